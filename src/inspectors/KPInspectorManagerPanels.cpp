@@ -4,6 +4,7 @@
 #include "inspectors/KPInspectorPanelGeometry.h"
 #include "inspectors/KPObjectListInspector.h"
 #include "platform/Bundle.h"
+#include "platform/FrameDefaults.h"
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -28,23 +29,6 @@ QString collapsedKey(const QString &name)
 QString frameName(qsizetype index)
 {
     return QStringLiteral("KPInspectorPanelFrame%1").arg(index);
-}
-
-QString frameText(const QRect &frame)
-{
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(frame.x())
-        .arg(frame.y())
-        .arg(frame.width())
-        .arg(frame.height());
-}
-
-QRect frameFromText(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 4)
-        return {};
-    return QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
 }
 
 } // namespace inspectorpanelsdetail
@@ -111,7 +95,8 @@ QList<KPInspectorPanel *> KPInspectorManager::panels()
             }
         }
         panel->arrangePanelViews();
-        const QRect frame = frameFromText(defaults.string(defaults.string(panelKey(i, "frame"))));
+        const QRect frame
+            = platform::frameUsingName(defaults, defaults.string(panelKey(i, "frame")));
         if (frame.isValid()) {
             panel->resize(frame.size());
             panel->placeAt(frame.topLeft());
@@ -277,7 +262,7 @@ void KPInspectorManager::saveInspectorPanels()
     for (qsizetype i = 0; i < made.size(); ++i) {
         KPInspectorPanel *panel = made.at(i);
         defaults.setString(panelKey(i, "frame"), frameName(i));
-        defaults.setString(frameName(i), frameText(panel->geometry()));
+        platform::saveFrameUsingName(defaults, frameName(i), panel->geometry());
         QStringList names;
         for (const KPInspectorPanelView *view : panel->panelViews())
             names << view->name();

@@ -1,8 +1,10 @@
 #include "ViewsTestSupport.h"
 
+#include "platform/UserDefaults.h"
 #include "views/KPOverviewInspector.h"
 
 #include <QElapsedTimer>
+#include <QGraphicsEffect>
 
 namespace overviewtest {
 
@@ -111,6 +113,30 @@ TEST_F(OverviewTest, AttachedItOpensInTheTopRightCornerAndStaysThereOnResizing)
     EXPECT_FALSE(overview.isVisible());
 }
 
+// Hiding fades the overlay out before it goes; shown again midway, it stays.
+TEST_F(OverviewTest, HidingFadesOutAndShowingAgainMidwayKeepsItShown)
+{
+    overview.show();
+    QTest::qWait(250);
+    Framed *view = overview.framedView();
+    ASSERT_TRUE(view && view->isVisible());
+    overview.hide();
+    EXPECT_FALSE(overview.isVisible()) << "hidden as far as the commands go";
+    EXPECT_TRUE(view->isVisible()) << "still fading";
+    QTest::qWait(250);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(view->graphicsEffect(), nullptr) << "opaque again for its next showing";
+
+    overview.show();
+    QTest::qWait(250);
+    overview.hide();
+    QTest::qWait(50);
+    overview.show();
+    QTest::qWait(250);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(overview.isVisible());
+}
+
 TEST_F(OverviewTest, AClickCentresTheMapThereWithinTheDocument)
 {
     overview.show();
@@ -179,7 +205,19 @@ TEST_F(OverviewTest, FloatingItIsAToolWindowShowingATallMapWholeAndCentred)
     EXPECT_NEAR(work.center().y(), view->height() / 2.0, 1) << "and down";
     EXPECT_TRUE(work.width() == view->width() || work.height() == view->height())
         << "whole, as large as fits";
+
+    // Where the panel is left is where the next launch opens it.
+    const QRect left(QPoint(40, 60), QSize(320, 240));
+    panel->setGeometry(left);
+    settle();
     floating.hide();
+    KPOverviewInspector next(false);
+    next.setController(&controller);
+    next.show();
+    ASSERT_TRUE(next.window());
+    EXPECT_EQ(next.window()->geometry(), left);
+    next.hide();
+    platform::UserDefaults::standard().removeObject(QStringLiteral("KPOverviewWindow"));
 }
 
 } // namespace overviewtest
