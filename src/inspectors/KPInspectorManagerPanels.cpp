@@ -15,6 +15,7 @@ namespace inspectorpanelsdetail {
 
 const QString countKey = QStringLiteral("KPInspectorPanelCount");
 const QString combinedPaneName = QStringLiteral("KPAttributesInspector");
+const QString toggleInspectorAction = QStringLiteral("toggleInspector");
 
 QString panelKey(qsizetype index, const char *field)
 {
@@ -286,6 +287,7 @@ void KPInspectorManager::menuNeedsUpdate(QMenu *menu)
         if (title.isEmpty())
             continue;
         auto *item = new QAction(title, menu);
+        item->setObjectName(inspectorpanelsdetail::toggleInspectorAction);
         item->setData(++added);
         QPointer<KPInspectorPanelView> target = view;
         connect(item, &QAction::triggered, this, [this, target] {
@@ -296,6 +298,38 @@ void KPInspectorManager::menuNeedsUpdate(QMenu *menu)
     }
     if (added > 0)
         menu->insertSeparator(before);
+    // A menu here has no validation pass of its own, so the items are
+    // brought up to date while the menu is being filled.
+    for (QAction *item : menu->actions())
+        validateMenuItem(item);
+}
+
+bool KPInspectorManager::validateMenuItem(QAction *item)
+{
+    using namespace inspectorpanelsdetail;
+    if (item->isSeparator() || item->objectName() != toggleInspectorAction)
+        return true;
+    const int tag = item->data().toInt();
+    const QList<KPInspectorPanelView *> views = panelViews();
+    if (tag == 0) {
+        const bool visible = areInspectorsVisible();
+        item->setText(platform::Bundle::main().localizedString(
+            visible ? QStringLiteral("Hide inspector") : QStringLiteral("Show inspector")));
+        item->setChecked(false);
+        item->setEnabled(true);
+        return true;
+    }
+    KPInspectorPanelView *view = views.value(tag - 1);
+    if (!view) {
+        item->setEnabled(true);
+        return true;
+    }
+    const bool applicable = view->controller() && view->controller()->isApplicable();
+    const KPInspectorPanel *panel = view->panel();
+    item->setCheckable(true);
+    item->setChecked(applicable && panel && panel->isVisible() && !view->isCollapsed());
+    item->setEnabled(applicable);
+    return applicable;
 }
 
 void KPInspectorManager::revealReference(KPReferenceNode *reference)
