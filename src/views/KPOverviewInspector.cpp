@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QWheelEvent>
 #include <algorithm>
@@ -675,9 +674,6 @@ void KPOverviewInspector::show()
     QWidget *shown = window();
     if (!shown)
         return;
-    // Shown again while fading out: the fade-in takes over from here.
-    if (_hideAnimation)
-        _hideAnimation->stop();
     updateOverviewData();
     const QRectF host = hostFrame();
     if (_framed) {
@@ -709,15 +705,15 @@ void KPOverviewInspector::show()
 
 void KPOverviewInspector::hide()
 {
-    if (!isVisible())
+    if (!_window)
         return;
     _lastPosition = _window->pos();
-    _hideAnimation = KPFadeOut(_window);
+    _window->hide();
 }
 
 bool KPOverviewInspector::isVisible() const
 {
-    return _window && _window->isVisible() && !_hideAnimation;
+    return _window && _window->isVisible();
 }
 
 bool KPOverviewInspector::eventFilter(QObject *watched, QEvent *event)

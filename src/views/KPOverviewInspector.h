@@ -5,8 +5,6 @@
 #include <QRectF>
 #include <QWidget>
 
-class QPropertyAnimation;
-
 class KPOverview;
 class KPOverviewInspector;
 class KPScalingScrollView;
@@ -156,7 +154,6 @@ public:
     KPOverviewView *floatingView() const { return _floating; }
 
     void show();
-    // Fades the window out; it counts as hidden from the start of the fade.
     void hide();
     bool isVisible() const;
     bool isApplicable() const;
@@ -197,7 +194,6 @@ private:
     KPOverviewView *_floating = nullptr;
     QPoint _lastPosition;
     bool _placed = false;
-    QPointer<QPropertyAnimation> _hideAnimation;
     qint32 _lastChangeCount = -1;
     bool _updatedDelayed = false;
     int _previewCount = 0;
