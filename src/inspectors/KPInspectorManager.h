@@ -14,6 +14,7 @@ struct KPWindowServices;
 class KPInspectorPanel;
 class KPInspectorPanelView;
 class KPInspectorSegmented;
+class QAction;
 class QMenu;
 class KPInspectorView;
 class QScrollArea;
@@ -140,6 +141,9 @@ public:
     void saveInspectorPanels();
     // Puts an item per titled pane at the top of the menu, before its own items.
     void menuNeedsUpdate(QMenu *menu);
+    // Items named "toggleInspector" carry their pane's position plus one as
+    // data; position 0 is the show/hide item.
+    bool validateMenuItem(QAction *item);
 
 protected:
     void selectionDidChange() override;

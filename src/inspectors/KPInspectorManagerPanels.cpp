@@ -4,6 +4,7 @@
 #include "inspectors/KPInspectorPanelGeometry.h"
 #include "inspectors/KPObjectListInspector.h"
 #include "platform/Bundle.h"
+#include "platform/FrameDefaults.h"
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,7 @@ namespace inspectorpanelsdetail {
 
 const QString countKey = QStringLiteral("KPInspectorPanelCount");
 const QString combinedPaneName = QStringLiteral("KPAttributesInspector");
+const QString toggleInspectorAction = QStringLiteral("toggleInspector");
 
 QString panelKey(qsizetype index, const char *field)
 {
@@ -28,23 +30,6 @@ QString collapsedKey(const QString &name)
 QString frameName(qsizetype index)
 {
     return QStringLiteral("KPInspectorPanelFrame%1").arg(index);
-}
-
-QString frameText(const QRect &frame)
-{
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(frame.x())
-        .arg(frame.y())
-        .arg(frame.width())
-        .arg(frame.height());
-}
-
-QRect frameFromText(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 4)
-        return {};
-    return QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
 }
 
 } // namespace inspectorpanelsdetail
@@ -111,7 +96,8 @@ QList<KPInspectorPanel *> KPInspectorManager::panels()
             }
         }
         panel->arrangePanelViews();
-        const QRect frame = frameFromText(defaults.string(defaults.string(panelKey(i, "frame"))));
+        const QRect frame
+            = platform::frameUsingName(defaults, defaults.string(panelKey(i, "frame")));
         if (frame.isValid()) {
             panel->resize(frame.size());
             panel->placeAt(frame.topLeft());
@@ -277,7 +263,7 @@ void KPInspectorManager::saveInspectorPanels()
     for (qsizetype i = 0; i < made.size(); ++i) {
         KPInspectorPanel *panel = made.at(i);
         defaults.setString(panelKey(i, "frame"), frameName(i));
-        defaults.setString(frameName(i), frameText(panel->geometry()));
+        platform::saveFrameUsingName(defaults, frameName(i), panel->geometry());
         QStringList names;
         for (const KPInspectorPanelView *view : panel->panelViews())
             names << view->name();
@@ -301,6 +287,7 @@ void KPInspectorManager::menuNeedsUpdate(QMenu *menu)
         if (title.isEmpty())
             continue;
         auto *item = new QAction(title, menu);
+        item->setObjectName(inspectorpanelsdetail::toggleInspectorAction);
         item->setData(++added);
         QPointer<KPInspectorPanelView> target = view;
         connect(item, &QAction::triggered, this, [this, target] {
@@ -311,6 +298,38 @@ void KPInspectorManager::menuNeedsUpdate(QMenu *menu)
     }
     if (added > 0)
         menu->insertSeparator(before);
+    // A menu here has no validation pass of its own, so the items are
+    // brought up to date while the menu is being filled.
+    for (QAction *item : menu->actions())
+        validateMenuItem(item);
+}
+
+bool KPInspectorManager::validateMenuItem(QAction *item)
+{
+    using namespace inspectorpanelsdetail;
+    if (item->isSeparator() || item->objectName() != toggleInspectorAction)
+        return true;
+    const int tag = item->data().toInt();
+    const QList<KPInspectorPanelView *> views = panelViews();
+    if (tag == 0) {
+        const bool visible = areInspectorsVisible();
+        item->setText(platform::Bundle::main().localizedString(
+            visible ? QStringLiteral("Hide inspector") : QStringLiteral("Show inspector")));
+        item->setChecked(false);
+        item->setEnabled(true);
+        return true;
+    }
+    KPInspectorPanelView *view = views.value(tag - 1);
+    if (!view) {
+        item->setEnabled(true);
+        return true;
+    }
+    const bool applicable = view->controller() && view->controller()->isApplicable();
+    const KPInspectorPanel *panel = view->panel();
+    item->setCheckable(true);
+    item->setChecked(applicable && panel && panel->isVisible() && !view->isCollapsed());
+    item->setEnabled(applicable);
+    return applicable;
 }
 
 void KPInspectorManager::revealReference(KPReferenceNode *reference)

@@ -1,8 +1,10 @@
 #include "views/KPOverviewInspector.h"
 
 #include "layout/KPLayoutContext.h"
+#include "platform/FrameDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
 #include "views/KPFadeIn.h"
 #include "views/KPScaling.h"
 #include "views/KPScalingScrollView.h"
@@ -25,6 +27,7 @@ constexpr qint32 outlineTag = 100;
 constexpr qint32 ganttTag = 200;
 constexpr qint32 printTag = 1000;
 constexpr int floatingDefaultSize = 200;
+const QString floatingFrameName = QStringLiteral("KPOverviewWindow");
 
 // The visible frame's origin that centres it on a point, kept inside the document.
 QPointF centredOrigin(QPointF point, const QRectF &visible, const QRectF &document)
@@ -686,7 +689,14 @@ void KPOverviewInspector::show()
         KPFadeIn(_framed);
     } else {
         if (!_placed) {
-            shown->move(QPoint(int(host.right() - floatingDefaultSize), int(host.top())));
+            const QRect saved
+                = platform::frameUsingName(platform::UserDefaults::standard(), floatingFrameName);
+            if (saved.isValid()) {
+                shown->setGeometry(saved);
+            } else {
+                shown->resize(floatingDefaultSize, floatingDefaultSize);
+                shown->move(QPoint(int(host.right() - floatingDefaultSize), int(host.top())));
+            }
             _placed = true;
         }
         KPFadeIn(shown);
@@ -714,7 +724,14 @@ bool KPOverviewInspector::eventFilter(QObject *watched, QEvent *event)
         // The factor's bounds follow the window's width.
         _framed->setSizeFactor(_framed->sizeFactor());
         _framed->adjustForHost();
-    } else if (!_slave && watched == _window && event->type() == QEvent::Resize && _floating)
-        _floating->resize(_window->size());
+    } else if (!_slave && watched == _window
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        if (event->type() == QEvent::Resize && _floating)
+            _floating->resize(_window->size());
+        // Where the user leaves the panel is where the next launch opens it.
+        if (_window->isVisible())
+            platform::saveFrameUsingName(
+                platform::UserDefaults::standard(), floatingFrameName, _window->geometry());
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -560,6 +560,11 @@ public:
     Q_INVOKABLE void showBibliography(QObject *sender);
     Q_INVOKABLE void showBibliographyManager(QObject *sender);
     Q_INVOKABLE void showCitations(QObject *sender);
+    // The open note's citations, wherever the keyboard is; nothing while
+    // the note editor is hidden.
+    Q_INVOKABLE void showCitationsTextNote(QObject *sender);
+    // The citations as the menu bar's command opens them.
+    Q_INVOKABLE void editCitation(QObject *sender);
     // The document's additional folders, as a sheet of the window.
     Q_INVOKABLE void showAdditionalFoldersPanel(QObject *sender);
     // The document's properties sheet and the warnings panel; offered once

@@ -179,6 +179,19 @@ void KPWindowController::showCitations(QObject *sender)
     KPBibliographyOpening::openCitations(this, target);
 }
 
+void KPWindowController::showCitationsTextNote(QObject *)
+{
+    if (!isTextNoteVisible())
+        return;
+    if (KPTextNoteEditing *editor = textNoteEditor())
+        editor->managedCitations();
+}
+
+void KPWindowController::editCitation(QObject *)
+{
+    showCitations(this);
+}
+
 void KPWindowController::showAdditionalFoldersPanel(QObject *)
 {
     // A sheet on this code's stack would be freed twice by a window freed

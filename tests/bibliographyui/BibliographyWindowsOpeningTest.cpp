@@ -51,8 +51,7 @@ protected:
         QAction *action = controller->actionNamed(QString::fromLatin1(name));
         return action && KPActionRouter::shared().validateAction(action);
     }
-    template<typename Dialog>
-    QList<Dialog *> dialogs() const
+    template <typename Dialog> QList<Dialog *> dialogs() const
     {
         return controller->window()->findChildren<Dialog *>(QString(), Qt::FindDirectChildrenOnly);
     }
@@ -248,7 +247,8 @@ TEST_F(BibliographyWindowsOpeningTest, TheObjectsPaneOpensTheCitationsWindowAndT
     EXPECT_EQ(list->model()->rowCount(), 1);
     list->close(nullptr);
     openContextMenu(button);
-    EXPECT_EQ(button->findChildren<KPCitationsListController *>().size(), 1) << "shown again, not made again";
+    EXPECT_EQ(button->findChildren<KPCitationsListController *>().size(), 1)
+        << "shown again, not made again";
     button->findChild<KPCitationsListController *>()->close(nullptr);
 
     QPushButton *none = buttonOf(uncited.get());
@@ -350,6 +350,24 @@ TEST_F(BibliographyWindowsOpeningTest, TheCitationCommandInANoteCitesTheNote)
     EXPECT_EQ(citations->citationTarget(), node()->uniqueId());
     EXPECT_FALSE(editor->isCitationEditing());
     citations->close();
+
+    // The note's own command cites the note wherever the keyboard is; the
+    // editing command opens what the menu bar's command opens.
+    auto &router = KPActionRouter::shared();
+    ASSERT_TRUE(router.sendAction("showCitationsTextNote", controller.get(), nullptr));
+    EXPECT_TRUE(citations->isVisible());
+    EXPECT_EQ(citations->citationTarget(), note->uniqueId());
+    citations->reject();
+    controller->mapView()->setFocus();
+    turnRunLoop();
+    ASSERT_TRUE(router.sendAction("editCitation", controller.get(), nullptr));
+    EXPECT_TRUE(citations->isVisible());
+    EXPECT_EQ(citations->citationTarget(), node()->uniqueId());
+    citations->close();
+    controller->setTextNoteVisible(false);
+    turnRunLoop();
+    router.sendAction("showCitationsTextNote", controller.get(), nullptr);
+    EXPECT_FALSE(citations->isVisible()) << "a hidden note has nothing to cite";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QMenu>
 
 namespace {
 
@@ -110,6 +111,74 @@ public:
     QString inspectorTitle() const override { return title; }
     QWidget *inspectorView() override { return view.get(); }
 };
+
+// The menu of panes keeps its own items below one item per titled pane; the
+// items say which panes can be shown and which are open on screen.
+TEST(InspectorPanels, MenuOfPanesChecksTheOpenPanesAndNamesTheShowHideItem)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    const struct
+    {
+        QString name;
+        bool applicable;
+    } panes[] = { { QStringLiteral("TestMenuPaneOn"), true },
+        { QStringLiteral("TestMenuPaneOff"), false } };
+    for (const auto &row : panes) {
+        KPInspectorManager::registerInspectorClass(row.name, [row] {
+            auto *pane = new SectionPane;
+            pane->title = row.name;
+            pane->applicable = row.applicable;
+            return pane;
+        });
+    }
+    defaults.removeObject(QStringLiteral("KPInspectorPanelCount"));
+    {
+        KPInspectorManager manager;
+        QMenu menu;
+        QAction *showHide = menu.addAction(QStringLiteral("Inspector"));
+        showHide->setObjectName(QStringLiteral("toggleInspector"));
+        menu.addAction(QStringLiteral("Reset"));
+        const auto item = [&menu](const QString &title) {
+            for (QAction *action : menu.actions()) {
+                if (action->text() == title)
+                    return action;
+            }
+            return static_cast<QAction *>(nullptr);
+        };
+
+        manager.menuNeedsUpdate(&menu);
+        const qsizetype filled = menu.actions().size();
+        QAction *on = item(QStringLiteral("TestMenuPaneOn"));
+        QAction *off = item(QStringLiteral("TestMenuPaneOff"));
+        ASSERT_TRUE(on && off);
+        EXPECT_TRUE(on->isEnabled());
+        EXPECT_FALSE(on->isChecked()) << "no panel is on screen";
+        EXPECT_FALSE(off->isEnabled());
+        EXPECT_EQ(showHide->text(), QStringLiteral("Show inspector"));
+
+        manager.toggleInspectorPanels();
+        for (KPInspectorPanelView *view : manager.panelViews()) {
+            if (view->name() == QStringLiteral("TestMenuPaneOn"))
+                manager.togglePanelView(view);
+        }
+        manager.menuNeedsUpdate(&menu);
+        EXPECT_EQ(menu.actions().size(), filled) << "updating again adds nothing";
+        on = item(QStringLiteral("TestMenuPaneOn"));
+        off = item(QStringLiteral("TestMenuPaneOff"));
+        ASSERT_TRUE(on && off);
+        EXPECT_TRUE(on->isChecked());
+        EXPECT_FALSE(off->isChecked()) << "a pane that does not apply is never checked";
+        EXPECT_EQ(showHide->text(), QStringLiteral("Hide inspector"));
+        EXPECT_FALSE(showHide->isChecked());
+        EXPECT_EQ(menu.actions().at(filled - 3)->isSeparator(), true);
+        EXPECT_EQ(menu.actions().at(filled - 2), showHide);
+    }
+    for (const auto &row : panes)
+        KPInspectorManager::unregisterInspectorClass(row.name);
+    for (const QString &key :
+        { QStringLiteral("KPInspectorPanelCount"), QStringLiteral("KPInspectorPanel[0].views") })
+        defaults.removeObject(key);
+}
 
 class AttributesInspectorTest : public windowtest::WindowTest
 {

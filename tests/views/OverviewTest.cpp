@@ -1,5 +1,6 @@
 #include "ViewsTestSupport.h"
 
+#include "platform/UserDefaults.h"
 #include "views/KPOverviewInspector.h"
 
 #include <QElapsedTimer>
@@ -179,7 +180,19 @@ TEST_F(OverviewTest, FloatingItIsAToolWindowShowingATallMapWholeAndCentred)
     EXPECT_NEAR(work.center().y(), view->height() / 2.0, 1) << "and down";
     EXPECT_TRUE(work.width() == view->width() || work.height() == view->height())
         << "whole, as large as fits";
+
+    // Where the panel is left is where the next launch opens it.
+    const QRect left(QPoint(40, 60), QSize(320, 240));
+    panel->setGeometry(left);
+    settle();
     floating.hide();
+    KPOverviewInspector next(false);
+    next.setController(&controller);
+    next.show();
+    ASSERT_TRUE(next.window());
+    EXPECT_EQ(next.window()->geometry(), left);
+    next.hide();
+    platform::UserDefaults::standard().removeObject(QStringLiteral("KPOverviewWindow"));
 }
 
 } // namespace overviewtest
