@@ -930,6 +930,38 @@ TEST_F(OutlineTest, DoubleClicksOnThePictureAndTheStartDate)
     quick->view()->window()->hide();
 }
 
+// A date column without a stored width opens wide enough for its dates: the
+// text is drawn whole, not cut short.
+TEST_F(OutlineTest, DateColumnsOpenWideEnoughForTheirDates)
+{
+    controller->window.resize(900, 600);
+    controller->show();
+    b->setBeginDate(QNDateTime::initWithYears(2026, 3, 12, 10, 30, 0));
+    b->setStartFormatResolution(5);
+    b->setEndDate(QNDateTime::initWithYears(2026, 12, 28, 18, 45, 0));
+    b->setEndFormatResolution(5);
+    delete std::exchange(outline, nullptr);
+    auto *opened = new KPOutlineMapView(&controller->window);
+    opened->setLayoutTag(KPLayoutContext::Outline);
+    controller->window.layout()->addWidget(opened);
+    QApplication::processEvents();
+    ASSERT_TRUE(opened->layoutContext());
+    QStyleOptionViewItem option;
+    option.initFrom(opened);
+    const int margins
+        = 2 * (opened->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opened) + 1);
+    KPOutlineModel *shown = opened->outlineModel();
+    for (const int column : { int(KPOutlineColumns::Start), int(KPOutlineColumns::End) }) {
+        ASSERT_FALSE(opened->isColumnHidden(column));
+        const QString text = shown->data(shown->indexForBranch(b, column)).toString();
+        ASSERT_FALSE(text.isEmpty());
+        const std::optional<QRect> cell = opened->rowRectForBranch(b, column);
+        ASSERT_TRUE(cell);
+        EXPECT_LE(option.fontMetrics.horizontalAdvance(text) + margins, cell->width())
+            << text.toStdString();
+    }
+}
+
 // Weekly and daily cells show "Week 3" and "Day 10", which do not read back
 // as those dates: a date cell's edit closed as it was keeps the date, and one
 // picked in the shared picker is stored as picked.
