@@ -297,10 +297,7 @@ void KPBranchInspector::buildDateSections()
         // The shared date picker pops up while the field is edited.
         auto *picker = new QNDateTimeField(field, [this, end] { return dateFieldFormatter(end); });
         // Weekly and daily display texts do not read back: edit the date shown.
-        picker->setValueSource([this, field, end] {
-            const std::optional<QNDateTime> &shown = end ? _currentEndDate : _currentBeginDate;
-            return shown && !field->text().isEmpty() ? QVariant::fromValue(*shown) : QVariant();
-        });
+        picker->setDateSource([this, end] { return end ? _currentEndDate : _currentBeginDate; });
         QObject::connect(picker, &QNDateTimeField::edited, this, [this, field, end, picker] {
             if (!field->isModified())
                 return;

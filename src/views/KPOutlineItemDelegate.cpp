@@ -202,6 +202,12 @@ QWidget *KPOutlineItemDelegate::createDateEditor(QWidget *parent, const QModelIn
     auto *dates = new QNDateTimeField(field, [model, branch, column] {
         return model && branch ? model->dateFormatter(column, branch) : QNDateTimeFormatter();
     });
+    // Weekly and daily display texts do not read back: edit the date shown.
+    dates->setDateSource([branch, column]() -> std::optional<QNDateTime> {
+        if (!branch)
+            return std::nullopt;
+        return column == KPOutlineColumns::Start ? branch->beginDate() : branch->endDate();
+    });
     // A date the picker commits ends the edit, as Return does. Return and a
     // focus that leaves end it through the view, which runs first.
     connect(dates, &QNDateTimeField::edited, this, [this, field] {
@@ -284,6 +290,11 @@ void KPOutlineItemDelegate::setModelData(
         model->setData(index, text->toPlainText());
         return;
     }
+    // A date cell left as it was keeps its date: its display text may not
+    // read back.
+    if (auto *line = qobject_cast<QLineEdit *>(editor);
+        line && line->findChild<QNDateTimeField *>() && !line->isModified())
+        return;
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 

@@ -119,6 +119,7 @@ public:
     QMenu *columnMenu();
     void saveWidthForOfAllColumns();
     void restoreWidthForOfAllColumns();
+    int fittingWidthOfColumn(int column) const;
     double headerHeight() const { return _headerHeight; }
     void setHeaderHeight(double height);
     double baseFontSize() const { return _baseFontSize; }

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <functional>
 
 namespace outlinecolumnsviewdetail {
 
@@ -233,6 +234,31 @@ QMenu *KPOutlineMapView::columnMenu()
 
 // Widths -------------------------------------------------------------------------------------
 
+int KPOutlineMapView::fittingWidthOfColumn(int column) const
+{
+    const KPOutlineColumns::Spec &spec = KPOutlineColumns::spec(column);
+    // Titles wrap with the width; other cells are cut, so they open wide
+    // enough for the header and the first rows, within the column's range.
+    if (column == KPOutlineColumns::Title || !_model)
+        return spec.initialWidth;
+    int width = std::max(spec.initialWidth, header()->sectionSizeHint(column) + 4);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    // The first rows, open or not (a row opened later shows the same kind of
+    // value); a large map is not walked whole.
+    int rows = 100;
+    std::function<void(const QModelIndex &)> measure = [&](const QModelIndex &parent) {
+        for (int row = 0; row < _model->rowCount(parent) && rows > 0; ++row, --rows) {
+            const QModelIndex first = _model->index(row, 0, parent);
+            width = std::max(
+                width, itemDelegate()->sizeHint(option, first.siblingAtColumn(column)).width() + 6);
+            measure(first);
+        }
+    };
+    measure({});
+    return std::clamp(width, spec.minWidth, spec.maxWidth);
+}
+
 void KPOutlineMapView::columnResized(int column, int, int newSize)
 {
     if (_widthRestoring || _neededForPrinting || !_context || isColumnHidden(column)
@@ -267,7 +293,7 @@ void KPOutlineMapView::restoreWidthForOfAllColumns()
             continue;
         const KPOutlineColumns::Spec &spec = KPOutlineColumns::spec(column);
         const double stored = settings.widthOfColumn(spec.identifier);
-        const int width = stored > 0 ? int(stored) : spec.initialWidth;
+        const int width = stored > 0 ? int(stored) : fittingWidthOfColumn(column);
         if (columnWidth(column) != width)
             setColumnWidth(column, width);
     }

@@ -24,6 +24,15 @@ QNDateTimeField::QNDateTimeField(QLineEdit *field, FormatterSource formatter)
     });
 }
 
+void QNDateTimeField::setDateSource(DateSource date)
+{
+    setValueSource([field = _field, date = std::move(date)] {
+        const std::optional<QNDateTime> shown = date();
+        return shown && field && !field->text().isEmpty() ? QVariant::fromValue(*shown)
+                                                          : QVariant();
+    });
+}
+
 QNDateTimeField::~QNDateTimeField()
 {
     if (isEditing())

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -34,9 +35,14 @@ public:
     // read back ("Week 3" reads as week 0); an invalid answer, or a field the
     // user has typed into, falls back to reading the text.
     using ValueSource = std::function<QVariant()>;
+    // The date the field shows, none when it shows no date.
+    using DateSource = std::function<std::optional<QNDateTime>()>;
 
     explicit QNDateTimeField(QLineEdit *field, FormatterSource formatter = {});
     void setValueSource(ValueSource source) { _value = std::move(source); }
+    // A value source for an owner that holds the shown date itself; a field
+    // emptied by its owner shows no date.
+    void setDateSource(DateSource date);
     ~QNDateTimeField() override;
 
     QLineEdit *field() const { return _field; }

@@ -2,6 +2,7 @@
 
 #include "dates/QNDateTimeFormatter.h"
 #include "model/KPCommentNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
@@ -26,11 +27,13 @@
 #include "widgets/QNDateTimePicker.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 
 namespace {
@@ -925,6 +928,115 @@ TEST_F(OutlineTest, DoubleClicksOnThePictureAndTheStartDate)
     QApplication::processEvents();
     EXPECT_TRUE(quick->view()->isVisible());
     quick->view()->window()->hide();
+}
+
+// A date column without a stored width opens wide enough for its dates: the
+// text is drawn whole, not cut short.
+TEST_F(OutlineTest, DateColumnsOpenWideEnoughForTheirDates)
+{
+    controller->window.resize(900, 600);
+    controller->show();
+    b->setBeginDate(QNDateTime::initWithYears(2026, 3, 12, 10, 30, 0));
+    b->setStartFormatResolution(5);
+    b->setEndDate(QNDateTime::initWithYears(2026, 12, 28, 18, 45, 0));
+    b->setEndFormatResolution(5);
+    delete std::exchange(outline, nullptr);
+    auto *opened = new KPOutlineMapView(&controller->window);
+    opened->setLayoutTag(KPLayoutContext::Outline);
+    controller->window.layout()->addWidget(opened);
+    QApplication::processEvents();
+    ASSERT_TRUE(opened->layoutContext());
+    QStyleOptionViewItem option;
+    option.initFrom(opened);
+    const int margins
+        = 2 * (opened->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opened) + 1);
+    KPOutlineModel *shown = opened->outlineModel();
+    for (const int column : { int(KPOutlineColumns::Start), int(KPOutlineColumns::End) }) {
+        ASSERT_FALSE(opened->isColumnHidden(column));
+        const QString text = shown->data(shown->indexForBranch(b, column)).toString();
+        ASSERT_FALSE(text.isEmpty());
+        const std::optional<QRect> cell = opened->rowRectForBranch(b, column);
+        ASSERT_TRUE(cell);
+        EXPECT_LE(option.fontMetrics.horizontalAdvance(text) + margins, cell->width())
+            << text.toStdString();
+    }
+}
+
+// Weekly and daily cells show "Week 3" and "Day 10", which do not read back
+// as those dates: a date cell's edit closed as it was keeps the date, and one
+// picked in the shared picker is stored as picked.
+TEST_F(OutlineTest, WeeklyAndDailyDateCellsKeepOrTakeThePickedDate)
+{
+    controller->window.resize(900, 600);
+    controller->show();
+    outline->setDisabledColumns({});
+    outline->loadColumns();
+    QApplication::processEvents();
+    struct Case
+    {
+        qint32 type;
+        QNDateTime date;
+        qint32 resolution;
+        const char *timeBox;
+        const char *hourSlider;
+    };
+    const Case cases[] = {
+        { KPDocumentTimeScaleWeekly, QNDateTime::initWithWeeks(3, 2), 1, "wkTimeCheckBox",
+            "wkHourSlider" },
+        { KPDocumentTimeScaleDaily, QNDateTime::initWithDays(10), 0, "dlTimeCheckBox",
+            "dlHourSlider" },
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.type);
+        node()->setTimeScaleType(each.type);
+        b->setBeginDate(each.date);
+        b->setStartFormatResolution(each.resolution);
+        QApplication::processEvents();
+        const auto edit = [this] {
+            const std::optional<QRect> cell = outline->rowRectForBranch(b, KPOutlineColumns::Start);
+            EXPECT_TRUE(cell);
+            QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {},
+                cell ? cell->translated(-outline->viewport()->geometry().topLeft()).center()
+                     : QPoint());
+            QApplication::processEvents();
+            auto *field = outline->viewport()->findChild<QLineEdit *>();
+            QNDateTimeField *dates = field ? field->findChild<QNDateTimeField *>() : nullptr;
+            if (dates)
+                dates->beginEditing();
+            return dates;
+        };
+        const QString shown
+            = model()->data(model()->indexForBranch(b, KPOutlineColumns::Start)).toString();
+
+        QNDateTimeField *dates = edit();
+        ASSERT_TRUE(dates);
+        EXPECT_EQ(QNDateTimePicker::sharedPicker()->currentDate(), each.date);
+        QTest::keyClick(dates->field(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(outline->isEditing());
+        EXPECT_EQ(b->beginDate(), each.date);
+        EXPECT_EQ(
+            model()->data(model()->indexForBranch(b, KPOutlineColumns::Start)).toString(), shown);
+
+        dates = edit();
+        ASSERT_TRUE(dates);
+        QWidget *controls = QNDateTimePicker::sharedPicker()->currentView();
+        auto *timeBox = controls->findChild<QCheckBox *>(QLatin1String(each.timeBox));
+        auto *hour = controls->findChild<QSlider *>(QLatin1String(each.hourSlider));
+        ASSERT_TRUE(timeBox && hour);
+        timeBox->click();
+        hour->setValue(14);
+        QTest::keyClick(dates->field(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(outline->isEditing());
+        ASSERT_TRUE(b->beginDate());
+        EXPECT_EQ(b->beginDate()->baseSeconds(), each.date.baseSeconds() + 14 * 3600);
+        EXPECT_TRUE(model()
+                        ->data(model()->indexForBranch(b, KPOutlineColumns::Start))
+                        .toString()
+                        .contains(QStringLiteral("14:00")));
+    }
+    delete QNDateTimePicker::sharedPicker()->pickerWindow();
 }
 
 namespace {
