@@ -420,7 +420,8 @@ protected:
     // Whether a run of the note's text links to a citation.
     static bool carriesCitation(KPCommentNode &note)
     {
-        for (const auto &run : note.text().value_or(platform::AttributedString()).runs())
+        const platform::AttributedString text = note.text().value_or(platform::AttributedString());
+        for (const auto &run : text.runs())
             if (KPCitations::getSourceUIDCitationUIDInfo(
                     run.attributes.value(platform::AttributedString::Link), nullptr, nullptr,
                     nullptr))
