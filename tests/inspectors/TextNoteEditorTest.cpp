@@ -169,6 +169,18 @@ protected:
         view()->moveCursor(QTextCursor::End);
         QTest::keyClicks(view(), text);
     }
+    // The window shown and active, the note of a open in the editor, which
+    // has the keyboard: keys then go where a user's would.
+    void typeIntoNoteOfA(KPCommentNode *note)
+    {
+        ASSERT_TRUE(showWindowOn(*controller, document));
+        controller->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+        selectNow({ a.get() });
+        controller->openTextNoteEditorWithReference(note);
+        turnRunLoop();
+        view()->setFocus();
+    }
 };
 
 TEST_F(TextNoteEditorTest, NotesOfTheSelectedTopicsAreNavigatedAsOneList)
@@ -1102,13 +1114,7 @@ TEST_F(TextNoteEditorTest, WordsCompletingTheTypedOneComeUpAfterAPause)
         },
         false);
     auto note = noteOf(*a, QStringLiteral("Call the "));
-    ASSERT_TRUE(showWindowOn(*controller, document));
-    controller->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
-    selectNow({ a.get() });
-    controller->openTextNoteEditorWithReference(note.get());
-    turnRunLoop();
-    view()->setFocus();
+    ASSERT_NO_FATAL_FAILURE(typeIntoNoteOfA(note.get()));
     typeAtEnd(QStringLiteral("ven"));
     EXPECT_FALSE(view()->isCompletionTimerActive()) << "automatic suggestions are off";
 
@@ -1366,13 +1372,7 @@ TEST_F(TextNoteEditorTest, ANotePaneDraggedShutStaysClosed)
 TEST_F(TextNoteEditorTest, TheDesktopsTextKeysWorkInTheNote)
 {
     auto note = noteOf(*a, QStringLiteral("x"));
-    ASSERT_TRUE(showWindowOn(*controller, document));
-    controller->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
-    selectNow({ a.get() });
-    controller->openTextNoteEditorWithReference(note.get());
-    turnRunLoop();
-    view()->setFocus();
+    ASSERT_NO_FATAL_FAILURE(typeIntoNoteOfA(note.get()));
     // The format of the character at this place of the text.
     const auto formatAt = [this](int position) {
         QTextCursor cursor(view()->document());
