@@ -228,8 +228,8 @@ void KPSuggestionSources::removeSourceWithUID(const QString &uid)
 int KPSuggestionSources::addSourceWithType(const QString &type, int index)
 {
     suggestionSources();
-    KPSuggestionSource source { QUuid::createUuid().toString(QUuid::WithoutBraces), nameForType(type),
-        type, { { QStringLiteral("enabled"), true } } };
+    KPSuggestionSource source { QUuid::createUuid().toString(QUuid::WithoutBraces),
+        nameForType(type), type, { { QStringLiteral("enabled"), false } } };
     const int at = index >= 0 && index < _sources->size() ? index : int(_sources->size());
     _sources->insert(at, source);
     postListChange();

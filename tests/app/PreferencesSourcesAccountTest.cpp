@@ -152,6 +152,11 @@ TEST_F(PreferencesSourcesTest, TheSystemSourceCannotBeTheLastOneSwitchedOff)
     window.suggestionTableView()->clearSelection();
     window.addSuggestion(QStringLiteral("XMLSuggestionSource"));
     ASSERT_EQ(window.suggestionTableView()->rowCount(), 2);
+    // A new source starts off until the user has set it up and switches it on.
+    EXPECT_EQ(checks(window), QList<bool>({ true, false }));
+    EXPECT_FALSE(checkEnabled(window, 0));
+    window.suggestionCheckClicked(1);
+    EXPECT_EQ(checks(window), QList<bool>({ true, true }));
     EXPECT_TRUE(checkEnabled(window, 0));
     // The system source off, then the user's: the system source comes back on.
     window.suggestionCheckClicked(0);

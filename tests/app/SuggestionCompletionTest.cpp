@@ -42,6 +42,8 @@ protected:
     {
         const int at = sources.addSourceWithType(type, -1);
         KPSuggestionSource source = sources.suggestionSources()[at];
+        // Switched on, as the user does once it is set up.
+        source.settings.insert(QStringLiteral("enabled"), true);
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             source.settings.insert(it.key(), it.value());
         sources.replaceSourceAtIndex(at, source);
