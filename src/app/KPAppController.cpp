@@ -30,6 +30,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "platform/GlobalHotKey.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
@@ -97,6 +98,7 @@ KPAppController::~KPAppController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    unregisterGlobalShortcuts();
     // The program's start screen goes with the program's controller, while
     // the application object still lives.
     if (sharedInstance() == this && KPTemplateControllerU::hasSharedController())
@@ -161,6 +163,7 @@ void KPAppController::applicationDidFinishLaunching()
             sendToWindowControllers(
                 [](KPDocumentWindowing &window) { window.updateUIForCurrentProfile(); });
         });
+    registerGlobalShortcuts();
     startScreenshotWatch(KPScreenshotWatch::defaultFolder());
     if (KPPreferences::checkForUpdateOnStart())
         checkAvailaibleUpdate(this);

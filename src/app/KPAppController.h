@@ -10,6 +10,9 @@
 #include <optional>
 #include <utility>
 
+namespace platform {
+class GlobalHotKey;
+}
 class KPAboutController;
 class KPScreenshotWatch;
 class KPUpdateCheck;
@@ -184,6 +187,15 @@ public:
     static QKeySequence captureKeyEquivalent(const QString &keySetting, const QString &modifierSetting);
     // Starts watching for new screenshots (done when launching finishes).
     void startScreenshotWatch(const QString &folder);
+    // Takes the capture keys of the settings ("HotKeyScreenRegion",
+    // "HotKeyScreenShot" with their "ModCode…" modifiers; -999 is none) for
+    // the whole desktop, so they capture while another program is in front.
+    // A key another program holds is reported and left to it. Done when
+    // launching finishes; a later change counts from the next launch.
+    void registerGlobalShortcuts();
+    void unregisterGlobalShortcuts();
+    platform::GlobalHotKey *screenRegionHotKey() const { return gScreenRegionHotKeyRef.get(); }
+    platform::GlobalHotKey *screenHotKey() const { return gScreenHotKeyRef.get(); }
 
     // The update check (KPAppControllerUpdate.cpp): the user's command
     // reports every outcome; the launch check (sender: the controller, only
@@ -344,6 +356,8 @@ private:
     int _openingDocuments = 0;
     bool _startupTailWaiting = false;
     QPointer<KPScreenshotWatch> _screenshotWatch;
+    std::unique_ptr<platform::GlobalHotKey> gScreenRegionHotKeyRef;
+    std::unique_ptr<platform::GlobalHotKey> gScreenHotKeyRef;
     QPointer<KPUpdateCheck> _updateCheck;
     QPointer<KPAboutController> _aboutController;
     QPointer<KPHelpWindow> _helpWindow;

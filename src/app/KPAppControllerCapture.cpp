@@ -4,13 +4,21 @@
 
 #include "app/KPCaptureController.h"
 #include "app/KPScreenshotWatch.h"
+#include "foundation/QNAlertPanel.h"
+#include "platform/GlobalHotKey.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QKeySequence>
 
+namespace controllerdetail {
+QString localized(const char *key);
+}
+
 namespace {
 namespace appcapturedetail {
+
+    using controllerdetail::localized;
 
     const QString regionKey = QStringLiteral("HotKeyScreenRegion");
     const QString regionModifiers = QStringLiteral("ModCodeScreenRegion");
@@ -25,6 +33,42 @@ namespace appcapturedetail {
             return false;
         (controller->*capture)(sender);
         return true;
+    }
+
+    // The key of the setting, or none (-999, absent, or no key at all).
+    std::optional<QKeyCombination> storedKey(
+        const QString &keySetting, const QString &modifierSetting)
+    {
+        const platform::UserDefaults &defaults = platform::UserDefaults::standard();
+        const QVariant stored = defaults.object(keySetting);
+        const qint64 key = stored.isValid() ? stored.toLongLong() : unsetKey;
+        if (key == unsetKey || key <= 0)
+            return std::nullopt;
+        const qint64 modifiers = defaults.integer(modifierSetting);
+        return QKeyCombination(
+            Qt::KeyboardModifiers(int(modifiers) & Qt::KeyboardModifierMask), Qt::Key(key));
+    }
+
+    // A grab another program holds is left to it; the user learns why the
+    // key does nothing here and that the menu command still works.
+    std::unique_ptr<platform::GlobalHotKey> grab(
+        const QString &keySetting, const QString &modifierSetting, const char *commandName)
+    {
+        const std::optional<QKeyCombination> key = storedKey(keySetting, modifierSetting);
+        if (!key)
+            return nullptr;
+        auto hotKey
+            = std::make_unique<platform::GlobalHotKey>(key->key(), key->keyboardModifiers());
+        if (hotKey->registerKey() == platform::GlobalHotKey::Result::Taken) {
+            QNRunAlertPanel(localized("The capture shortcut %1 is used by another program.")
+                                .arg(QKeySequence(*key).toString(QKeySequence::NativeText)),
+                localized("Zentaly leaves the shortcut to it; “%1” is still on the toolbar's "
+                          "Capture button. Free the shortcut in the other program or the "
+                          "desktop's settings and start Zentaly again to use it.")
+                    .arg(localized(commandName)),
+                localized("OK"));
+        }
+        return hotKey->isRegistered() ? std::move(hotKey) : nullptr;
     }
 
 } // namespace appcapturedetail
@@ -81,14 +125,31 @@ bool KPAppController::performRemoteCommand(const QString &command)
 
 QKeySequence KPAppController::captureKeyEquivalent(const QString &keySetting, const QString &modifierSetting)
 {
-    const platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    const QVariant storedKey = defaults.object(keySetting);
-    const qint64 key = storedKey.isValid() ? storedKey.toLongLong() : unsetKey;
-    const qint64 modifiers = defaults.integer(modifierSetting);
-    if (key == unsetKey || key <= 0 || modifiers == 0)
+    // A key without modifiers is grabbed, but as a menu shortcut it would
+    // take the key from typing.
+    const std::optional<QKeyCombination> key = storedKey(keySetting, modifierSetting);
+    if (!key || key->keyboardModifiers() == Qt::NoModifier)
         return {};
-    return QKeySequence(QKeyCombination(
-        Qt::KeyboardModifiers(int(modifiers) & Qt::KeyboardModifierMask), Qt::Key(key)));
+    return QKeySequence(*key);
+}
+
+void KPAppController::registerGlobalShortcuts()
+{
+    unregisterGlobalShortcuts();
+    gScreenRegionHotKeyRef = grab(regionKey, regionModifiers, "Screen Region");
+    if (gScreenRegionHotKeyRef)
+        connect(gScreenRegionHotKeyRef.get(), &platform::GlobalHotKey::pressed, this,
+            [this] { captureScreenRegion(nullptr); });
+    gScreenHotKeyRef = grab(screenKey, screenModifiers, "Screen");
+    if (gScreenHotKeyRef)
+        connect(gScreenHotKeyRef.get(), &platform::GlobalHotKey::pressed, this,
+            [this] { captureScreen(nullptr); });
+}
+
+void KPAppController::unregisterGlobalShortcuts()
+{
+    gScreenRegionHotKeyRef.reset();
+    gScreenHotKeyRef.reset();
 }
 
 std::optional<bool> KPAppController::validateCaptureItem(QAction *item) const
