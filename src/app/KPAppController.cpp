@@ -768,6 +768,29 @@ void KPAppController::showHelp(QObject *) { openHelpPage({}); }
 
 void KPAppController::showWhatsNew(QObject *) { openHelpPage(QStringLiteral("what_s_new_")); }
 
+void KPAppController::helpForItem(const QString &anchor)
+{
+    const QString key = anchor.isEmpty() ? QStringLiteral("Home") : anchor;
+    performActionForItem(
+        platform::Bundle::main().localizedString(key, key, QStringLiteral("helpAnchors")));
+}
+
+void KPAppController::helpByTagFor(QObject *sender)
+{
+    const int tag = sender ? sender->property("tag").toInt() : 0;
+    helpForItem(tag == 2 ? QStringLiteral("Timescales")
+            : tag == 1   ? QStringLiteral("Shortcuts")
+                         : QStringLiteral("Home"));
+}
+
+void KPAppController::performActionForItem(const QVariant &item)
+{
+    const QVariant page = item.typeId() == QMetaType::QVariantMap
+        ? item.toMap().value(QStringLiteral("filename"))
+        : item;
+    openHelpPage(page.typeId() == QMetaType::QString ? page.toString() : QString());
+}
+
 void KPAppController::helpGoBack(QObject *)
 {
     if (_helpWindow)

@@ -17,6 +17,7 @@ class KPAboutController;
 class KPScreenshotWatch;
 class KPUpdateCheck;
 class QUrl;
+class QVariant;
 class QKeySequence;
 class KPDocument;
 class KPHelpWindow;
@@ -292,6 +293,14 @@ public:
     void openHelpPage(const QString &page);
     Q_INVOKABLE void showHelp(QObject *sender);
     Q_INVOKABLE void showWhatsNew(QObject *sender);
+    // The page the "helpAnchors" table gives the anchor ("Home" when empty).
+    void helpForItem(const QString &anchor);
+    // Help buttons: the anchor of the sender's "tag" (1 "Shortcuts", 2
+    // "Timescales", any other "Home").
+    Q_INVOKABLE void helpByTagFor(QObject *sender);
+    // A search result (its "filename") or a page name; the index page for
+    // anything else.
+    void performActionForItem(const QVariant &item);
     Q_INVOKABLE void helpGoBack(QObject *sender);
     Q_INVOKABLE void helpGoForward(QObject *sender);
     Q_INVOKABLE void helpShowTOC(QObject *sender);

@@ -2,12 +2,13 @@
 
 #include "app/KPAppController.h"
 #include "app/KPHelpBook.h"
-#include "app/KPServiceAddressesPage.h"
+#include "app/KPHelpButton.h"
 #include "app/KPOnlineService.h"
-#include "app/KPSuggestionSources.h"
 #include "app/KPPreferences.h"
 #include "app/KPProfileManager.h"
+#include "app/KPServiceAddressesPage.h"
 #include "app/KPSourceControllerBase.h"
+#include "app/KPSuggestionSources.h"
 #include "app/KPTemplateItem.h"
 #include "app/KPTemplateStorage.h"
 #include "foundation/QNAlertPanel.h"
@@ -194,9 +195,13 @@ KPPreferencesWindow::KPPreferencesWindow(QWidget *parent)
     auto *reset = new QPushButton(pwTr("Reset Preferences"), this);
     reset->setObjectName(QStringLiteral("resetPreferences"));
     connect(reset, &QPushButton::clicked, this, &KPPreferencesWindow::resetPreferences);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(KPHelpButton::make(KPHelpButton::Home, this));
+    buttons->addStretch();
+    buttons->addWidget(reset);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(_sections);
-    layout->addWidget(reset, 0, Qt::AlignRight);
+    layout->addLayout(buttons);
     connect(_sections, &QTabWidget::currentChanged, this, &KPPreferencesWindow::postUpdate);
 
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();

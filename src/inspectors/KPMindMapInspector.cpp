@@ -1,6 +1,7 @@
 #include "inspectors/KPMindMapInspector.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPHelpButton.h"
 #include "app/KPProfileManager.h"
 #include "inspectors/KPCollectionPageInspector.h"
 #include "inspectors/KPInspectorView.h"
@@ -457,6 +458,7 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
             s, QStringLiteral("Schedule as a project"),
             [&a, plain] { return plain(a.documentGanttMode()); },
             [&a](bool on) { a.setDocumentGanttMode(on); });
+        s->form()->addRow(KPHelpButton::make(KPHelpButton::Timescales, s));
         break;
     case ProjectSection:
     case TaskProjectSection: {

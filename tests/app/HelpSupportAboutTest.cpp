@@ -1,16 +1,19 @@
 #include "app/KPAboutController.h"
 #include "app/KPAppController.h"
 #include "app/KPHelpBook.h"
+#include "app/KPHelpButton.h"
 #include "app/KPHelpWindow.h"
+#include "app/KPPreferencesWindow.h"
 #include "platform/UserDefaults.h"
+#include "support/ApplicationDelegate.h"
 #include "support/DesktopHandOff.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +21,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,6 +258,46 @@ TEST(HelpWindow, OpensLocalPagesAndKeepsItsPlace)
     controller.helpShowTOC(nullptr);
     EXPECT_EQ(window->currentPage(), QStringLiteral("toc"));
     EXPECT_GT(window->search(QStringLiteral("gantt")), 0);
+}
+
+TEST(HelpWindow, HelpButtonsOpenThePageOfTheirAnchor)
+{
+    KPAppController controller;
+    const testsupport::ApplicationDelegateScope delegate(&controller);
+
+    const struct
+    {
+        int tag;
+        const char *page;
+    } cases[] = { { KPHelpButton::Timescales, "timescales" },
+        { KPHelpButton::Shortcuts, "shortcuts" }, { KPHelpButton::Home, "index" }, { 7, "index" } };
+    for (const auto &c : cases) {
+        const std::unique_ptr<QToolButton> button(KPHelpButton::make(c.tag, nullptr));
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+        ASSERT_TRUE(controller.helpWindow());
+        EXPECT_TRUE(controller.helpWindow()->isVisible());
+        EXPECT_EQ(controller.helpWindow()->currentPage(), QString::fromLatin1(c.page)) << c.tag;
+    }
+
+    // The preferences window's button, through the router like any command.
+    controller.helpForItem(QStringLiteral("Timescales"));
+    controller.showPreferences(nullptr);
+    auto *help
+        = controller.preferencesWindow()->findChild<QToolButton *>(QStringLiteral("helpByTagFor"));
+    ASSERT_TRUE(help);
+    QTest::mouseClick(help, Qt::LeftButton);
+    EXPECT_EQ(controller.helpWindow()->currentPage(), QStringLiteral("index"));
+    controller.preferencesWindow()->hide();
+
+    // A search result names its page; an anchor the table lacks names none
+    // and the shown page stays.
+    controller.performActionForItem(
+        QVariantMap { { QStringLiteral("filename"), QStringLiteral("shortcuts") },
+            { QStringLiteral("title"), QStringLiteral("Keyboard shortcuts") } });
+    EXPECT_EQ(controller.helpWindow()->currentPage(), QStringLiteral("shortcuts"));
+    controller.helpForItem(QStringLiteral("NoSuchAnchor"));
+    EXPECT_EQ(controller.helpWindow()->currentPage(), QStringLiteral("shortcuts"));
+    controller.helpWindow()->hide();
 }
 
 TEST(AboutWindow, ShowsTheBundleFactsInOneWindow)

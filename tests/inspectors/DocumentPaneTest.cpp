@@ -1,5 +1,7 @@
 #include "window/WindowTestSupport.h"
 
+#include "app/KPAppController.h"
+#include "app/KPHelpWindow.h"
 #include "dates/QNDateTime.h"
 #include "dates/QNDateTimeFormatter.h"
 #include "inspectors/KPInspectorManager.h"
@@ -15,12 +17,14 @@
 #include "platform/UndoManager.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
+#include "support/ApplicationDelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 #include "widgets/KPCollectionView.h"
 #include "widgets/QNDateTimeCell.h"
@@ -73,6 +77,16 @@ protected:
             parts << title + QStringLiteral(": ") + sections.join(QLatin1Char(' '));
         }
         return parts.join(QStringLiteral("; "));
+    }
+    // The Document tab's type section of a task document, as shown.
+    QWidget *taskDocumentTypeSection()
+    {
+        node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+        show(0, { node() });
+        const QString documentTitle = QStringLiteral("Document");
+        pane->inspectorViewForTitle(documentTitle);
+        pane->updateControls();
+        return pane->sectionWidget(documentTitle, S::DocumentTypeSection);
     }
     static QString list(const QString &title, std::initializer_list<S> sections)
     {
@@ -248,12 +262,7 @@ TEST_F(DocumentPaneTest, TheTimelineScaleSliderSpansTheTimelinesLengths)
 // opened with, before the pane changes the document's type.
 TEST_F(DocumentPaneTest, ChangingTheDocumentsTypeClosesTheDatePicker)
 {
-    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
-    show(0, { node() });
-    const QString documentTitle = QStringLiteral("Document");
-    pane->inspectorViewForTitle(documentTitle);
-    pane->updateControls();
-    QWidget *type = pane->sectionWidget(documentTitle, S::DocumentTypeSection);
+    QWidget *type = taskDocumentTypeSection();
     ASSERT_TRUE(type);
     auto *project = type->findChild<QCheckBox *>();
     ASSERT_TRUE(project);
@@ -271,6 +280,21 @@ TEST_F(DocumentPaneTest, ChangingTheDocumentsTypeClosesTheDatePicker)
     EXPECT_FALSE(picker->isAttached());
     EXPECT_EQ(node()->timeScaleType(), KPDocumentTimeScaleProjectManagement);
     delete picker->pickerWindow();
+}
+
+TEST_F(DocumentPaneTest, TheTypesHelpButtonOpensTheTimescalesPage)
+{
+    KPAppController application;
+    const testsupport::ApplicationDelegateScope delegate(&application);
+    QWidget *type = taskDocumentTypeSection();
+    ASSERT_TRUE(type);
+    auto *help = type->findChild<QToolButton *>(QStringLiteral("helpByTagFor"));
+    ASSERT_TRUE(help);
+
+    QTest::mouseClick(help, Qt::LeftButton);
+    ASSERT_TRUE(application.helpWindow());
+    EXPECT_TRUE(application.helpWindow()->isVisible());
+    EXPECT_EQ(application.helpWindow()->currentPage(), QStringLiteral("timescales"));
 }
 
 TEST_F(DocumentPaneTest, PicturePaneSectionsFollowTheTabAndTheAspectLock)
