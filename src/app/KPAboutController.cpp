@@ -1,6 +1,7 @@
 #include "app/KPAboutController.h"
 
 #include "app/KPHelpBook.h"
+#include "app/KPInfoPanel.h"
 #include "platform/Bundle.h"
 
 #include <QApplication>
@@ -82,14 +83,7 @@ void KPAboutController::showWindow(QObject *)
     _buildVersion->setText(versionString());
     _copyright->setText(copyright());
     adjustWindowSize();
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    show();
-    raise();
-    activateWindow();
+    KPInfoPanel::showCentred(this);
 }
 
 void KPAboutController::adjustWindowSize()

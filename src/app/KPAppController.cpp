@@ -12,6 +12,7 @@
 #include "app/KPDocumentWindowing.h"
 #include "app/KPHelpBook.h"
 #include "app/KPHelpWindow.h"
+#include "app/KPInfoPanel.h"
 #include "app/KPPreferences.h"
 #include "app/KPPreferencesWindow.h"
 #include "app/KPProfileManager.h"
@@ -702,6 +703,8 @@ bool KPAppController::validateUserInterfaceItem(QAction *item)
         return *verdict;
     if (const std::optional<bool> verdict = validateCaptureItem(item))
         return *verdict;
+    if (item->objectName() == QLatin1String("showServicePackInfo"))
+        return bool(_infoPanelMaker);
     const qint64 newAction
         = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
     if (item->objectName() == QStringLiteral("newDocument"))
@@ -745,6 +748,19 @@ void KPAppController::orderFrontStandardAboutPanel(QObject *sender)
         _aboutController = new KPAboutController;
     _aboutController->setAttribute(Qt::WA_DeleteOnClose, false);
     _aboutController->showWindow(sender);
+}
+
+KPInfoPanel *KPAppController::whatsNewController() const
+{
+    return _whatsNewController;
+}
+
+void KPAppController::showServicePackInfo(QObject *)
+{
+    if (!_whatsNewController && _infoPanelMaker)
+        _whatsNewController = _infoPanelMaker();
+    if (_whatsNewController)
+        _whatsNewController->openPanel();
 }
 
 void KPAppController::openHelpPage(const QString &page)
@@ -844,6 +860,7 @@ KPPreferencesWindow *KPAppController::preferencesWindow() const { return _prefer
 void KPAppController::releaseWindows()
 {
     delete _aboutController.data();
+    delete _whatsNewController.data();
     delete _helpWindow.data();
     delete _preferencesWindow.data();
 }

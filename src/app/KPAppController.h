@@ -14,6 +14,7 @@ namespace platform {
 class GlobalHotKey;
 }
 class KPAboutController;
+class KPInfoPanel;
 class KPScreenshotWatch;
 class KPUpdateCheck;
 class QUrl;
@@ -287,6 +288,13 @@ public:
     // The program's own About window, made on first use.
     Q_INVOKABLE void orderFrontStandardAboutPanel(QObject *sender);
     KPAboutController *aboutController() const;
+    // The service-pack information window, made on first use by the
+    // installed maker (the layer with a web engine installs it); the command
+    // is disabled while none is installed.
+    using InfoPanelMaker = std::function<KPInfoPanel *()>;
+    void setInfoPanelMaker(InfoPanelMaker maker) { _infoPanelMaker = std::move(maker); }
+    Q_INVOKABLE void showServicePackInfo(QObject *sender);
+    KPInfoPanel *whatsNewController() const;
 
     // Help: local pages only. An empty page is "index"; asked for again
     // with none, the window comes to the front with the page it shows.
@@ -369,6 +377,8 @@ private:
     std::unique_ptr<platform::GlobalHotKey> gScreenHotKeyRef;
     QPointer<KPUpdateCheck> _updateCheck;
     QPointer<KPAboutController> _aboutController;
+    InfoPanelMaker _infoPanelMaker;
+    QPointer<KPInfoPanel> _whatsNewController;
     QPointer<KPHelpWindow> _helpWindow;
     QPointer<QWidget> _splashWindow;
     QPointer<KPPreferencesWindow> _preferencesWindow;

@@ -179,6 +179,7 @@ const QList<Entry> &helpEntries()
     static const QList<Entry> entries {
         { "showHelp", "Zentaly &Help", QKeySequence::HelpContents },
         { "showWhatsNew", "&What's New" },
+        { "showServicePackInfo", "Service Pack &Information..." },
         separator,
         { "requestSupport", "&Support Request..." },
         { "gotoOnlineSupport", "Online S&upport" },

@@ -50,7 +50,8 @@ const char *wayName(Way way)
 }
 
 // Commands that end the program or the window, or leave the program for
-// another (a browser, a mail program, the desktop's file manager).
+// another (a browser, a mail program, the desktop's file manager) or for
+// the maker's web site.
 const QSet<QString> &notWalked()
 {
     static const QSet<QString> names { QStringLiteral("terminate"), QStringLiteral("performClose"),
@@ -60,7 +61,8 @@ const QSet<QString> &notWalked()
         QStringLiteral("requestSupport"), QStringLiteral("shareByEmail"),
         QStringLiteral("sendByEmail"), QStringLiteral("revealInFinder"),
         QStringLiteral("showInFinder"), QStringLiteral("openAttachment"),
-        QStringLiteral("openLink"), QStringLiteral("checkAvailaibleUpdate") };
+        QStringLiteral("openLink"), QStringLiteral("checkAvailaibleUpdate"),
+        QStringLiteral("showServicePackInfo") };
     return names;
 }
 

@@ -37,15 +37,16 @@
 namespace {
 
 // Commands that end the walk's program or leave it for another (a browser,
-// a mail program, the desktop's file manager).
+// a mail program, the desktop's file manager, the maker's web site).
 const QSet<QString> &leavesTheProgram()
 {
-    static const QSet<QString> names { QStringLiteral("terminate"),
-        QStringLiteral("showHelp"), QStringLiteral("openHelpURL"), QStringLiteral("showWhatsNew"),
+    static const QSet<QString> names { QStringLiteral("terminate"), QStringLiteral("showHelp"),
+        QStringLiteral("openHelpURL"), QStringLiteral("showWhatsNew"),
         QStringLiteral("shareByEmail"), QStringLiteral("sendByEmail"),
         QStringLiteral("revealInFinder"), QStringLiteral("showInFinder"),
         QStringLiteral("openAttachment"), QStringLiteral("openLink"),
-        QStringLiteral("checkAvailaibleUpdate"), QStringLiteral("toggleFullScreenMode") };
+        QStringLiteral("checkAvailaibleUpdate"), QStringLiteral("toggleFullScreenMode"),
+        QStringLiteral("showServicePackInfo") };
     return names;
 }
 

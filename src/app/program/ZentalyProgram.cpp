@@ -15,6 +15,7 @@
 #include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "media/KPMediaSetup.h"
+#include "online/KPInfoController.h"
 #include "window/KPWindowSetup.h"
 
 #include <QWebEngineView>
@@ -61,6 +62,7 @@ ZentalyProgram::ZentalyProgram()
     KPBibliographyWindowsSetup::install(services);
     KPCaptureSetup::install();
     _online.emplace(&_keychain, services);
+    _controller->setInfoPanelMaker([] { return new KPInfoController; });
     KPSuggestionCompletion::install();
     KPSuggestionEditor::install();
     KPCaptureEditor::installFactory();
