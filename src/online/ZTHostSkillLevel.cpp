@@ -1,6 +1,8 @@
 #include "online/ZTHostSkillLevel.h"
 
 #include "app/KPSkillLevel.h"
+#include "online/KPAccount.h"
+#include "online/KPOnlineSettings.h"
 #include "webhost/ZTHostAPIDialog.h"
 #include "webhost/ZTWebView.h"
 #include "webhost/ZTWebViewHost.h"
@@ -47,9 +49,7 @@ bool ZTHostSkillLevel::runPage(QWidget *parent)
     handler->makePanel(parent, host->webView());
     QPointer<QDialog> panel = handler->panel();
     host->setParent(panel);
-    const QUrl url = ZTWebViewHost::urlForView(QStringLiteral("zentalydialogs"),
-        { { QStringLiteral("component"), QStringLiteral("featureLevel") } });
-    const bool loaded = host->load(url);
+    const bool loaded = host->load(URL());
     if (loaded)
         panel->exec();
     // The page is still on the stack of the loop that just ended (its
@@ -61,6 +61,17 @@ bool ZTHostSkillLevel::runPage(QWidget *parent)
         panel->deleteLater();
     }
     return loaded;
+}
+
+QUrl ZTHostSkillLevel::URL()
+{
+    // The bundle's page alone: the level page has query items of its own.
+    QUrl index = ZTWebViewHost::urlForView(QStringLiteral("zentalydialogs"));
+    index.setQuery(QString());
+    const KPAccount *account = KPAccount::info();
+    return KPSkillLevel::pageURL(index, ZTWebViewHost::language(),
+        KPOnlineSettings::pageTheme() == QLatin1String("dark"),
+        account ? account->webRev : QString());
 }
 
 QVariant ZTHostSkillLevel::dataForKey(const QString &key)

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QSize>
+#include <QUrl>
 
 #include <QDialog>
 
@@ -34,6 +35,10 @@ public:
     // Shows the page over `parent` until it ends; false when the bundle's
     // page cannot be loaded, which leaves the level alone.
     static bool runPage(QWidget *parent);
+    // The page's address: the dialogs bundle's page with component
+    // "featureLevel", then platform, language, theme and the account's web
+    // revision.
+    static QUrl URL();
 
     QVariant dataForKey(const QString &key) override;
     void setDataForKey(const QVariant &value, const QString &key) override;

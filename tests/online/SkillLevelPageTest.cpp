@@ -1,7 +1,9 @@
 #include "../webhost/FakeHostPage.h"
+#include "OnlineTestSupport.h"
 
 #include "app/KPProfileManager.h"
 #include "app/KPSkillLevel.h"
+#include "online/KPOnline.h"
 #include "online/ZTHostSkillLevel.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +130,30 @@ TEST_F(SkillLevelPageTest, ResizingKeepsTopAndCentreAndTheMinimum)
 }
 
 // The shipped page in a real web view: the user picks a level and the setting changes.
+// The level component first, then what every hosted page is told, and the
+// account's web revision last.
+TEST(SkillLevelPageAddress, CarriesTheComponentThenThePageItemsAndTheWebRevision)
+{
+    MemoryStore store;
+    KPOnline online { &store };
+    KPOnline::install(&online);
+    online.account().webRev = QStringLiteral("17");
+    const QUrl page = ZTHostSkillLevel::URL();
+    KPOnline::install(nullptr);
+
+    EXPECT_TRUE(page.path().endsWith(QStringLiteral("zentalydialogs/index.html")))
+        << page.toString().toStdString();
+    QStringList names;
+    for (const auto &[name, value] : QUrlQuery(page).queryItems())
+        names << name;
+    EXPECT_EQ(names,
+        QStringList({ QStringLiteral("component"), QStringLiteral("platform"),
+            QStringLiteral("lan"), QStringLiteral("theme"), QStringLiteral("rev") }));
+    EXPECT_EQ(QUrlQuery(page).queryItemValue(QStringLiteral("component")),
+        QStringLiteral("featureLevel"));
+    EXPECT_EQ(QUrlQuery(page).queryItemValue(QStringLiteral("rev")), QStringLiteral("17"));
+}
+
 TEST(SkillLevelShippedPage, ChoosingALevelChangesTheSetting)
 {
     KPProfileManager &manager = KPProfileManager::sharedManager();
