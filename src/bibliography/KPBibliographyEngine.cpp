@@ -4,6 +4,7 @@
 #include "foundation/LIBXML.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 
@@ -16,6 +17,8 @@
 const QString KPBibliographyEngine::hostPatternKey
     = QStringLiteral("BibliographySearchHostPattern");
 const QString KPBibliographyEngine::timeoutKey = QStringLiteral("BibliographySearchTimeout");
+const QString KPBibliographyEngine::languageKey = QStringLiteral("BibliographyLanguage");
+const QString KPBibliographyEngine::pageSizeKey = QStringLiteral("BibliographyPageSize");
 
 namespace {
 
@@ -86,6 +89,14 @@ bool KPBibliographyEngine::startSearch(const QString &keywords, const QString &l
     return true;
 }
 
+bool KPBibliographyEngine::startSearch(const QString &keywords, Handler handler)
+{
+    const auto &defaults = platform::UserDefaults::standard();
+    const qint64 stored = defaults.integer(pageSizeKey);
+    return startSearch(keywords, defaults.string(languageKey), {}, 0, stored >= 1 ? stored : 10,
+        std::move(handler));
+}
+
 void KPBibliographyEngine::send()
 {
     QNetworkRequest request(QUrl(currentHost() + _pendingQuery, QUrl::StrictMode));
@@ -118,10 +129,8 @@ void KPBibliographyEngine::finished(QNetworkReply *reply)
         if (const auto match = named.match(type); match.hasMatch())
             charset = match.captured(1);
         result = resultFromAnswer(reply->readAll(), charset, &error);
-        if (error.isEmpty()) {
-            deliver(result, {});
-            return;
-        }
+        deliver(error.isEmpty() ? result : QVariantMap(), error);
+        return;
     }
     // This host failed: the same request goes to the next one.
     if (!nextHost().isEmpty()) {

@@ -12,9 +12,10 @@ class QNetworkReply;
 
 // The client of the bibliography search service: one search at a time,
 // asynchronous on the main thread, over the service's three numbered hosts.
-// A host that fails (no connection, a time-out, a status outside 2xx, an
-// answer that is no XML) passes the same request to the next; the host
-// reached last is where the next search starts, the number never goes down.
+// A host that fails (no connection, a time-out, a status outside 2xx)
+// passes the same request to the next; the host reached last is where the
+// next search starts, the number never goes down. An answer that does not
+// read ends the search there: the host did answer, so it stays in use.
 //
 //     engine.startSearch("C++ & R&D", {}, {}, 0, 10,
 //         [](const QVariantMap &result, const QString &error) { ... });
@@ -33,6 +34,11 @@ public:
     static const QString hostPatternKey;
     // The setting of the time limit of one request, in seconds (60 when unset).
     static const QString timeoutKey;
+    // The settings of `startSearch(keywords, handler)`: the language code
+    // ("all" when unset) and the number of matches asked for (10 when unset
+    // or below 1).
+    static const QString languageKey;
+    static const QString pageSizeKey;
 
     explicit KPBibliographyEngine(const QString &hostPattern, QObject *parent = nullptr);
     ~KPBibliographyEngine() override;
@@ -41,6 +47,8 @@ public:
     // False, doing nothing, for empty keywords, no service or a search running.
     bool startSearch(const QString &keywords, const QString &language, const QString &type,
         qint64 location, qint64 length, Handler handler);
+    // The first page of the keywords, in the stored language, of every kind.
+    bool startSearch(const QString &keywords, Handler handler);
     // No result is delivered afterwards.
     void cancel();
     bool inProgress() const { return bool(_handler); }

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QStyleOption>
 #include <QHeaderView>
 #include <QIcon>
 #include <QJsonArray>
@@ -191,6 +192,11 @@ QRect KPBibliographyCardDelegate::citationsRect(const QRect &card)
     return QRect(card.right() - 40, card.top() + (card.height() - 22) / 2, 32, 22);
 }
 
+QRect KPBibliographyCardDelegate::addButtonRect(const QRect &card)
+{
+    return QRect(card.right() - 64, card.top() + (card.height() - 24) / 2, 56, 24);
+}
+
 void KPBibliographyCardDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -215,9 +221,18 @@ void KPBibliographyCardDelegate::paint(
     painter->drawText(badge, Qt::AlignCenter, bbLocalized(type).left(1));
 
     // Cards that carry no count (citations, their owners) show none.
-    const QRect count = citationsRect(option.rect);
+    const bool addButton = index.data(KPBibliographySourcesModel::AddButtonRole).toBool();
+    const QRect count = addButton ? addButtonRect(option.rect) : citationsRect(option.rect);
     const QVariant counted = index.data(KPBibliographySourcesModel::CitationCountRole);
-    if (counted.isValid()) {
+    if (addButton) {
+        QStyleOptionButton button;
+        button.palette = option.palette;
+        button.fontMetrics = option.fontMetrics;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.rect = count;
+        button.text = bbLocalized(QStringLiteral("Add"));
+        style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+    } else if (counted.isValid()) {
         const int citations = counted.toInt();
         painter->setPen(
             citations > 0 ? text : option.palette.color(QPalette::Disabled, QPalette::Text));

@@ -38,7 +38,15 @@ class KPBibliographySourcesModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role { SecondLineRole = Qt::UserRole + 1, CitationCountRole, TypeRole, SourceIdRole };
+    // AddButtonRole: true for a card that shows an "Add" button in place of
+    // the citation count.
+    enum Role {
+        SecondLineRole = Qt::UserRole + 1,
+        CitationCountRole,
+        TypeRole,
+        SourceIdRole,
+        AddButtonRole
+    };
 
     explicit KPBibliographySourcesModel(KPDocumentNode *document, QObject *parent = nullptr);
 
@@ -58,7 +66,7 @@ private:
 };
 
 // A source's card: a badge of its kind, both description lines and, at
-// the right, the number of citations.
+// the right, the number of citations or an "Add" button.
 class KPBibliographyCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -69,6 +77,7 @@ public:
     static QColor tintColorForType(const QString &type);
     // The citation count's place in a card.
     static QRect citationsRect(const QRect &card);
+    static QRect addButtonRect(const QRect &card);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;

@@ -10,6 +10,8 @@
 
 #include <QActionGroup>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,7 +20,7 @@
 
 namespace {
 
-const QString languageKey = QStringLiteral("BibliographyLanguage");
+const QString &languageKey = KPBibliographyEngine::languageKey;
 const QString typeKey = QStringLiteral("BibliographyType");
 
 QString searchBBText(const QString &key)
@@ -75,8 +77,8 @@ QVariant KPBibliographySearchResultsModel::data(const QModelIndex &index, int ro
         return source->secondSourceDescription();
     case KPBibliographySourcesModel::TypeRole:
         return source->type();
-    case KPBibliographySourcesModel::CitationCountRole:
-        return 0;
+    case KPBibliographySourcesModel::AddButtonRole:
+        return true;
     default:
         return {};
     }
@@ -150,6 +152,8 @@ KPBibliographySourceWorldCat::KPBibliographySourceWorldCat(
     _sourcesTable = KPBibliographyDocumentDialog::makeCardTable(_results, this);
     connect(_sourcesTable, &QAbstractItemView::doubleClicked, this,
         [this](const QModelIndex &index) { actionAdd(index.row()); });
+    _sourcesTable->installEventFilter(this);
+    _sourcesTable->viewport()->installEventFilter(this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(_searchField);
@@ -169,6 +173,42 @@ KPBibliographySourceWorldCat::KPBibliographySourceWorldCat(
 KPBibliographySourceWorldCat::~KPBibliographySourceWorldCat()
 {
     _engine->cancel();
+}
+
+bool KPBibliographySourceWorldCat::eventFilter(QObject *watched, QEvent *event)
+{
+    // Space adds the selected match instead of selecting by typing.
+    if (watched == _sourcesTable && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        const QModelIndexList selected = _sourcesTable->selectionModel()->selectedRows();
+        if (!selected.isEmpty())
+            actionAdd(selected.first().row());
+        return true;
+    }
+    if (watched == _sourcesTable->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = _sourcesTable->indexAt(at);
+        if (mouse->button() == Qt::LeftButton
+            && index.data(KPBibliographySourcesModel::AddButtonRole).toBool()
+            && KPBibliographyCardDelegate::addButtonRect(_sourcesTable->visualRect(index))
+                   .contains(at)) {
+            actionAdd(index.row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KPBibliographySourceWorldCat::hideEvent(QHideEvent *event)
+{
+    // A search left running would fill a list no one sees; the matches
+    // loaded so far stay for the next time the pane shows.
+    if (_engine->inProgress()) {
+        _engine->cancel();
+        _status->hide();
+    }
+    QWidget::hideEvent(event);
 }
 
 QString KPBibliographySourceWorldCat::statusText() const

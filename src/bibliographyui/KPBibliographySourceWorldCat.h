@@ -34,9 +34,10 @@ public:
 };
 
 // The online search pane of the sources window: keywords, a language and a
-// kind, the matches as cards; a double-clicked match becomes a source of the
-// document. A failed search says so under the field instead of showing an
-// empty list.
+// kind, the matches as cards; a match becomes a source of the document by a
+// double click, Space or its card's "Add" button. A failed search says so
+// under the field instead of showing an empty list. Hiding the pane cancels
+// a running search.
 class KPBibliographySourceWorldCat : public QWidget
 {
     Q_OBJECT
@@ -67,6 +68,10 @@ public Q_SLOTS:
     void searchLanguage(const QString &language);
     void searchType(const QString &type);
     void resetCurrentSearch();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void received(const QVariantMap &result, const QString &error);

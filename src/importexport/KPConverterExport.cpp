@@ -12,6 +12,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "window/KPExportPanels.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowController.h"
 
@@ -249,6 +250,12 @@ QString copySelectedFolders(const QVariantMap &info, const QString &into)
         const QVariantMap entry = info.value(key).toMap();
         if (entry.value(QStringLiteral("selected")).toInt() == 0)
             continue;
+        // A large folder takes a while: the run's panel names it, and its
+        // Cancel is heard before each one.
+        KPExportPanels &panels = KPExportPanels::current();
+        panels.setProgressLabel(tr("Copying ") + entry.value(QStringLiteral("path")).toString());
+        if (!panels.stepProgress())
+            return tr("Cancelled by user");
         const QString failure = copyWholeFolder(key, entry, target.filePath(folderName(key)));
         if (!failure.isEmpty())
             return failure;

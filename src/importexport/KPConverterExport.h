@@ -63,7 +63,9 @@ void exportThroughPackage(KPDocumentNode &node, const QString &targetPath, const
 
 // The document's folders attached whole (their "selected" is on), each
 // copied into a subfolder of `into` named by its key; a missing one is
-// skipped when the user goes on. The first failure's message, or empty.
+// skipped when the user goes on. Runs inside an export's progress panel:
+// each folder's copy is shown on it, and Cancel there stops the copying.
+// The first failure's message ("Cancelled by user" too), or empty.
 QString copySelectedFolders(const QVariantMap &additionalFolders, const QString &into);
 
 // "KPCVTResources": the converter's resources in the bundle.

@@ -1,5 +1,8 @@
 #include "office/KPOfficeOutputFolder.h"
 
+#include "model/KPNode.h"
+#include "model/KPWarning.h"
+
 #include <functional>
 
 #include <QDir>
@@ -63,15 +66,33 @@ QString fileWithBytes(const QString &folder, const QString &name, const QByteArr
     return same ? directory.filePath(found) : writeFile(folder, name, bytes);
 }
 
-QString writeFile(const QString &folder, const QString &name, const QByteArray &bytes)
+namespace {
+// The free path chosen for the bytes (empty when the folder is unset or
+// cannot be made) and whether they were written there.
+std::pair<QString, bool> placeFile(const QString &folder, const QString &name, const QByteArray &bytes)
 {
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     const QString path = QDir(folder).filePath(freeName(folder, name));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return {};
-    return path;
+    return { path, file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit() };
+}
+} // namespace
+
+QString writeFile(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const auto [path, written] = placeFile(folder, name, bytes);
+    return written ? path : QString();
+}
+
+QString saveEmbeddedObject(KPNode &owner, const QString &folder, const QString &name, const QByteArray &bytes,
+    const QString &fallbackLink)
+{
+    const auto [path, written] = bytes.isEmpty() ? std::pair<QString, bool>() : placeFile(folder, name, bytes);
+    const QString message = KPWarningMessage(
+        written ? QStringLiteral("ImportEmbeddedObjectSaved") : QStringLiteral("ImportEmbeddedObjectSkipped"));
+    owner.warning(QString(message).replace(QLatin1String("%@"), written || !path.isEmpty() ? path : name), {});
+    return path.isEmpty() ? fallbackLink : QStringLiteral("file://") + path;
 }
 
 QString documentsFolder(const QString &kind, const QString &name)

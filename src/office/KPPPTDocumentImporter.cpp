@@ -310,17 +310,10 @@ namespace pptimportdetail {
         const QString path = url.isValid() && !url.scheme().isEmpty() ? url.path() : unescaped(target);
         if (path.isEmpty())
             return;
-        QString link = path;
-        if (path.startsWith(QLatin1String("../"))) {
-            const QByteArray bytes = slide.dataForRelationId(relationship);
-            const QString written = bytes.isEmpty() ? QString() : KPOfficeOutputFolder::writeFile(folder(), path, bytes);
-            if (!written.isEmpty()) {
-                branch.warning(warningText("ImportEmbeddedObjectSaved", written), {});
-                link = QStringLiteral("file://") + written;
-            } else {
-                branch.warning(warningText("ImportEmbeddedObjectSkipped", path), {});
-            }
-        }
+        const QString link = path.startsWith(QLatin1String("../"))
+            ? KPOfficeOutputFolder::saveEmbeddedObject(
+                  branch, folder(), path, slide.dataForRelationId(relationship), path)
+            : path;
         auto attachment = branch.addAttachment();
         attachment->setTitle(PPT::imageName(*picture));
         KPIEOffice::linkAttachment(*attachment, link, KPIEOffice::hyperlinkType(target), false);

@@ -1,5 +1,6 @@
 #include "office/KPWORDDocumentImporter.h"
 
+#include "core/OfficePartNames.h"
 #include "foundation/system/KPStringPathExtension.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
@@ -105,7 +106,7 @@ namespace wordimportdetail {
     {
         if (!comments) {
             comments.emplace();
-            QNOfficePackagePart *part = package.partForPath(QStringLiteral("/word/comments.xml"));
+            QNOfficePackagePart *part = wordCommentsPart(package);
             const auto xml = part ? part->XMLPartDocument() : nullptr;
             for (const auto &node : xml ? NS::nodes(*xml, QStringLiteral("/w:comments/w:comment"))
                                         : QList<std::shared_ptr<platform::XMLNode>>()) {
@@ -238,14 +239,7 @@ namespace wordimportdetail {
 
     void Import::addEmbeddedFile(const QByteArray &bytes, const QString &name, const QString &description)
     {
-        QString link = name;
-        const QString path = bytes.isEmpty() ? QString() : KPOfficeOutputFolder::writeFile(embeddedFolder, name, bytes);
-        if (!path.isEmpty()) {
-            current->warning(KPWarningMessage(QStringLiteral("ImportEmbeddedObjectSaved")).replace(QLatin1String("%@"), path), {});
-            link = QStringLiteral("file://") + path;
-        } else {
-            current->warning(KPWarningMessage(QStringLiteral("ImportEmbeddedObjectSkipped")).replace(QLatin1String("%@"), name), {});
-        }
+        const QString link = KPOfficeOutputFolder::saveEmbeddedObject(*current, embeddedFolder, name, bytes, name);
         auto attachment = current->addAttachment();
         attachment->setTitle(description);
         KPIEOffice::linkAttachment(*attachment, link, KPIEOffice::hyperlinkType(link), false);
@@ -388,8 +382,27 @@ std::unique_ptr<KPWORDDocumentImporter> KPWORDDocumentImporter::importerWithWord
     return std::unique_ptr<KPWORDDocumentImporter>(new KPWORDDocumentImporter(std::move(package)));
 }
 
+void KPWORDDocumentImporter::allNamespacesForXMLElement(
+    const platform::XMLElement &element, QList<std::pair<QString, QString>> &namespaces)
+{
+    namespaces += element.orderedNamespaceDeclarations();
+    for (const auto &child : element.childElements())
+        allNamespacesForXMLElement(*child, namespaces);
+}
+
 std::shared_ptr<KPDocumentNode> KPWORDDocumentImporter::generateDocumentNode()
 {
+    // Producers declare namespaces on inner elements too, at times binding a
+    // prefix afresh; read as one document, the first binding of a prefix
+    // holds for every name written with it.
+    const auto parts = _wordPackage->partsForContentType(
+        QString::fromLatin1(OfficePartNames::kContentType_Openxmlformats_Wordprocessingml_DocumentMain));
+    const auto xml = parts.isEmpty() ? nullptr : parts.last()->XMLPartDocument();
+    if (const auto root = xml ? xml->rootElement() : nullptr) {
+        QList<std::pair<QString, QString>> namespaces;
+        allNamespacesForXMLElement(*root, namespaces);
+        root->replaceNamespaceDeclarationsOfTree(namespaces);
+    }
     return wordimportdetail::Import(*_wordPackage, _embeddedFileFolder).run();
 }
 

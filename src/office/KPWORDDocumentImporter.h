@@ -11,7 +11,8 @@ class QNOfficePackage;
 
 namespace platform {
 struct Error;
-}
+class XMLElement;
+} // namespace platform
 
 // Builds a map from a Word package without the converter: the tree from the
 // "Title" and "Heading" paragraph styles, body text as text notes, and what
@@ -37,6 +38,11 @@ public:
     // needed; "Zentaly/WordImport/Root" in the user's documents unless set.
     void setEmbeddedFileFolder(const QString &folder) { _embeddedFileFolder = folder; }
     const QString &embeddedFileFolder() const { return _embeddedFileFolder; }
+
+    // Appends the namespace declarations (prefix, URI) made on the element
+    // and then, depth first in child order, on each of its descendants.
+    static void allNamespacesForXMLElement(
+        const platform::XMLElement &element, QList<std::pair<QString, QString>> &namespaces);
 
     std::shared_ptr<KPDocumentNode> generateDocumentNode();
 

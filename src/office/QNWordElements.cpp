@@ -1,6 +1,7 @@
 #include "office/QNWordElements.h"
 
 #include "core/OfficePartNames.h"
+#include "foundation/system/KPStringPathExtension.h"
 #include "office/KPExportXMLTemplateManager.h"
 #include "office/QNOfficePackage.h"
 #include "office/QNWordNamespaces.h"
@@ -51,6 +52,26 @@ QNOfficePackagePart *wordStylesPart(QNOfficePackage &package)
 
 QNOfficePackagePart *wordCommentsPart(QNOfficePackage &package)
 {
+    // Producers other than Word may keep the comments under another name:
+    // the document part's relationship tells where.
+    QNOfficePackagePart *document = wordDocumentPart(package);
+    if (!document) {
+        const auto mains = package.partsForContentType(
+            QString::fromLatin1(OfficePartNames::kContentType_Openxmlformats_Wordprocessingml_DocumentMain));
+        document = mains.isEmpty() ? nullptr : mains.last();
+    }
+    if (document) {
+        const QString folder
+            = QString::fromStdString(OfficePartNames::folderOfPartName(document->partPath().toStdString()));
+        for (const auto &relationship :
+            document->relationshipsForType(QString::fromLatin1(OfficePartNames::kRelationshipType_Comments))) {
+            if (relationship.targetMode != QNOfficePackageRelationship::Internal)
+                continue;
+            if (QNOfficePackagePart *comments = package.partForPath(
+                    KPStringPathExtension::stringByStandardizingPathForBasePath(relationship.targetPath, folder)))
+                return comments;
+        }
+    }
     if (QNOfficePackagePart *comments = package.partForPath(QStringLiteral("/word/comments.xml")))
         return comments;
     const QString type = QString::fromLatin1(OfficePartNames::kContentType_Openxmlformats_Wordprocessingml_Comments);
@@ -59,7 +80,7 @@ QNOfficePackagePart *wordCommentsPart(QNOfficePackage &package)
     QNOfficePackagePart *comments = initial
         ? package.createPartWithPath(QStringLiteral("/word/comments.xml"), type, initial->toUtf8())
         : package.createPartWithPath(QStringLiteral("/word/comments.xml"), type);
-    if (QNOfficePackagePart *document = wordDocumentPart(package))
+    if (document)
         document->createRelationshipForTarget(QStringLiteral("comments.xml"),
             QNOfficePackageRelationship::Internal, QString::fromLatin1(OfficePartNames::kRelationshipType_Comments));
     return comments;

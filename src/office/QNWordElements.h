@@ -51,8 +51,10 @@ struct Ids
 using ElementPtr = std::shared_ptr<platform::XMLElement>;
 using NodePtr = std::shared_ptr<platform::XMLNode>;
 
-// Parts of a Word package; null when missing. The comments part is made
-// (from "DefaultComments.xml", related from the document part) when missing.
+// Parts of a Word package; null when missing. The comments part is the one
+// the document part relates as its comments, else "/word/comments.xml"; it
+// is made (from "DefaultComments.xml", related from the document part) when
+// missing.
 QNOfficePackagePart *wordDocumentPart(QNOfficePackage &package);
 QNOfficePackagePart *wordStylesPart(QNOfficePackage &package);
 QNOfficePackagePart *wordCommentsPart(QNOfficePackage &package);

@@ -221,6 +221,71 @@ QHash<QString, QString> XMLElement::namespaceDeclarations() const
     return result;
 }
 
+QList<std::pair<QString, QString>> XMLElement::orderedNamespaceDeclarations() const
+{
+    QList<std::pair<QString, QString>> result;
+    for (xmlNsPtr ns = xmlNodePointer()->nsDef; ns; ns = ns->next)
+        result.append({ fromXmlChar(ns->prefix), fromXmlChar(ns->href) });
+    return result;
+}
+
+void XMLElement::replaceNamespaceDeclarationsOfTree(const QList<std::pair<QString, QString>> &declarations)
+{
+    xmlNodePtr root = xmlNodePointer();
+    xmlNsPtr first = nullptr;
+    xmlNsPtr *tail = &first;
+    QSet<QString> declared;
+    for (const auto &[prefix, URI] : declarations) {
+        if (declared.contains(prefix))
+            continue;
+        declared.insert(prefix);
+        const QByteArray bytes = prefix.toUtf8();
+        xmlNsPtr ns = xmlNewNs(nullptr, BAD_CAST URI.toUtf8().constData(),
+            prefix.isEmpty() ? nullptr : BAD_CAST bytes.constData());
+        if (!ns)
+            continue;
+        *tail = ns;
+        tail = &ns->next;
+    }
+    QList<xmlNodePtr> elements;
+    QSet<xmlNsPtr> taken;
+    for (xmlNodePtr node = root; node;) {
+        elements.append(node);
+        for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
+            taken.insert(ns);
+        xmlNodePtr next = node->children;
+        while (next && next->type != XML_ELEMENT_NODE)
+            next = next->next;
+        for (xmlNodePtr up = node; !next && up && up != root; up = up->parent) {
+            next = up->next;
+            while (next && next->type != XML_ELEMENT_NODE)
+                next = next->next;
+        }
+        node = next;
+    }
+    // Only names bound by a declaration taken off are bound anew ("xml:" is
+    // declared by no element), and all before any old declaration is freed.
+    const auto rebound = [&](xmlNsPtr old) -> xmlNsPtr {
+        if (!old || !taken.contains(old))
+            return old;
+        for (xmlNsPtr ns = first; ns; ns = ns->next) {
+            if (xmlStrEqual(ns->prefix, old->prefix))
+                return ns;
+        }
+        return nullptr;
+    };
+    for (xmlNodePtr node : std::as_const(elements)) {
+        node->ns = rebound(node->ns);
+        for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
+            attr->ns = rebound(attr->ns);
+    }
+    for (xmlNodePtr node : std::as_const(elements)) {
+        xmlFreeNsList(node->nsDef);
+        node->nsDef = nullptr;
+    }
+    root->nsDef = first;
+}
+
 void XMLElement::addNamespace(const QString &prefix, const QString &URI)
 {
     xmlNodePtr node = xmlNodePointer();

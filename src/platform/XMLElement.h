@@ -52,6 +52,14 @@ public:
     // Namespace declarations made on this element, prefix ("" for the default
     // namespace) to URI.
     QHash<QString, QString> namespaceDeclarations() const;
+    // The same as (prefix, URI) pairs, in the order they are written.
+    QList<std::pair<QString, QString>> orderedNamespaceDeclarations() const;
+    // Takes every namespace declaration off this element and its descendants
+    // and declares here, in order, each of `declarations` whose prefix is not
+    // declared yet. Every element and attribute keeps its prefix and is bound
+    // to the declaration now made for it here; one whose prefix got none is
+    // left without a namespace.
+    void replaceNamespaceDeclarationsOfTree(const QList<std::pair<QString, QString>> &declarations);
     void addNamespace(const QString &prefix, const QString &URI);
     // The URI bound to the prefix here or on an ancestor; empty when unbound.
     QString resolveNamespaceURIForPrefix(const QString &prefix) const;

@@ -1,6 +1,8 @@
 #include "bibliography/BibliographyTestSupport.h"
 #include "bibliography/KPBibliographyEngine.h"
 #include "bibliography/KPBibliographySourceNode.h"
+#include "platform/UserDefaults.h"
+#include "support/StubServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -172,4 +174,58 @@ TEST(BibliographyEngineTest, AnswersAreReadByTheirCharacterSet)
     EXPECT_TRUE(result.value("resultList").value<Sources>().isEmpty());
     KPBibliographyEngine::resultFromAnswer("not xml", {}, &error);
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(BibliographyEngineTest, AnAnswerThatDoesNotReadEndsTheSearchOnItsHost)
+{
+    StubServer stub([](const StubServer::Request &) {
+        return StubServer::Reply { 200, "not xml", "text/xml; charset=utf-8" };
+    });
+    KPBibliographyEngine engine(stub.root() + "/h%1");
+    int deliveries = 0;
+    QVariantMap result { { "stale", 1 } };
+    QString error;
+    ASSERT_TRUE(engine.startSearch("x", {}, {}, 0, 10, [&](const QVariantMap &r, const QString &e) {
+        ++deliveries;
+        result = r;
+        error = e;
+    }));
+    ASSERT_TRUE(StubServer::waitFor([&] { return deliveries > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deliveries, 1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(result.isEmpty());
+    EXPECT_EQ(stub.requests.size(), 1);
+    EXPECT_EQ(engine.hostIndex(), 0) << "the host answered; the next search asks it again";
+}
+
+TEST(BibliographyEngineTest, TheShortFormAsksForTheStoredLanguageAndPageSize)
+{
+    StubServer stub([](const StubServer::Request &) {
+        return StubServer::Reply { 200, answerBody, "text/xml" };
+    });
+    auto &defaults = platform::UserDefaults::standard();
+    struct Case
+    {
+        QVariant language, pageSize;
+        QByteArray query;
+    };
+    const Case cases[] = {
+        { {}, {}, "keywords=a%20b&type=All&language=all&startIndex=0&count=10" },
+        { "ger", 25, "keywords=a%20b&type=All&language=ger&startIndex=0&count=25" },
+        { {}, 0, "keywords=a%20b&type=All&language=all&startIndex=0&count=10" },
+    };
+    KPBibliographyEngine engine(stub.root() + "/h%1");
+    for (const Case &c : cases) {
+        c.language.isValid() ? defaults.setString(KPBibliographyEngine::languageKey, c.language.toString())
+                             : defaults.removeObject(KPBibliographyEngine::languageKey);
+        c.pageSize.isValid() ? defaults.setInteger(KPBibliographyEngine::pageSizeKey, c.pageSize.toInt())
+                             : defaults.removeObject(KPBibliographyEngine::pageSizeKey);
+        bool done = false;
+        ASSERT_TRUE(engine.startSearch("a b", [&](const QVariantMap &, const QString &) { done = true; }));
+        ASSERT_TRUE(StubServer::waitFor([&] { return done; }));
+        EXPECT_EQ(stub.requests.last().path, "/h/Search?" + c.query);
+    }
+    defaults.removeObject(KPBibliographyEngine::languageKey);
+    defaults.removeObject(KPBibliographyEngine::pageSizeKey);
 }

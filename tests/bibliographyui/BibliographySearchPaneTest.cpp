@@ -5,12 +5,15 @@
 #include "bibliographyui/KPBibliographySourceWorldCat.h"
 #include "model/KPDocumentNode.h"
 #include "platform/UserDefaults.h"
+#include "support/StubServer.h"
+#include "widgets/KPTableView.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTcpServer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(BibliographySearchPaneTest, TheMoreRowTellsWhatIsLeft)
@@ -21,7 +24,7 @@ TEST(BibliographySearchPaneTest, TheMoreRowTellsWhatIsLeft)
             KPBibliographySourceNode::sourceWithTypeAttributes("Book", { { "title", "T" } }));
     model.total = 25;
     EXPECT_EQ(model.rowCount(), 11);
-    EXPECT_EQ(model.index(10).data(KPBibliographySourcesModel::SecondLineRole).toString(),
+    EXPECT_EQ(model.index(10, 0).data(KPBibliographySourcesModel::SecondLineRole).toString(),
         "10 items from 25");
     EXPECT_EQ(KPBibliographySearchResultsModel::moreText(24, 25), "Last item from 25");
     EXPECT_EQ(KPBibliographySearchResultsModel::moreText(20, 25), "5 items from 25");
@@ -67,4 +70,94 @@ TEST(BibliographySearchPaneTest, AFailedSearchSaysSoAndTheItemNeedsAnAddress)
     }
     defaults.removeObject(KPBibliographyEngine::hostPatternKey);
     document->destroy();
+}
+
+namespace {
+
+// The search pane of a sources window over a stand-in service that answers
+// every search with two books of 25 matches, after `delayMs`.
+struct SearchPaneFixture
+{
+    explicit SearchPaneFixture(int delayMs = 0)
+        : stub([delayMs](const StubServer::Request &) {
+            return StubServer::Reply { 200,
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><bibsearch total=\"25\">"
+                "<record kind=\"Book\"><field name=\"title\">First</field></record>"
+                "<record kind=\"Book\"><field name=\"title\">Second</field></record></bibsearch>",
+                "text/xml", delayMs };
+        })
+    {
+        KPBibliographySetup::install();
+        platform::UserDefaults::standard().setString(
+            KPBibliographyEngine::hostPatternKey, stub.root() + "/h%1");
+        manager = std::make_unique<KPBibliographySourceManager>(document.get());
+        manager->show();
+        pane = manager->showSearch();
+        pane->searchField()->setText("books");
+        QTest::keyClick(pane->searchField(), Qt::Key_Return);
+    }
+    ~SearchPaneFixture()
+    {
+        manager.reset();
+        platform::UserDefaults::standard().removeObject(KPBibliographyEngine::hostPatternKey);
+        document->destroy();
+    }
+    QStringList listedTitles() const
+    {
+        QStringList titles;
+        for (int row = 0; row < manager->sourcesModel()->rowCount(); ++row)
+            titles << manager->sourcesModel()->sourceAt(row)->attribute("title").toString();
+        titles.sort();
+        return titles;
+    }
+
+    StubServer stub;
+    std::shared_ptr<KPDocumentNode> document = std::make_shared<KPDocumentNode>();
+    std::unique_ptr<KPBibliographySourceManager> manager;
+    KPBibliographySourceWorldCat *pane = nullptr;
+};
+
+} // namespace
+
+TEST(BibliographySearchPaneTest, SpaceAndTheCardsAddButtonAddTheMatch)
+{
+    SearchPaneFixture f;
+    KPTableView *table = f.pane->sourcesTable();
+    ASSERT_TRUE(StubServer::waitFor([&] { return table->model()->rowCount() == 3; }));
+
+    table->selectRow(1);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_EQ(f.listedTitles(), QStringList { "Second" });
+
+    // The button sits at the card's right; a click beside it adds nothing.
+    const QRect card = table->visualRect(table->model()->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, card.center() - QPoint(60, 0));
+    EXPECT_EQ(f.listedTitles(), QStringList { "Second" });
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+        KPBibliographyCardDelegate::addButtonRect(card).center());
+    EXPECT_EQ(f.listedTitles(), (QStringList { "First", "Second" }));
+
+    // Space on the "more" row asks for the next page.
+    table->selectRow(2);
+    QTest::keyClick(table, Qt::Key_Space);
+    ASSERT_TRUE(StubServer::waitFor([&] { return f.stub.requests.size() == 2; }));
+    EXPECT_TRUE(f.stub.requests.last().path.endsWith("startIndex=2&count=10"));
+}
+
+TEST(BibliographySearchPaneTest, HidingThePaneCancelsTheSearch)
+{
+    SearchPaneFixture f(300);
+    ASSERT_TRUE(f.pane->engine()->inProgress());
+    f.pane->hide();
+    EXPECT_FALSE(f.pane->engine()->inProgress());
+    QDeadlineTimer quiet(800);
+    while (!quiet.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(f.pane->results()->rowCount(), 0) << "no result reaches the hidden pane";
+
+    // Shown again, the same keywords search from the start.
+    f.manager->showSearch();
+    QTest::keyClick(f.pane->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(StubServer::waitFor([&] { return f.pane->results()->rowCount() == 3; }));
 }

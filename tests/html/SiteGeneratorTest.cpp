@@ -435,7 +435,7 @@ TEST_F(PublishTest, SitesStayByteForByteTheSame)
                             + QStringLiteral(" end");
     add(root->branches().front().get(), unusual)->addTextnote()->setText(platform::AttributedString(unusual));
     const std::pair<const char *, const char *> expected[] = {
-        {"Buttons.tdf", "2e00ed529d79402d"}, {"Levels.tdf", "87542dc374a29800"}, {"Links.tdf", "58b3c7dc2ca9a38b"},
+        {"Buttons.tdf", "5c7696990f4f8514"}, {"Levels.tdf", "87542dc374a29800"}, {"Links.tdf", "58b3c7dc2ca9a38b"},
         {"Tree.tdf", "c025761175ad13e1"}, {"TreeOnly.tdf", "73d377458211ba47"}};
     for (const auto &[name, digest] : expected) {
         SCOPED_TRACE(name);
@@ -700,6 +700,29 @@ TEST(ButtonRenderer, StretchesTheMiddleAndKeepsTheCaps)
         EXPECT_EQ(made.size(), QSize(c.width, 30));
         for (const auto &[x, colour] : c.colours)
             EXPECT_EQ(made.pixelColor(x, 15), colour) << c.width << " " << x;
+    }
+}
+
+TEST(ButtonRenderer, AClickOnThePictureFollowsTheLinkOutsideThePreview)
+{
+    KPTemplateObjects::registerClasses();
+    Pom pom(Pom::htmlExportFactory());
+    auto button = std::dynamic_pointer_cast<KPHTMLButton>(pom.createObjectWithStorageLabel(QStringLiteral("CButtonDef"), {}));
+    ASSERT_TRUE(button);
+    button->setFrame(QRectF(0, 0, 120, 24));
+    for (const bool preview : {false, true}) {
+        KPHTMLExport generator;
+        KPSiteFolder site;
+        generator.exportToHTML(nullptr, site, preview);
+        const QString html = button->getHTMLAsString(generator);
+        const QString href = QRegularExpression(QStringLiteral("<a href=\"([^\"]*)\"")).match(html).captured(1);
+        if (preview) {
+            EXPECT_TRUE(href.startsWith(QLatin1String("javascript:alert("))) << html.toStdString();
+            EXPECT_FALSE(html.contains(QLatin1String("onclick"))) << html.toStdString();
+        } else {
+            EXPECT_TRUE(html.contains(QStringLiteral(" onclick=\"javascript:window.location.href='%1'\" ").arg(href)))
+                << html.toStdString();
+        }
     }
 }
 

@@ -34,6 +34,7 @@ public:
     QList<QStringList> fileRequests; // the extensions each open panel offered
     bool cancelled = false;
     int progressRuns = 0;
+    QStringList progressLabels;
     QList<SaveRequest> saveRequests;
     QList<SaveRequest> openRequests;
     QStringList revealed;
@@ -63,7 +64,7 @@ public:
         return file;
     }
     void beginProgress(const QString &, const QString &) override { ++progressRuns; }
-    void setProgressLabel(const QString &) override { }
+    void setProgressLabel(const QString &label) override { progressLabels.append(label); }
     bool stepProgress() override { return !cancelled; }
     void endProgress() override { }
     void revealFile(const QString &path) override { revealed.append(path); }

@@ -1,4 +1,5 @@
 #include "html/render/KPHTMLExport.h"
+#include "importexport/ExportTestSupport.h"
 #include "importexport/KPHTMLExportRun.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
@@ -85,11 +86,20 @@ TEST_F(HTMLExportRunTest, TheDocumentsFoldersGoBesideThePages)
 
     const QString destination = folder.filePath(QStringLiteral("Site.html"));
     QString reason;
+    exporttest::ScriptedPanels panels;
     ASSERT_TRUE(KPHTMLExportRun::writeSite(controller.get(), root.get(), destination, {}, {}, &reason))
         << reason.toStdString();
     QFile copied(folder.filePath(QStringLiteral("Site/") + key + QStringLiteral("/2024/beach.txt")));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << copied.fileName().toStdString();
     EXPECT_EQ(copied.readAll(), QByteArray("sand"));
+    EXPECT_EQ(panels.progressLabels, QStringList { QStringLiteral("Copying ") + source });
+
+    // Cancel in the panel stops the copying, and no site is left.
+    panels.cancelled = true;
+    const QString other = folder.filePath(QStringLiteral("Other.html"));
+    EXPECT_FALSE(KPHTMLExportRun::writeSite(controller.get(), root.get(), other, {}, {}, &reason));
+    EXPECT_EQ(reason, QStringLiteral("Cancelled by user"));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Other"))));
 }
 
 // The site map shows the map as the window lays it out.

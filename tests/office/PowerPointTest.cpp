@@ -15,6 +15,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include "model/KPWarning.h"
+
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace powerpointtest {
@@ -220,6 +223,23 @@ TEST(PowerPointTest, untitledSlidesAndBadInput)
     platform::Error error;
     EXPECT_FALSE(KPPPTDocumentImporter::importerWithPPTXMLDocumentData(QByteArrayLiteral("nope"), &error));
     EXPECT_EQ(error.localizedFailureReason, QStringLiteral("failed to open PowerPoint zip arhcive"));
+}
+
+TEST(PowerPointTest, aPictureThatCannotBeSavedLinksWhereItWasMeantToGo)
+{
+    // No one, not even the superuser, makes files in /proc.
+    if (!QFileInfo(QStringLiteral("/proc/self")).exists())
+        GTEST_SKIP() << "no /proc here";
+    const auto document = import(presentation({ { title("Root") + picture("photo", "", "rId2"),
+                                     "<Relationship Id=\"rId2\" Type=\"t\" Target=\"../media/image1.png\"/>", {} } }),
+        QStringLiteral("/proc"));
+    ASSERT_TRUE(document);
+    const auto root = document->branches().first();
+    ASSERT_EQ(root->attachments().size(), 1);
+    EXPECT_EQ(root->attachments().first()->targetRef(), QStringLiteral("file:/proc/image1.png"));
+    ASSERT_EQ(document->warnings().size(), 1);
+    EXPECT_EQ(document->warnings().first()->owner(), root.get());
+    EXPECT_TRUE(document->warnings().first()->message().contains(QStringLiteral("could not be saved")));
 }
 
 } // namespace powerpointtest

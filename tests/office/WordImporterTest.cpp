@@ -9,11 +9,15 @@
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
 #include "platform/Error.h"
+#include "platform/XMLDocument.h"
+#include "platform/XMLElement.h"
+#include "model/KPWarning.h"
 #include "styles/PMFloatingStyle.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,7 +55,11 @@ QByteArray picture(const char *name)
           "</a:graphicData></a:graphic></w:drawing></w:r>";
 }
 
-QByteArray wordFile(const QByteArray &body)
+// A Word package of that body; `rootOpen` replaces the document element's
+// start tag, `relationships` and `entries` add to the document part's
+// relationships and to the zip.
+QByteArray wordFile(const QByteArray &body, const QByteArray &rootOpen = {}, const QByteArray &relationships = {},
+    const QList<std::pair<QString, QByteArray>> &entries = {})
 {
     QNZipArchive archive;
     archive.setDataForFilePath(
@@ -61,30 +69,39 @@ QByteArray wordFile(const QByteArray &body)
                           "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-"
                           "officedocument.wordprocessingml.document.main+xml\"/></Types>"),
         QStringLiteral("[Content_Types].xml"));
-    archive.setDataForFilePath(
-        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-        "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>"
-            + body + "</w:body></w:document>",
+    archive.setDataForFilePath((rootOpen.isEmpty()
+                                       ? "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                                         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                                         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                                         "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                                       : rootOpen)
+            + "<w:body>" + body + "</w:body></w:document>",
         QStringLiteral("word/document.xml"));
     archive.setDataForFilePath(
-        QByteArrayLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                          "<Relationship Id=\"rId5\" Type=\"t\" Target=\"media/image1.png\"/></Relationships>"),
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId5\" Type=\"t\" Target=\"media/image1.png\"/>"
+            + relationships + "</Relationships>",
         QStringLiteral("word/_rels/document.xml.rels"));
     archive.setDataForFilePath(pngBytes(), QStringLiteral("word/media/image1.png"));
+    for (const auto &[path, bytes] : entries)
+        archive.setDataForFilePath(bytes, path);
     return archive.getZipData();
 }
 
-std::shared_ptr<KPDocumentNode> import(const QByteArray &body, const QString &folder = {})
+std::shared_ptr<KPDocumentNode> importFile(const QByteArray &file, const QString &folder = {})
 {
     platform::Error error;
-    auto importer = KPWORDDocumentImporter::importerWithWordXMLDocumentData(wordFile(body), &error);
+    auto importer = KPWORDDocumentImporter::importerWithWordXMLDocumentData(file, &error);
     EXPECT_TRUE(importer) << error.localizedFailureReason.toStdString();
     if (!importer)
         return nullptr;
     importer->setEmbeddedFileFolder(folder);
     return importer->generateDocumentNode();
+}
+
+std::shared_ptr<KPDocumentNode> import(const QByteArray &body, const QString &folder = {})
+{
+    return importFile(wordFile(body), folder);
 }
 
 QString noteText(const std::shared_ptr<KPReferenceNode> &reference)
@@ -175,6 +192,71 @@ TEST(WordImporterTest, embeddedFilesGetFreeSafeNames)
         << root->attachments()[1]->targetRef().toStdString();
     EXPECT_EQ(KPOfficeOutputFolder::safeComponent(QStringLiteral("..")), QStringLiteral("attachment"));
     EXPECT_EQ(KPOfficeOutputFolder::safeComponent(QStringLiteral("C:\\a\\b.txt")), QStringLiteral("b.txt"));
+}
+
+TEST(WordImporterTest, anEmbeddedFileThatCannotBeSavedStillLinksWhereItWasMeantToGo)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QFile plain(scratch.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    // No one, not even the superuser, makes files in /proc.
+    const bool procfs = QFileInfo(QStringLiteral("/proc/self")).exists();
+    struct Case
+    {
+        QString folder, link, why;
+    };
+    const QList<Case> cases {
+        { plain.fileName() + QStringLiteral("/sub"), QStringLiteral("file:x.png"), QStringLiteral("no folder: the picture's name") },
+        { QStringLiteral("/proc"), QStringLiteral("file:/proc/x.png"), QStringLiteral("a failed write: the file's path") },
+    };
+    for (const Case &c : cases) {
+        if (c.folder == QLatin1String("/proc") && !procfs)
+            continue;
+        const auto document = import(bookmarked("img_at_1_2_0_0_x", 1, picture("x.png")), c.folder);
+        ASSERT_TRUE(document);
+        const auto root = document->branches().first();
+        ASSERT_EQ(root->attachments().size(), 1) << c.why.toStdString();
+        EXPECT_EQ(root->attachments().first()->targetRef(), c.link) << c.why.toStdString();
+        ASSERT_EQ(document->warnings().size(), 1);
+        EXPECT_EQ(document->warnings().first()->owner(), root.get());
+        EXPECT_TRUE(document->warnings().first()->message().contains(QStringLiteral("could not be saved")))
+            << document->warnings().first()->message().toStdString();
+    }
+}
+
+TEST(WordImporterTest, namespacesAreReadAsOneDocumentAndCommentsWhereTheDocumentRelatesThem)
+{
+    const QByteArray wordML = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    // "w" is bound afresh on a paragraph: the first binding holds, so it is a
+    // heading; a prefix first declared deep inside serves as well.
+    const QByteArray body = "<w:p xmlns:w=\"urn:elsewhere\"><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"
+                            "<w:r><w:t>Rebound</w:t></w:r><w:r><w:commentReference w:id=\"4\"/></w:r></w:p>"
+                            "<x:p xmlns:x=\""
+        + wordML + "\"><x:pPr><x:pStyle x:val=\"Heading1\"/></x:pPr><x:r><x:t>Inner</x:t></x:r></x:p>";
+    const QByteArray comments = "<w:comments xmlns:w=\"" + wordML
+        + "\"><w:comment w:id=\"4\"><w:p><w:r><w:t>Said here</w:t></w:r></w:p></w:comment></w:comments>";
+    const auto document = importFile(wordFile(body, "<w:document xmlns:w=\"" + wordML + "\">",
+        "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "comments\" Target=\"notes/remarks.xml\"/>",
+        { { QStringLiteral("word/notes/remarks.xml"), comments } }));
+    ASSERT_TRUE(document);
+    const auto root = document->branches().first();
+    ASSERT_EQ(root->branches().size(), 2);
+    const auto rebound = root->branches()[0];
+    EXPECT_EQ(rebound->title(), QStringLiteral("Rebound"));
+    EXPECT_EQ(root->branches()[1]->title(), QStringLiteral("Inner"));
+    ASSERT_TRUE(rebound->comment());
+    ASSERT_TRUE(rebound->comment()->text());
+    EXPECT_EQ(rebound->comment()->text()->string(), QStringLiteral("Said here"));
+
+    QList<std::pair<QString, QString>> found;
+    const auto xml = platform::XMLDocument::fromData(
+        "<a xmlns:p=\"u1\"><b xmlns:q=\"u2\"><c xmlns:p=\"u3\"/></b><d xmlns=\"u4\"/></a>", platform::XMLDocument::Strict);
+    ASSERT_TRUE(xml);
+    KPWORDDocumentImporter::allNamespacesForXMLElement(*xml->rootElement(), found);
+    EXPECT_EQ(found, (QList<std::pair<QString, QString>> { { "p", "u1" }, { "q", "u2" }, { "p", "u3" }, { "", "u4" } }));
 }
 
 TEST(WordImporterTest, unreadableInputEndsWithAnError)

@@ -288,6 +288,13 @@ QString KPHTMLButton::getHTMLAsString(KPHTMLRenderContext &context)
     // A picture that could not be made leaves the text, never an empty source.
     if (!normal.isEmpty())
         html += QStringLiteral(" src=\"%1\"").arg(src(normal));
+    // The link is followed on a click on the picture too; the preview
+    // follows none.
+    if (!context.isPreView()) {
+        QString script = target;
+        script.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+        html += QStringLiteral(" onclick=\"javascript:window.location.href='%1'\" ").arg(escaped(script));
+    }
     if (!normal.isEmpty() && !hover.isEmpty())
         html += QStringLiteral(" onmouseover=\"this.src='%1'\" onmouseout=\"this.src='%2'\" onmouseup=\"this.src='%1'\"")
                     .arg(src(hover), src(normal));
