@@ -5,11 +5,14 @@
 #include "importexport/KPPrintLayoutView.h"
 #include "importexport/KPPrintingView.h"
 #include "importexport/KPPublisherDocumentView.h"
+#include "inspectors/KPBranchInspector.h"
+#include "inspectors/KPConnectionInspector.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPPrintSettings.h"
 #include "layout/KPLayoutContext.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPDocumentLayout.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/NotificationCenter.h"
@@ -42,6 +45,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -654,6 +658,48 @@ TEST_F(PrintPaneTest, ThePrintPaneShowsAndFitsTheScaleOfAnOutlinesPrint)
     printLayout()->printingView()->scaleToFitPages();
     EXPECT_EQ(style()->printMapScale(), fitted) << "the pane fits as the print view does";
     controller->togglePrintView(nullptr);
+}
+
+// The print view edits no topic or connection: the format panes let go of
+// what was selected on the map, and take it again once the view is left.
+TEST_F(PrintPaneTest, TheTopicAndConnectionPanesStayEmptyInThePrintView)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    auto connection = a->addConnection();
+    connection->setTargetNode(b.get());
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    manager->setController(controller.get());
+    auto *topics = manager->inspectorOfClass<KPBranchInspector>();
+    auto *lines = manager->inspectorOfClass<KPConnectionInspector>();
+    ASSERT_TRUE(topics && lines);
+    manager->setActiveInspectorType(2);
+    struct Case
+    {
+        KPNode *selected;
+        KPInspectorController *pane;
+        std::function<QList<KPNode *>()> held;
+    };
+    const QList<Case> cases {
+        { b.get(), topics,
+            [&] { return QList<KPNode *>(topics->branches().begin(), topics->branches().end()); } },
+        { connection.get(), lines,
+            [&] {
+                return QList<KPNode *>(lines->connections().begin(), lines->connections().end());
+            } },
+    };
+    for (const Case &c : cases) {
+        controller->setSelection(KPSelection::selectionWithNode(c.selected));
+        windowtest::turnRunLoop();
+        controller->togglePrintView(nullptr);
+        windowtest::turnRunLoop();
+        ASSERT_EQ(controller->documentLayout(), 1000);
+        EXPECT_TRUE(c.held().isEmpty()) << c.pane->inspectorTitle().toStdString();
+        EXPECT_FALSE(c.pane->isApplicable()) << c.pane->inspectorTitle().toStdString();
+        controller->togglePrintView(nullptr);
+        windowtest::turnRunLoop();
+        EXPECT_EQ(c.held(), QList<KPNode *> { c.selected });
+    }
 }
 
 // A page not drawn yet: the share sheet shows no preview rather than wait for
