@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dates/QNDateTime.h"
+#include "styles/PMTaskStyle.h"
 
 #include <QColor>
 #include <QObject>
@@ -139,11 +140,11 @@ public:
     QColor completionColor = Qt::black;
     QColor resourceColor = Qt::black;
     QColor textColor = Qt::black;
-    QColor fillColor1 = QColor(0x5b, 0x9b, 0xd5);
-    QColor fillColor2 = Qt::gray;
+    QColor fillColor1 = PMTaskStyle::chartFillColor();
+    QColor fillColor2 = PMTaskStyle::chartFillAltColor();
     int filltype = 0;
     int fillMode = 0;
-    QColor borderColor = Qt::darkGray;
+    QColor borderColor = PMTaskStyle::chartBorderColor();
     double borderWidth = 1;
     int borderType = 1;
     double borderCornerWidth = 4;

@@ -301,7 +301,7 @@ QColor KPGanttView::relationColor(KPTaskRelationNode *link) const
     QColor color = style ? style->taskBorderColor() : QColor();
     // As the bars: an outline without colour leaves the chart's own.
     if (color.alpha() == 0)
-        color = QColor(Qt::darkGray);
+        color = PMTaskStyle::chartBorderColor();
     if (!(predecessor->active() && successor && successor->active()))
         color.setAlphaF(0.5f);
     return color;
@@ -398,15 +398,12 @@ void KPGanttView::updatePropertiesForBarCell(KPGanttTaskBarCell *cell)
 {
     KPTaskNode *task = cell->task();
     const auto style = task ? task->taskStyle() : nullptr;
-    // A style whose bars have neither fill nor outline (the common style
-    // before a Gantt style is chosen) keeps the chart's own colours, so no
-    // bar is invisible.
-    const bool invisible = style && style->taskBorderColor().alpha() == 0
-        && style->fillStyle()->fillColor().alpha() == 0;
-    if (style && !invisible) {
-        cell->borderColor = style->taskBorderColor();
-        cell->fillColor1 = style->fillStyle()->fillColor();
-        cell->fillColor2 = style->fillStyle()->fillAltColor();
+    if (style) {
+        cell->borderColor = style->shownBorderColor();
+        cell->fillColor1 = style->shownFillColor();
+        cell->fillColor2 = style->shownFillAltColor();
+    }
+    if (style && !style->drawsChartColours()) {
         cell->fillMode = int(style->fillStyle()->fillMode());
         cell->filltype = int(style->fillStyle()->fillKind());
     }
@@ -421,7 +418,7 @@ void KPGanttView::updatePropertiesForBarCell(KPGanttTaskBarCell *cell)
             cell->completionHeight = style->taskCompletionHeight();
             cell->completionYPos = style->taskCompletionYPos();
         }
-        cell->resourceColor = style->taskTextColor();
+        cell->resourceColor = style->taskResourceColor();
         cell->textColor = style->taskTextColor();
     }
     if (const auto switches = documentTaskStyle()) {

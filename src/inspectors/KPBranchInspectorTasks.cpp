@@ -226,12 +226,21 @@ struct TaskColor
 const TaskColor &taskColorAttribute(KPBranchInspector::TaskColorAttribute which)
 {
     static const std::array<TaskColor, 5> table { {
-        { [](const PMTaskStyle &s) { return s.fillStyle()->fillColor(); },
-            [](const PMTaskStyle &s, const QColor &v) { s.fillStyle()->setFillColor(v); } },
-        { [](const PMTaskStyle &s) { return s.fillStyle()->fillAltColor(); },
-            [](const PMTaskStyle &s, const QColor &v) { s.fillStyle()->setFillAltColor(v); } },
-        { [](const PMTaskStyle &s) { return s.taskBorderColor(); },
-            [](const PMTaskStyle &s, const QColor &v) { s.setTaskBorderColor(v); } },
+        { [](const PMTaskStyle &s) { return s.shownFillColor(); },
+            [](const PMTaskStyle &s, const QColor &v) {
+                s.keepShownColours();
+                s.fillStyle()->setFillColor(v);
+            } },
+        { [](const PMTaskStyle &s) { return s.shownFillAltColor(); },
+            [](const PMTaskStyle &s, const QColor &v) {
+                s.keepShownColours();
+                s.fillStyle()->setFillAltColor(v);
+            } },
+        { [](const PMTaskStyle &s) { return s.shownBorderColor(); },
+            [](const PMTaskStyle &s, const QColor &v) {
+                s.keepShownColours();
+                s.setTaskBorderColor(v);
+            } },
         { [](const PMTaskStyle &s) { return s.taskTextColor(); },
             [](const PMTaskStyle &s, const QColor &v) { s.setTaskTextColor(v); } },
         { [](const PMTaskStyle &s) { return s.taskResourceColor(); },

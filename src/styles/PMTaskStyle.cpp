@@ -41,6 +41,35 @@ void PMTaskStyle::reload()
     PMStyle::reload();
 }
 
+bool PMTaskStyle::drawsChartColours() const
+{
+    return taskBorderColor().alpha() == 0 && fillStyle()->fillColor().alpha() == 0;
+}
+
+QColor PMTaskStyle::shownFillColor() const
+{
+    return drawsChartColours() ? chartFillColor() : fillStyle()->fillColor();
+}
+
+QColor PMTaskStyle::shownFillAltColor() const
+{
+    return drawsChartColours() ? chartFillAltColor() : fillStyle()->fillAltColor();
+}
+
+QColor PMTaskStyle::shownBorderColor() const
+{
+    return drawsChartColours() ? chartBorderColor() : taskBorderColor();
+}
+
+void PMTaskStyle::keepShownColours() const
+{
+    if (!drawsChartColours())
+        return;
+    fillStyle()->setFillColor(chartFillColor());
+    fillStyle()->setFillAltColor(chartFillAltColor());
+    setTaskBorderColor(chartBorderColor());
+}
+
 QColor PMTaskStyle::taskCompletionColor() const
 {
     return colorAttribute(QStringLiteral(".completioncolor"), PMStyleDefaults::black());

@@ -20,6 +20,21 @@ public:
 
     QColor taskBorderColor() const { return borderStyle()->borderColor(); }
     void setTaskBorderColor(const QColor &value) const { borderStyle()->setBorderColor(value); }
+
+    // A style whose bars have neither fill nor outline colour (the common
+    // style, before a Gantt style is chosen) has its bars drawn in the chart's
+    // own colours, so that no bar is invisible. The shown colours are the ones
+    // the bars are drawn in.
+    bool drawsChartColours() const;
+    QColor shownFillColor() const;
+    QColor shownFillAltColor() const;
+    QColor shownBorderColor() const;
+    // Stores the chart's colours a style is drawn in, so that setting one of
+    // the bar colours leaves the others as they were shown.
+    void keepShownColours() const;
+    static QColor chartFillColor() { return { 0x5b, 0x9b, 0xd5 }; }
+    static QColor chartFillAltColor() { return Qt::gray; }
+    static QColor chartBorderColor() { return Qt::darkGray; }
     QColor taskInnerborderColor() const { return borderStyle()->innerBorderColor(); }
     void setTaskInnerborderColor(const QColor &value) const
     {
