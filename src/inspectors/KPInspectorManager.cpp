@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -328,6 +329,11 @@ void KPInspectorManager::reloadViews()
     }
     if (!_targetView)
         return;
+    // Taking the sections out of the sidebar takes the keyboard from a field
+    // being typed in; it gets it back once they are in again.
+    QPointer<QWidget> typing = QApplication::focusWidget();
+    if (typing && !_targetView->isAncestorOf(typing))
+        typing = nullptr;
     const QString remembered = _selectedTabs.value(_selectedInspectorType);
     clearTargetView();
     // Sections lent to another pane's tab last time go home first, so a pane
@@ -426,6 +432,8 @@ void KPInspectorManager::reloadViews()
     bar->setRange(0, range);
     bar->setValue(saved.y() > shown->height() - clipHeight ? 0 : saved.y());
     _saveScrollPoint = true;
+    if (typing && typing->isVisible() && _targetView->isAncestorOf(typing))
+        typing->setFocus(Qt::OtherFocusReason);
 }
 
 void KPInspectorManager::layoutTargetView()

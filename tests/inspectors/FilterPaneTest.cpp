@@ -16,6 +16,7 @@
 #include "model/KPLegendNode.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
+#include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
@@ -25,6 +26,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -33,6 +35,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 using namespace windowtest;
@@ -338,6 +341,36 @@ TEST_F(FilterPaneTest, ANewPowerFilterHidesTopicsInTheMap)
     pane->setCustomFilterActive(false);
     EXPECT_FALSE(node()->isFilterActive());
     EXPECT_FALSE(context->isBranchHidden(b.get()));
+}
+
+// Typed at a user's pace, each keystroke's refresh rebuilds the sidebar: the
+// condition's field keeps the keyboard all along, so no key reaches the map.
+TEST_F(FilterPaneTest, TheConditionFieldKeepsTheKeyboardWhileTheSidebarRebuilds)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    QApplication::setActiveWindow(controller->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    pane->newFilter();
+    windowtest::turnRunLoop();
+    KPFilterNodeView *row = pane->conditionViews().value(0);
+    ASSERT_TRUE(row);
+    QLineEdit *field = row->valueControl();
+    ASSERT_TRUE(field && field->isVisible());
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    const qsizetype topics = root->branches().size();
+    for (const char key : { 'A', '1' }) {
+        QWidget *typedInto = QApplication::focusWidget();
+        ASSERT_TRUE(typedInto);
+        QTest::keyClick(typedInto, key);
+        platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+        EXPECT_EQ(QApplication::focusWidget(), field) << key;
+    }
+    EXPECT_EQ(field->text(), QStringLiteral("A1"));
+    EXPECT_EQ(pane->conditionViews().value(0)->filter()->valueDescription(), QStringLiteral("A1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    windowtest::turnRunLoop();
+    EXPECT_EQ(root->branches().size(), topics) << "Tab inserted no topic";
 }
 
 TEST_F(FilterPaneTest, QuickFiltersAndTheirSections)
