@@ -25,19 +25,11 @@ namespace commentinspectordetail {
 constexpr qint32 mindMapType = 0;
 constexpr qint32 formatType = 2;
 constexpr qint32 debugType = 100;
-constexpr double defaultFontSize = 20;
 
 QString commentText(const char *key)
 {
     return platform::Bundle::main().localizedString(
         QString::fromUtf8(key), {}, QStringLiteral("CommentInspector"));
-}
-
-QFont defaultTitleFont()
-{
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPointSizeF(defaultFontSize);
-    return font;
 }
 
 } // namespace commentinspectordetail
@@ -255,8 +247,7 @@ std::optional<QFont> KPCommentInspector::floatingTitleFont() const
 {
     if (_comments.isEmpty() || currentStyles().isEmpty())
         return std::nullopt;
-    const std::optional<QFont> font = currentStyles().last()->floatingTextFont();
-    return font ? font : commentinspectordetail::defaultTitleFont();
+    return currentStyles().last()->shownTextFont();
 }
 
 void KPCommentInspector::setFloatingTitleFont(const QFont &font)

@@ -54,7 +54,7 @@ QFont KPTextCell::font()
     if (node() && node()->isConnection())
         return connectionStyle()->connectionTextFont().value_or(QFont());
     if (node() && node()->isComment())
-        return floatingStyle()->floatingTextFont().value_or(QFont());
+        return floatingStyle()->shownTextFont();
     KPBranchNode *branch = titledBranch(node());
     if (!branch || !context())
         return QFont();

@@ -92,6 +92,8 @@ public:
     {
         return fontAttribute(QStringLiteral("floatingtext.font"), std::nullopt);
     }
+    // The font a floating text is drawn in: its own, else the application's.
+    QFont shownTextFont() const { return floatingTextFont().value_or(QFont()); }
     void setFloatingTextFont(const std::optional<QFont> &value) const
     {
         setFontForAttribute(value, QStringLiteral("floatingtext.font"));

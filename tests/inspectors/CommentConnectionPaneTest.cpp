@@ -5,6 +5,8 @@
 #include "inspectors/KPConnectionInspector.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorsSetup.h"
+#include "layout/KPLayoutContext.h"
+#include "layout/KPTextCell.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "platform/UndoManager.h"
@@ -156,10 +158,13 @@ TEST_F(CommentConnectionPaneTest, CommentEditsEveryCommentInOneUndoStep)
     EXPECT_FALSE(style(0)->floatingTextFont());
     EXPECT_FALSE(undo()->canUndo());
 
-    // The last comment's font is the one shown, Helvetica 20 while unset.
+    // The last comment's font is the one shown; while unset, the one the
+    // map draws the comment in.
     ASSERT_TRUE(comments->floatingTitleFont());
-    EXPECT_EQ(comments->floatingTitleFont()->family(), QStringLiteral("Helvetica"));
-    EXPECT_EQ(comments->floatingTitleFontSize(), 20);
+    auto *drawn = dynamic_cast<KPTextCell *>(controller->layoutContext()->cellForNode(notes[1]));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(comments->floatingTitleFont()->family(), drawn->font().family());
+    EXPECT_EQ(comments->floatingTitleFontSize(), drawn->font().pointSizeF());
 
     show(2, { notes[0] });
     comments->swapCommentColors();
