@@ -6,6 +6,8 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 
+#include <functional>
+
 using namespace schedulingtest;
 
 namespace {
@@ -653,4 +655,188 @@ TEST_F(EngineScheduleTest, SummaryWorkIsTheSumOfItsSubTasks)
     summary->parentBranch()->removeBranch(branches[3]);
     EXPECT_EQ(summary->workDuration(), 0);
     EXPECT_EQ(top->workDuration(), 0);
+}
+
+TEST_F(EngineScheduleTest, SummaryRollUpCountsWhatItsActivityAllowsAndRoundsItsCompletion)
+{
+    const auto percent = [](KPTaskNode *task) {
+        // No completion is stored as none.
+        return task->parentBranch()->intPropertyOr(QStringLiteral("branch.percentcomplete"), 0);
+    };
+    const auto setPercent = [](KPTaskNode *task, int value) {
+        task->parentBranch()->setValueForPropertyName(
+            value, QStringLiteral("branch.percentcomplete"));
+    };
+    struct Case
+    {
+        const char *what;
+        double firstDays, secondDays;
+        int firstPercent, secondPercent;
+        bool secondActive, summaryActive;
+        QNDateTime summaryEnd;
+        int summaryPercent;
+    };
+    const Case cases[] = {
+        // 1 of 8 days done is 12.5 percent, which rounds up.
+        { "one of eight days", 1, 7, 100, 0, true, true, at(2024, 3, 12, 17), 13 },
+        { "milestones all done", 0, 0, 100, 100, true, true, at(2024, 3, 4, 8), 100 },
+        { "milestones half done", 0, 0, 100, 50, true, true, at(2024, 3, 4, 8), 0 },
+        // An active summary leaves an inactive sub-task's dates and work out.
+        { "inactive sub-task", 1, 3, 0, 100, false, true, at(2024, 3, 4, 17), 0 },
+        // An inactive summary takes its inactive sub-task's dates.
+        { "inactive summary", 1, 3, 0, 100, false, false, at(2024, 3, 6, 17), 0 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        reset();
+        KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
+        KPTaskNode *first = addTask(QStringLiteral("First"), k.firstDays, summary);
+        KPTaskNode *second = addTask(QStringLiteral("Second"), k.secondDays, summary);
+        setPercent(first, k.firstPercent);
+        setPercent(second, k.secondPercent);
+        if (!k.summaryActive)
+            summary->setActive(false);
+        second->setActive(k.secondActive);
+        first->setActive(true);
+        schedule();
+        EXPECT_EQ(begin(summary), at(2024, 3, 4, 8));
+        EXPECT_EQ(end(summary), k.summaryEnd);
+        EXPECT_EQ(percent(summary), k.summaryPercent);
+    }
+}
+
+TEST_F(EngineScheduleTest, AnEstimatedSubTaskMarksItsSummaryEstimated)
+{
+    KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
+    KPTaskNode *sure = addTask(QStringLiteral("Sure"), 1, summary);
+    KPTaskNode *guess = addTask(QStringLiteral("Guess"), 2, summary);
+    schedule();
+    EXPECT_FALSE(summary->estimated());
+    guess->setDurationFormat(7 + KPTaskNode::estimatedBit);
+    schedule();
+    EXPECT_TRUE(summary->estimated());
+    // Without a summary format of its own the project lets a summary keep its
+    // unit; only the mark follows the sub-tasks.
+    project->setDefaultSummaryDurationFormat(53);
+    summary->setDurationFormat(9);
+    schedule();
+    EXPECT_EQ(summary->durationFormat(), 9 + KPTaskNode::estimatedBit);
+    guess->setDurationFormat(7);
+    schedule();
+    EXPECT_EQ(summary->durationFormat(), 9);
+    EXPECT_FALSE(sure->estimated());
+}
+
+TEST_F(EngineScheduleTest, ForwardPassPlacesEachKindOfTask)
+{
+    struct Case
+    {
+        const char *what;
+        // Adds its tasks beside a two-day task A and gives the one to check.
+        std::function<KPTaskNode *(KPTaskNode *a)> build;
+        QNDateTime start, finish;
+    };
+    const Case cases[] = {
+        // A finishes Tuesday 17:00, the end of a working day.
+        { "a milestone after A keeps A's finish",
+            [this](KPTaskNode *a) {
+                KPTaskNode *m = addTask(QStringLiteral("M"), 0);
+                link(a, m);
+                return m;
+            },
+            at(2024, 3, 5, 17), at(2024, 3, 5, 17) },
+        { "an elapsed task keeps a weekend start",
+            [this](KPTaskNode *) {
+                project->setProjectStartDate(at(2024, 3, 2, 8));
+                KPTaskNode *e = addTask(QStringLiteral("E"), 1);
+                e->setDurationFormat(8);
+                return e;
+            },
+            at(2024, 3, 2, 8), at(2024, 3, 2, 16) },
+        { "a link from an inactive task binds nothing",
+            [this](KPTaskNode *a) {
+                KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+                link(a, b);
+                a->setActive(false);
+                return b;
+            },
+            at(2024, 3, 4, 8), at(2024, 3, 4, 17) },
+        { "a sub-task follows its summary's predecessor",
+            [this](KPTaskNode *a) {
+                KPTaskNode *s = addTask(QStringLiteral("S"), 1);
+                link(a, s);
+                return addTask(QStringLiteral("Sub"), 1, s);
+            },
+            at(2024, 3, 6, 8), at(2024, 3, 6, 17) },
+        { "a manual task stays where the user put it",
+            [this](KPTaskNode *a) {
+                KPTaskNode *m = addTask(QStringLiteral("M"), 1);
+                m->setBeginDateWithoutEvaluate(at(2024, 3, 4, 8));
+                m->setEndDateWithoutEvaluate(at(2024, 3, 4, 17));
+                m->setManual(true);
+                link(a, m);
+                return m;
+            },
+            at(2024, 3, 4, 8), at(2024, 3, 4, 17) },
+        // Its sub-task, bound by nothing else, starts where the summary's step put it.
+        { "a manual summary follows its constraint",
+            [this](KPTaskNode *) {
+                KPTaskNode *s = addTask(QStringLiteral("S"), 1);
+                addTask(QStringLiteral("Sub"), 1, s);
+                s->setManual(true);
+                s->setConstraintType(KPTaskNode::StartNoEarlierThan);
+                s->setConstraintDate(at(2024, 3, 7, 8));
+                return s;
+            },
+            at(2024, 3, 7, 8), at(2024, 3, 7, 17) },
+        // Sub ends Thursday; Inner holds Sub, Outer holds Inner and Early.
+        { "a late sub-task widens every summary above it",
+            [this](KPTaskNode *a) {
+                KPTaskNode *outer = addTask(QStringLiteral("Outer"), 1);
+                addTask(QStringLiteral("Early"), 1, outer);
+                KPTaskNode *inner = addTask(QStringLiteral("Inner"), 1, outer);
+                link(a, addTask(QStringLiteral("Sub"), 2, inner));
+                return outer;
+            },
+            at(2024, 3, 4, 8), at(2024, 3, 7, 17) },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        reset();
+        KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+        KPTaskNode *looked = k.build(a);
+        schedule();
+        EXPECT_EQ(begin(looked), k.start);
+        EXPECT_EQ(end(looked), k.finish);
+    }
+}
+
+TEST_F(EngineScheduleTest, ALagShortensThePredecessorsSlackByItsWorkingTime)
+{
+    // C sets the schedule's finish, Friday 17:00.
+    addTask(QStringLiteral("C"), 5);
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b, KPTaskRelationNode::FinishToStart, 2 * workingDay);
+    schedule();
+    EXPECT_EQ(begin(b), at(2024, 3, 7, 8));
+    EXPECT_EQ(slack(b), workingDay);
+    // A may finish two working days before B's latest start, Friday 08:00.
+    EXPECT_EQ(slack(a), workingDay);
+}
+
+TEST_F(EngineScheduleTest, AnAsLateAsPossibleTaskTakesItsSuccessorAlong)
+{
+    addTask(QStringLiteral("C"), 5);
+    KPTaskNode *late = addTask(QStringLiteral("Late"), 1);
+    KPTaskNode *next = addTask(QStringLiteral("Next"), 1);
+    link(late, next);
+    late->setConstraintType(KPTaskNode::AsLateAsPossible);
+    schedule();
+    EXPECT_EQ(begin(late), at(2024, 3, 7, 8));
+    EXPECT_EQ(end(late), at(2024, 3, 7, 17));
+    EXPECT_EQ(begin(next), at(2024, 3, 8, 8));
+    EXPECT_EQ(end(next), at(2024, 3, 8, 17));
+    EXPECT_EQ(slack(late), 0);
+    EXPECT_EQ(slack(next), 0);
 }
