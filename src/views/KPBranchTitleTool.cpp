@@ -32,6 +32,12 @@ KPMindMapView *mapOf(QWidget *widget)
 {
     return qobject_cast<KPMindMapView *>(widget);
 }
+
+std::function<QLocale()> &inputLocaleSource()
+{
+    static std::function<QLocale()> source;
+    return source;
+}
 } // namespace branchtitletool
 
 // The view -----------------------------------------------------------------------------
@@ -324,13 +330,11 @@ void KPBranchTitleTool::startWithEvent(QEvent *event)
         return;
     if (key->key() == Qt::Key_Space || key->key() == Qt::Key_F2)
         return;
-    const auto typeKey = [text = QPointer<KPAutocompleteTextView>(text), code = key->key(),
-                             modifiers = key->modifiers(), characters = key->text()] {
-        if (!text)
-            return;
-        QKeyEvent copy(QEvent::KeyPress, code, modifiers, characters);
-        QCoreApplication::sendEvent(text, &copy);
-    };
+    const auto typeKey
+        = [text, code = key->key(), modifiers = key->modifiers(), characters = key->text()] {
+              QKeyEvent copy(QEvent::KeyPress, code, modifiers, characters);
+              QCoreApplication::sendEvent(text, &copy);
+          };
     // An input method that composes its first key must see the editor take
     // the keys before that key arrives, or the key goes by uncomposed.
     if (inputMethodComposesStartKey()) {
@@ -339,14 +343,6 @@ void KPBranchTitleTool::startWithEvent(QEvent *event)
     }
     typeKey();
 }
-
-namespace branchtitletool {
-std::function<QLocale()> &inputLocaleSource()
-{
-    static std::function<QLocale()> source;
-    return source;
-}
-} // namespace branchtitletool
 
 bool KPBranchTitleTool::inputMethodComposesStartKey()
 {
