@@ -175,11 +175,9 @@ void KPAppController::applicationDidFinishLaunching()
 
 void KPAppController::registerWebBundleFonts()
 {
-    if (!_webBundleFolders)
-        return;
     QStringList files;
     // A folder that cannot be listed lists nothing; the others still count.
-    for (const QString &folder : _webBundleFolders()) {
+    for (const QString &folder : _webBundleFolders ? _webBundleFolders() : QStringList()) {
         for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files)) {
             if (entry.fileName().toLower().endsWith(QLatin1String(".ttf")))
                 files << entry.absoluteFilePath();
@@ -187,6 +185,7 @@ void KPAppController::registerWebBundleFonts()
     }
     for (const QString &file : files)
         FontList::registerFontFromURL(file);
+    // Built now, the font lists keep the first font pop-up from waiting.
     FontList::loadFonts();
 }
 

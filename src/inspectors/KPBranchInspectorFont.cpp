@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <cmath>
 
 std::optional<QFont> KPBranchInspector::branchTitleFontSingle() const
@@ -63,7 +64,7 @@ void KPBranchInspector::buildFontControls(KPPaneSection *font)
 {
     _fontsList = new QComboBox(font);
     _fontsList->setObjectName(QStringLiteral("fontsList"));
-    _fontsList->addItems(FontList::availableFontFamilyNames());
+    _fontsList->setModel(FontList::fontsAttributedMenu(_fontsList));
     _fontFaces = new QComboBox(font);
     _fontFaces->setObjectName(QStringLiteral("fontFaces"));
     font->form()->addRow(_fontsList);
@@ -92,8 +93,7 @@ void KPBranchInspector::refreshFontControls()
     }
     _fontsList->setCurrentIndex(index);
     if (_fontFaces->property("family").toString() != family) {
-        _fontFaces->clear();
-        _fontFaces->addItems(FontList::fontFacesForFamilyName(family));
+        showFacesOfFamily(_fontFaces, family);
         _fontFaces->setProperty("family", family);
     }
     const QString face = KPFont::faceName(*shown);

@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 namespace commentinspectordetail {
 
@@ -473,11 +474,7 @@ void KPCommentInspector::loadInterface()
 void KPCommentInspector::buildFontControls(KPPaneSection *section)
 {
     _fontsList = new QComboBox(section);
-    _fontsList->addItems(FontList::availableFontFamilyNames());
-    for (int i = 0; i < _fontsList->count(); ++i) {
-        QFont face(_fontsList->itemText(i));
-        _fontsList->setItemData(i, face, Qt::FontRole);
-    }
+    _fontsList->setModel(FontList::fontsAttributedMenu(_fontsList));
     _fontFaces = new QComboBox(section);
     _fontSize = new QDoubleSpinBox(section);
     _fontSize->setRange(1, 512);
@@ -511,8 +508,7 @@ void KPCommentInspector::refreshFontControls()
     const QString family = FontList::similarFamilyForName(font->family());
     _fontsList->setCurrentIndex(_fontsList->findText(family));
     if (_fontFaces->property("family").toString() != family) {
-        _fontFaces->clear();
-        _fontFaces->addItems(FontList::fontFacesForFamilyName(family));
+        showFacesOfFamily(_fontFaces, family);
         _fontFaces->setProperty("family", family);
     }
     _fontFaces->setCurrentIndex(_fontFaces->findText(KPFont::faceName(*font)));

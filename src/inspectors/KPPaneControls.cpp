@@ -1,12 +1,13 @@
 #include "inspectors/KPPaneControls.h"
 
+#include "foundation/text/FontList.h"
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPInspectorView.h"
 #include "model/KPDocumentNode.h"
 #include "platform/UserDefaults.h"
+#include "views/KPWindowControlling.h"
 #include "widgets/QNColorWell.h"
 #include "widgets/QNFlexibleSlider.h"
-#include "views/KPWindowControlling.h"
 #include "widgets/QNPaletteColorWell.h"
 #include "window/KPInspectorManaging.h"
 
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace panecontrolsdetail {
@@ -37,6 +39,14 @@ template <class T> bool showsState(QWidget *control, const Mixed<T> &value)
 } // namespace panecontrolsdetail
 
 using panecontrolsdetail::showsState;
+
+void showFacesOfFamily(QComboBox *faces, const QString &family)
+{
+    if (QStandardItemModel *menu = FontList::facesAttributedMenuForFamily(family, faces))
+        faces->setModel(menu);
+    else
+        faces->clear();
+}
 
 KPPaneSection::KPPaneSection(QWidget *parent, const QString &title)
     : QWidget(parent)

@@ -24,6 +24,10 @@ class QPushButton;
 class QSpinBox;
 class KPWindowController;
 
+// Fills a face pop-up with a family's faces, each written in its own
+// typeface; empties it for a family that is not installed.
+void showFacesOfFamily(QComboBox *faces, const QString &family);
+
 // A titled block of controls that a pane stacks into its containers.
 class KPPaneSection : public QWidget
 {

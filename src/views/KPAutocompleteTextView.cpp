@@ -1,6 +1,8 @@
 #include "views/KPAutocompleteTextView.h"
 
 #include "platform/NotificationCenter.h"
+#include "views/KPSpellingHighlighter.h"
+#include "views/KPSpellingMenu.h"
 #include "views/KPSuggestionController.h"
 
 #include <QAbstractItemView>
@@ -34,9 +36,22 @@ KPAutocompleteTextView::KPAutocompleteTextView(QWidget *parent)
                 return;
             const auto [start, length] = rangeForUserCompletion();
             const QString partial = toPlainText().mid(start, length);
-            if (partial == _askedPartial && partial == notice.userInfo.value(QStringLiteral("base")).toString())
+            if (partial == _askedPartial
+                && partial == notice.userInfo.value(QStringLiteral("base")).toString())
                 complete();
         });
+}
+
+void KPAutocompleteTextView::checkSpelling(KPDocumentNode *document)
+{
+    if (!_spelling)
+        _spelling = new KPSpellingHighlighter(this->document());
+    _spelling->setSpellingDocument(document, KPSpellingMenu::documentLanguage(document));
+}
+
+bool KPAutocompleteTextView::isCheckingSpellingAgain() const
+{
+    return _spelling && _spelling->isCheckingAgain();
 }
 
 QSizeF KPAutocompleteTextView::textSize() const

@@ -3,6 +3,8 @@
 #include <QTextEdit>
 #include <functional>
 
+class KPDocumentNode;
+class KPSpellingHighlighter;
 class QCompleter;
 class QStringListModel;
 class QTimer;
@@ -40,6 +42,14 @@ public:
     void setFieldEditor(bool fieldEditor) { _fieldEditor = fieldEditor; }
     void setCompletionSource(CompletionSource source) { _source = std::move(source); }
 
+    // Underlines misspelt words as the user types, in the document's
+    // language and with the words it ignores; again for another document.
+    void checkSpelling(KPDocumentNode *document);
+    KPSpellingHighlighter *spelling() const { return _spelling; }
+    // While the marks are made again: the text reports a change though no
+    // character changed, which is no edit.
+    bool isCheckingSpellingAgain() const;
+
     // The width the text needs (rounded up) and the view's height.
     QSizeF textSize() const;
     // The characters a completion replaces: all of them with phrase
@@ -73,6 +83,7 @@ private:
     bool _automaticWords = false;
     bool _fieldEditor = false;
     CompletionSource _source;
+    KPSpellingHighlighter *_spelling = nullptr;
     QString _askedPartial; // the text the last completion request was for
     QCompleter *_completer = nullptr;
     QStringListModel *_completions = nullptr;

@@ -16,6 +16,7 @@
 #include "views/KPWindowControlling.h"
 
 #include <QApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +31,12 @@ const QString adjustKey = QStringLiteral("adjustFrameView");
 KPMindMapView *mapOf(QWidget *widget)
 {
     return qobject_cast<KPMindMapView *>(widget);
+}
+
+std::function<QLocale()> &inputLocaleSource()
+{
+    static std::function<QLocale()> source;
+    return source;
 }
 } // namespace branchtitletool
 
@@ -297,6 +304,7 @@ bool KPBranchTitleTool::activateTool()
     view->setTool(this);
     KPAutocompleteTextView *text = view->textView();
     reloadText();
+    text->checkSpelling(documentNode());
     view->adjustToDocumentView();
     view->show();
     if (auto *map = branchtitletool::mapOf(canvasView()))
@@ -322,8 +330,30 @@ void KPBranchTitleTool::startWithEvent(QEvent *event)
         return;
     if (key->key() == Qt::Key_Space || key->key() == Qt::Key_F2)
         return;
-    QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-    QCoreApplication::sendEvent(text, &copy);
+    const auto typeKey
+        = [text, code = key->key(), modifiers = key->modifiers(), characters = key->text()] {
+              QKeyEvent copy(QEvent::KeyPress, code, modifiers, characters);
+              QCoreApplication::sendEvent(text, &copy);
+          };
+    // An input method that composes its first key must see the editor take
+    // the keys before that key arrives, or the key goes by uncomposed.
+    if (inputMethodComposesStartKey()) {
+        QTimer::singleShot(0, text, typeKey);
+        return;
+    }
+    typeKey();
+}
+
+bool KPBranchTitleTool::inputMethodComposesStartKey()
+{
+    const auto &source = branchtitletool::inputLocaleSource();
+    const QLocale locale = source ? source() : QGuiApplication::inputMethod()->locale();
+    return locale.language() == QLocale::Japanese || locale.language() == QLocale::Korean;
+}
+
+void KPBranchTitleTool::setInputLocaleSource(std::function<QLocale()> source)
+{
+    branchtitletool::inputLocaleSource() = std::move(source);
 }
 
 bool KPBranchTitleTool::onSendEvent(QObject *receiver, QEvent *event)
@@ -442,7 +472,7 @@ void KPBranchTitleTool::notifiedOfPropertyNodeDidChangeOldValue(
 
 void KPBranchTitleTool::textDidChange()
 {
-    if (_loading || !_frameView)
+    if (_loading || !_frameView || _frameView->textView()->isCheckingSpellingAgain())
         return;
     beginEditing();
     _frameView->adjustFrameView();

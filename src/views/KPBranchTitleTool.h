@@ -3,8 +3,10 @@
 #include "model/KPNodeObserving.h"
 #include "views/KPTool.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class KPAutocompleteTextView;
 #include "model/KPBranchNode.h"
@@ -84,7 +86,12 @@ public:
     int keyCode() const { return _keyCode; }
 
     bool activateTool() override;
+    // The first key is typed at once, or on the next turn of the loop when
+    // the keyboard's input method composes it (Japanese, Korean).
     void startWithEvent(QEvent *event) override;
+    static bool inputMethodComposesStartKey();
+    // The input method's language, as the platform reports it unless set.
+    static void setInputLocaleSource(std::function<QLocale()> source);
     bool onSendEvent(QObject *receiver, QEvent *event) override;
     bool commitTool() override;
     void discardTool() override;

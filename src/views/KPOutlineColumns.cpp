@@ -133,6 +133,12 @@ bool KPOutlineColumns::isNeverHiddenAsEmpty(int column)
         || column == Priority;
 }
 
+bool KPOutlineColumns::isUserResizable(int column)
+{
+    return column != Picture && column != Comment && column != Attachment && column != Icons
+        && column != Indicators;
+}
+
 KPNode *KPOutlineColumns::columnsStorage() const
 {
     if (!_document)

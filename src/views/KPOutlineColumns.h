@@ -93,6 +93,9 @@ public:
     QList<int> modeColumns() const;
     // Columns empty ones are never hidden for.
     static bool isNeverHiddenAsEmpty(int column);
+    // The columns of pictures and marks keep the width of their content; the
+    // user resizes the others within their limits.
+    static bool isUserResizable(int column);
 
     // The settings container of this document and mode; null without one.
     KPNode *columnsStorage() const;

@@ -89,6 +89,21 @@ QSize KPOutlineItemDelegate::sizeHint(
 void KPOutlineItemDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    paintContent(painter, option, index);
+    if (!_gridColor.isValid())
+        return;
+    // Each cell draws its right and bottom edges, so the lines meet once.
+    painter->save();
+    painter->setPen(QPen(_gridColor, 1));
+    const QRect cell = option.rect;
+    painter->drawLine(cell.topRight(), cell.bottomRight());
+    painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    painter->restore();
+}
+
+void KPOutlineItemDelegate::paintContent(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
     const QVariant images = index.data(KPOutlineModel::ImagesRole);
     if (images.isValid()) {
         QStyleOptionViewItem opt = option;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -22,6 +23,9 @@ public:
     void setExpandedNotes(const QSet<QString> *expanded) { _expanded = expanded; }
     void setRowHeight(int height) { _rowHeight = height; }
     int rowHeight() const { return _rowHeight; }
+    // The lines between rows and columns; none while invalid.
+    void setGridColor(const QColor &color) { _gridColor = color; }
+    QColor gridColor() const { return _gridColor; }
     // The rectangles of the title's notes in a cell.
     struct NoteLayout
     {
@@ -55,6 +59,8 @@ Q_SIGNALS:
     void titleEditingEnded() const;
 
 private:
+    void paintContent(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintTitle(
         QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void startCompletionTimer() const;
@@ -68,6 +74,7 @@ private:
 
     const QSet<QString> *_expanded = nullptr;
     int _rowHeight = 20;
+    QColor _gridColor;
     mutable QPointer<KPAutocompleteTextView> _titleEditor;
     mutable QTimer _completionTimer;
 };

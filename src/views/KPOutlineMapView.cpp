@@ -66,6 +66,8 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
     header()->setContextMenuPolicy(Qt::CustomContextMenu);
     for (int column = 0; column < KPOutlineColumns::Count; ++column) {
         header()->resizeSection(column, KPOutlineColumns::spec(column).initialWidth);
+        if (!KPOutlineColumns::isUserResizable(column))
+            header()->setSectionResizeMode(column, QHeaderView::Fixed);
         setColumnHidden(column, true);
     }
     setColumnHidden(KPOutlineColumns::Title, false);
@@ -76,13 +78,21 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
         [this](const QModelIndex &index) { userExpanded(index, true); });
     connect(this, &QTreeView::collapsed, this,
         [this](const QModelIndex &index) { userExpanded(index, false); });
+    for (const auto signal : { &QTreeView::expanded, &QTreeView::collapsed })
+        connect(this, signal, this, [this] {
+            resizeIconsColumn();
+            resizeIndicatorsColumn();
+        });
     connect(_model, &KPOutlineModel::branchesChanged, this, &KPOutlineMapView::branchesChanged);
     connect(_model, &KPOutlineModel::reloaded, this, [this] {
         updateCollapse();
         updateSelection();
+        resizeIconsColumn();
+        resizeIndicatorsColumn();
     });
     connect(_model, &KPOutlineModel::emptyColumnsChanged, this, &KPOutlineMapView::postLoadColumns);
     connect(_model, &KPOutlineModel::displayChanged, this, [this] {
+        applyStyleColors();
         if (isTextNotesShown())
             scheduleDelayedItemsLayout();
         viewport()->update();

@@ -119,8 +119,18 @@ public:
     QMenu *columnMenu();
     void saveWidthForOfAllColumns();
     void restoreWidthForOfAllColumns();
+    // The width the header and the first rows need, within the column's
+    // limits (the title column keeps its initial width: titles wrap).
     int fittingWidthOfColumn(int column) const;
+    void sizeToFitWidthOfColumn(int column);
+    void sizeToFitWidthOfAllColumns();
+    // The icons and indicators columns follow their content after every
+    // reload and every expand or collapse.
+    void resizeIconsColumn();
+    void resizeIndicatorsColumn();
     double headerHeight() const { return _headerHeight; }
+    // The header's and the grid's colours from the outline style.
+    void applyStyleColors();
     void setHeaderHeight(double height);
     double baseFontSize() const { return _baseFontSize; }
 

@@ -79,6 +79,25 @@ void KPOutlineMapView::adjustHeightForStyle()
     if (rowHeight > 2)
         _rowHeight = rowHeight;
     _delegate->setRowHeight(_rowHeight);
+    applyStyleColors();
+}
+
+void KPOutlineMapView::applyStyleColors()
+{
+    const auto style
+        = _documentNode ? PMStyle::styleWithStyle<PMOutlineStyle>(_documentNode->style()) : nullptr;
+    if (!style)
+        return;
+    const QColor grid = style->outlineGridlineColor();
+    const QColor header = style->outlineTitleRowColor();
+    const QColor headerText = style->outlineTitleRowTextColor();
+    if (grid == _delegate->gridColor() && header == _model->headerBackground()
+        && headerText == _model->headerText())
+        return;
+    _delegate->setGridColor(grid);
+    _model->setHeaderColors(header, headerText);
+    _model->headerDataChanged(Qt::Horizontal, 0, KPOutlineColumns::Count - 1);
+    viewport()->update();
 }
 
 void KPOutlineMapView::setHeaderHeight(double height)
@@ -241,7 +260,7 @@ int KPOutlineMapView::fittingWidthOfColumn(int column) const
     // enough for the header and the first rows, within the column's range.
     if (column == KPOutlineColumns::Title || !_model)
         return spec.initialWidth;
-    int width = std::max(spec.initialWidth, header()->sectionSizeHint(column) + 4);
+    int width = header()->sectionSizeHint(column) + 4;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     // The first rows, open or not (a row opened later shows the same kind of
@@ -259,11 +278,43 @@ int KPOutlineMapView::fittingWidthOfColumn(int column) const
     return std::clamp(width, spec.minWidth, spec.maxWidth);
 }
 
+void KPOutlineMapView::sizeToFitWidthOfColumn(int column)
+{
+    if (column < 0 || column >= KPOutlineColumns::Count || isColumnHidden(column))
+        return;
+    const int width = fittingWidthOfColumn(column);
+    if (columnWidth(column) != width)
+        setColumnWidth(column, width);
+}
+
+void KPOutlineMapView::sizeToFitWidthOfAllColumns()
+{
+    for (int column = 0; column < KPOutlineColumns::Count; ++column)
+        sizeToFitWidthOfColumn(column);
+}
+
+void KPOutlineMapView::resizeIconsColumn()
+{
+    sizeToFitWidthOfColumn(KPOutlineColumns::Icons);
+}
+
+void KPOutlineMapView::resizeIndicatorsColumn()
+{
+    sizeToFitWidthOfColumn(KPOutlineColumns::Indicators);
+}
+
 void KPOutlineMapView::columnResized(int column, int, int newSize)
 {
     if (_widthRestoring || _neededForPrinting || !_context || isColumnHidden(column)
         || newSize <= 0)
         return;
+    // The header lets a divider go anywhere; the column's limits hold.
+    const KPOutlineColumns::Spec &spec = KPOutlineColumns::spec(column);
+    const int held = std::clamp(newSize, spec.minWidth, spec.maxWidth);
+    if (held != newSize) {
+        setColumnWidth(column, held);
+        return;
+    }
     saveWidthForOfAllColumns();
 }
 

@@ -99,6 +99,14 @@ public:
     void setShowTextNotes(bool show) { _showTextNotes = show; }
     bool showTextNotes() const { return _showTextNotes; }
     void setBaseFont(const QFont &font);
+    // The header's background and text; invalid colours leave the style's.
+    void setHeaderColors(const QColor &background, const QColor &text)
+    {
+        _headerBackground = background;
+        _headerText = text;
+    }
+    QColor headerBackground() const { return _headerBackground; }
+    QColor headerText() const { return _headerText; }
     // Only focus, filter and time-scale changes call it.
     void reload();
     // A view of one topic: its row is the only top row, whatever the
@@ -203,6 +211,8 @@ private:
     QPointer<KPBranchNode> _rootBranch;
     KPBranchNode *_editedBranch = nullptr;
     bool _showTextNotes = false;
+    QColor _headerBackground;
+    QColor _headerText;
     bool _tracksEmpty = false;
     std::array<QSet<KPBranchNode *>, KPOutlineColumns::Count> _nonEmpty;
     mutable QHash<KPNode *, LevelColors> _colors;

@@ -368,6 +368,10 @@ QVariant KPOutlineModel::headerData(int section, Qt::Orientation orientation, in
     }
     if (role == Qt::DecorationRole && !spec.iconName.isEmpty())
         return outlinevaluesdetail::rowImage(spec.iconName);
+    if (role == Qt::BackgroundRole && _headerBackground.isValid())
+        return QBrush(_headerBackground);
+    if (role == Qt::ForegroundRole && _headerText.isValid())
+        return QBrush(_headerText);
     return {};
 }
 

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QWheelEvent>
 #include <algorithm>
@@ -674,6 +675,13 @@ void KPOverviewInspector::show()
     QWidget *shown = window();
     if (!shown)
         return;
+    // Shown again while fading out: the fade-in takes over from here.
+    if (_hideAnimation) {
+        _hideAnimation->stop();
+        // The stopped fade goes only on the next turn of the loop; until
+        // then the overview must already count as shown.
+        _hideAnimation = nullptr;
+    }
     updateOverviewData();
     const QRectF host = hostFrame();
     if (_framed) {
@@ -705,15 +713,15 @@ void KPOverviewInspector::show()
 
 void KPOverviewInspector::hide()
 {
-    if (!_window)
+    if (!isVisible())
         return;
     _lastPosition = _window->pos();
-    _window->hide();
+    _hideAnimation = KPFadeOut(_window);
 }
 
 bool KPOverviewInspector::isVisible() const
 {
-    return _window && _window->isVisible();
+    return _window && _window->isVisible() && !_hideAnimation;
 }
 
 bool KPOverviewInspector::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QWidget>
 
+class QPropertyAnimation;
+
 class KPOverview;
 class KPOverviewInspector;
 class KPScalingScrollView;
@@ -154,6 +156,7 @@ public:
     KPOverviewView *floatingView() const { return _floating; }
 
     void show();
+    // Fades the window out; it counts as hidden from the start of the fade.
     void hide();
     bool isVisible() const;
     bool isApplicable() const;
@@ -194,6 +197,7 @@ private:
     KPOverviewView *_floating = nullptr;
     QPoint _lastPosition;
     bool _placed = false;
+    QPointer<QPropertyAnimation> _hideAnimation;
     qint32 _lastChangeCount = -1;
     bool _updatedDelayed = false;
     int _previewCount = 0;

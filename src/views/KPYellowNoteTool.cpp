@@ -4,7 +4,6 @@
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
-#include "model/KPSpellCheckingController.h"
 #include "model/KPTextNode.h"
 #include "platform/Assertion.h"
 #include "platform/NotificationCenter.h"
@@ -15,7 +14,6 @@
 #include "views/KPMindMapView.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPScalingScrollView.h"
-#include "views/KPSpellingHighlighter.h"
 #include "views/KPSuggestionController.h"
 
 #include <QApplication>
@@ -391,15 +389,10 @@ bool KPYellowNoteTool::activateTool()
         _frameView = new KPYellowNoteView(hostView());
     _frameView->setTool(this);
     KPYellowTextView *text = _frameView->textView();
-    if (!_spelling) {
-        _spelling = new KPSpellingHighlighter(text->document());
-        _spelling->setSpellingDocument(documentNode(),
-            KPSpellCheckingController::systemLanguageFromISO(
-                context()->documentStyle().documentISOLanguage()));
-    }
+    text->checkSpelling(documentNode());
     reloadText();
     connect(text, &QTextEdit::textChanged, this, [this] {
-        if (_loading || _spelling->isCheckingAgain())
+        if (_loading || (_frameView && _frameView->textView()->isCheckingSpellingAgain()))
             return;
         beginEditing();
         startCompletionTimer();

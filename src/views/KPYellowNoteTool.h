@@ -3,7 +3,6 @@
 #include "model/KPCommentNode.h"
 #include "model/KPNodeObserving.h"
 #include "views/KPAutocompleteTextView.h"
-#include "views/KPSpellingHighlighter.h"
 #include "views/KPTool.h"
 
 #include <QPointer>
@@ -127,7 +126,6 @@ public:
     // Phrase completion half a second after typing began, when automatic
     // suggestions are on.
     void startCompletionTimer();
-    KPSpellingHighlighter *spelling() const { return _spelling; }
 
     // Where the note's bottom left corner goes in the host, from the topic's
     // comment mark and stored offset; none without a mark.
@@ -156,7 +154,6 @@ private:
 
     QPointer<KPYellowNoteView> _frameView;
     QPointer<KPCommentNode> _node;
-    QPointer<KPSpellingHighlighter> _spelling;
     QString _committedText;
     bool _observing = false;
     bool _loading = false;

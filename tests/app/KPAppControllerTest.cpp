@@ -386,25 +386,27 @@ TEST_F(ControllerTest, TheWindowIsAskedBeforeTheUnsavedChangesQuestion)
 // The hosted pages' bundles ship their own fonts: once launching is done a
 // map can use them, and the font lists name them. Only ".ttf" files count
 // (in any case); a bundle folder that is missing leaves the others be.
+// A font of a family nothing else installs: a copy of a system font under
+// another family name of the same length as "DejaVu Sans".
+QByteArray fontRenamed(const QString &family)
+{
+    QFile system(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (!system.open(QIODevice::ReadOnly))
+        return {};
+    const QString from = QStringLiteral("DejaVu Sans");
+    QByteArray font = system.readAll();
+    font.replace(from.toLatin1(), family.toLatin1());
+    const auto utf16 = [](const QString &text) {
+        QByteArray bytes;
+        for (const QChar c : text)
+            bytes.append('\0').append(char(c.unicode()));
+        return bytes;
+    };
+    return font.replace(utf16(from), utf16(family));
+}
+
 TEST_F(ControllerTest, LaunchingRegistersTheFontsOfTheHostedPages)
 {
-    // A font of a family nothing else installs: a copy of a system font
-    // under another family name of the same length.
-    QFile system(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    ASSERT_TRUE(system.open(QIODevice::ReadOnly));
-    const QByteArray dejaVu = system.readAll();
-    const auto renamed = [&](const QString &family) {
-        const QString from = QStringLiteral("DejaVu Sans");
-        QByteArray font = dejaVu;
-        font.replace(from.toLatin1(), family.toLatin1());
-        const auto utf16 = [](const QString &text) {
-            QByteArray bytes;
-            for (const QChar c : text)
-                bytes.append('\0').append(char(c.unicode()));
-            return bytes;
-        };
-        return font.replace(utf16(from), utf16(family));
-    };
     const QString to = QStringLiteral("Zentaly Web");
     const QString notAFont = QStringLiteral("Zentaly Off");
     QDir(folder.path()).mkpath(QStringLiteral("kanban"));
@@ -414,8 +416,8 @@ TEST_F(ControllerTest, LaunchingRegistersTheFontsOfTheHostedPages)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(data);
     };
-    write(QStringLiteral("timeline/Web.TTF"), renamed(to));
-    write(QStringLiteral("kanban/Other.woff"), renamed(notAFont));
+    write(QStringLiteral("timeline/Web.TTF"), fontRenamed(to));
+    write(QStringLiteral("kanban/Other.woff"), fontRenamed(notAFont));
     ASSERT_FALSE(QFontDatabase::families().contains(to));
     ASSERT_FALSE(FontList::availableFontFamilyNames().contains(to));
 
@@ -429,6 +431,17 @@ TEST_F(ControllerTest, LaunchingRegistersTheFontsOfTheHostedPages)
     EXPECT_TRUE(FontList::availableFontFamilyNames().contains(to));
     EXPECT_EQ(FontList::similarFamilyForName(to), to);
     EXPECT_FALSE(QFontDatabase::families().contains(notAFont));
+}
+
+// Without hosted pages launching still builds the font lists, so they name
+// the fonts the system has by then.
+TEST_F(ControllerTest, LaunchingBuildsTheFontListsWithoutHostedPages)
+{
+    const QString late = QStringLiteral("Zentaly Own");
+    ASSERT_FALSE(FontList::availableFontFamilyNames().contains(late));
+    ASSERT_GE(QFontDatabase::addApplicationFontFromData(fontRenamed(late)), 0);
+    controller.applicationDidFinishLaunching();
+    EXPECT_TRUE(FontList::availableFontFamilyNames().contains(late));
 }
 
 TEST_F(ControllerTest, ProfileAndTitleRequestsReachEveryWindowController)

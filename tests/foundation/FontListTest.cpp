@@ -1,7 +1,9 @@
 #include "foundation/text/FontList.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 // The set-up script installs DejaVu and Liberation; the substitutes name them.
@@ -25,7 +27,7 @@ TEST(FontListTest, MissingFamiliesFindASimilarInstalledOne)
         EXPECT_EQ(FontList::similarFamilyForName(QString::fromLatin1(name)), family) << name;
     EXPECT_TRUE(FontList::availableFontFamilyNames().contains(QStringLiteral("Liberation Sans")));
     EXPECT_FALSE(FontList::fontFacesForFamilyName(QStringLiteral("DejaVu Sans")).isEmpty());
-    EXPECT_FALSE(FontList::fontFamily(QStringLiteral("No Such Family")));
+    EXPECT_FALSE(FontList::attributedFontFamilyName(QStringLiteral("No Such Family")));
     EXPECT_FALSE(FontList::registerFontFromURL(QStringLiteral(ZT_FIXTURES "/no-such-font.ttf")));
 }
 
@@ -82,4 +84,45 @@ TEST(FontListTest, TextIsDrawnCentredInItsFrame)
     ASSERT_GE(right, 0);
     EXPECT_NEAR((left + right) / 2.0, 100, 3);
     EXPECT_NEAR((top + bottom) / 2.0, 30, 6);
+}
+
+// The pop-up lists write each family and face in its own typeface, and each
+// call gives a list of its own.
+TEST(FontListTest, FamilyAndFaceMenusShowEachNameInItsOwnFont)
+{
+    QObject owner;
+    QStandardItemModel *families = FontList::fontsAttributedMenu(&owner);
+    QStandardItemModel *again = FontList::fontsAttributedMenu(&owner);
+    ASSERT_NE(families, again);
+    EXPECT_EQ(families->parent(), &owner);
+    const QStringList names = FontList::availableFontFamilyNames();
+    ASSERT_EQ(families->rowCount(), names.size());
+    EXPECT_EQ(again->rowCount(), names.size());
+    for (int row = 0; row < families->rowCount(); ++row) {
+        const QModelIndex item = families->index(row, 0);
+        EXPECT_EQ(item.data().toString(), names.at(row));
+        EXPECT_EQ(item.data(Qt::UserRole).toString(), names.at(row));
+        EXPECT_EQ(item.data(Qt::FontRole).value<QFont>().family(), names.at(row));
+    }
+
+    const QString family = QStringLiteral("DejaVu Sans");
+    QStandardItemModel *faces = FontList::facesAttributedMenuForFamily(family, &owner);
+    ASSERT_TRUE(faces);
+    EXPECT_EQ(faces->headerData(0, Qt::Horizontal).toString(), family);
+    ASSERT_EQ(faces->rowCount(), FontList::fontFacesForFamilyName(family).size());
+    bool sawBold = false;
+    for (int row = 0; row < faces->rowCount(); ++row) {
+        const QModelIndex item = faces->index(row, 0);
+        const QString face = item.data(Qt::UserRole).toString();
+        EXPECT_EQ(face, FontList::fontFacesForFamilyName(family).at(row));
+        const QFont font = item.data(Qt::FontRole).value<QFont>();
+        EXPECT_EQ(font.family(), family);
+        EXPECT_EQ(QFontInfo(font).bold(), face.contains(QLatin1String("Bold")))
+            << face.toStdString();
+        sawBold = sawBold || face.contains(QLatin1String("Bold"));
+    }
+    EXPECT_TRUE(sawBold);
+    EXPECT_EQ(
+        FontList::facesAttributedMenuForFamily(QStringLiteral("No Such Family"), &owner), nullptr);
+    EXPECT_EQ(FontList::availableAttributedFontFamilies().size(), names.size());
 }

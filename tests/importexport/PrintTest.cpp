@@ -477,17 +477,25 @@ TEST_F(PrintTest, ThePrintViewHidesTheOverviewAndGivesItBack)
     controller->toggleOverview(nullptr);
     KPOverviewInspector *overview = controller->overviewInspector();
     ASSERT_TRUE(overview->isVisible());
+    QWidget *shown = overview->window();
+    ASSERT_TRUE(shown);
     controller->togglePrintView(nullptr);
     ASSERT_EQ(controller->documentLayout(), 1000);
     EXPECT_FALSE(overview->isVisible());
+    windowtest::waitForFades();
+    EXPECT_FALSE(shown->isVisible()) << "gone from the screen once it faded out";
     controller->togglePrintView(nullptr);
     ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutMindmap);
     EXPECT_TRUE(overview->isVisible());
+    windowtest::waitForFades();
+    EXPECT_TRUE(shown->isVisible());
 
     controller->toggleOverview(nullptr);
     controller->togglePrintView(nullptr);
     controller->togglePrintView(nullptr);
     EXPECT_FALSE(overview->isVisible());
+    windowtest::waitForFades();
+    EXPECT_FALSE(shown->isVisible());
 }
 
 TEST_F(PrintTest, ArrowKeysAndDraggingMoveTheMapOnThePaper)

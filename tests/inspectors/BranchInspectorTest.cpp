@@ -9,11 +9,13 @@
 #include "properties/PMStorage.h"
 #include "widgets/QNPaletteColorWell.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QApplication>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -483,6 +485,40 @@ TEST_F(BranchInspectorTest, TheFontsButtonOpensThePanelOnTheSelectedTopics)
     panel->hide();
 }
 
+// The pane's family and face pop-ups write each name in its own typeface,
+// and the faces follow the selected topic's family.
+TEST_F(BranchInspectorTest, FontPopUpsShowEachFamilyAndFaceInItsOwnTypeface)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    const QString family = QStringLiteral("DejaVu Sans");
+    style(a.get())->setBranchTextFont(QFontDatabase::font(family, QStringLiteral("Bold"), 14));
+    manager->setActiveInspectorType(2);
+    selectNodes({ a.get() });
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view);
+    pane->updateControls();
+    auto *families = view->findChild<QComboBox *>(QStringLiteral("fontsList"));
+    auto *faces = view->findChild<QComboBox *>(QStringLiteral("fontFaces"));
+    ASSERT_TRUE(families && faces);
+    ASSERT_EQ(families->currentText(), family);
+    for (int row : { 0, families->currentIndex(), families->count() - 1 })
+        EXPECT_EQ(
+            families->itemData(row, Qt::FontRole).value<QFont>().family(), families->itemText(row));
+    ASSERT_EQ(faces->count(), FontList::fontFacesForFamilyName(family).size());
+    EXPECT_EQ(faces->currentText(), QStringLiteral("Bold"));
+    for (int row = 0; row < faces->count(); ++row) {
+        const QFont font = faces->itemData(row, Qt::FontRole).value<QFont>();
+        EXPECT_EQ(font.family(), family);
+        EXPECT_EQ(QFontInfo(font).bold(), faces->itemText(row).contains(QLatin1String("Bold")))
+            << faces->itemText(row).toStdString();
+    }
+
+    style(a.get())->setBranchTextFont(QFont(QStringLiteral("Liberation Serif"), 14));
+    pane->updateControls();
+    EXPECT_EQ(faces->itemData(0, Qt::FontRole).value<QFont>().family(),
+        QStringLiteral("Liberation Serif"));
+}
+
 TEST_F(BranchInspectorTest, NothingSelectedOrPrintLayout)
 {
     selectNodes({});
@@ -506,7 +542,8 @@ TEST_F(BranchInspectorTest, TheTitleFieldFollowsARenameOnTheMap)
     const auto titleField = []() -> QLineEdit * {
         for (QWidget *widget : QApplication::allWidgets())
             if (auto *field = qobject_cast<QLineEdit *>(widget); field && field->isVisible()
-                && (field->text() == QStringLiteral("A") || field->text() == QStringLiteral("Atlas")))
+                && (field->text() == QStringLiteral("A")
+                    || field->text() == QStringLiteral("Atlas")))
                 return field;
         return nullptr;
     };

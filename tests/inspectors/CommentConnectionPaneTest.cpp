@@ -13,6 +13,7 @@
 #include "styles/PMFloatingStyle.h"
 #include "window/KPWindowServices.h"
 
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <functional>
@@ -209,6 +210,19 @@ TEST_F(CommentConnectionPaneTest, CommentFontFamilyAndFace)
         EXPECT_EQ(KPFont::faceName(*font), step.expectedFace) << step.expectedFamily.toStdString();
         EXPECT_EQ(font->pointSizeF(), 18);
     }
+    // The pop-ups write the family and the face in their own typefaces.
+    QStringList written;
+    for (const QComboBox *list : comments->inspectorView()->findChildren<QComboBox *>()) {
+        const QFont shown = list->currentData(Qt::FontRole).value<QFont>();
+        const QFontInfo drawn(shown);
+        if (shown.family() == QStringLiteral("Liberation Serif"))
+            written << QStringLiteral("%1 %2%3").arg(list->currentText(),
+                drawn.bold() ? QStringLiteral("bold") : QString(),
+                drawn.italic() ? QStringLiteral(" italic") : QString());
+    }
+    EXPECT_EQ(written,
+        QStringList(
+            { QStringLiteral("Liberation Serif "), QStringLiteral("Bold Italic bold italic") }));
 }
 
 // Which sections show for a type, a fill type and a connector.

@@ -4,6 +4,7 @@
 #include "views/KPOverviewInspector.h"
 
 #include <QElapsedTimer>
+#include <QGraphicsEffect>
 
 namespace overviewtest {
 
@@ -110,6 +111,31 @@ TEST_F(OverviewTest, AttachedItOpensInTheTopRightCornerAndStaysThereOnResizing)
     EXPECT_EQ(view->geometry().top(), 0);
     overview.hide();
     EXPECT_FALSE(overview.isVisible());
+}
+
+// Hiding fades the overlay out before it goes; shown again midway, it stays.
+TEST_F(OverviewTest, HidingFadesOutAndShowingAgainMidwayKeepsItShown)
+{
+    overview.show();
+    QTest::qWait(250);
+    Framed *view = overview.framedView();
+    ASSERT_TRUE(view && view->isVisible());
+    overview.hide();
+    EXPECT_FALSE(overview.isVisible()) << "hidden as far as the commands go";
+    EXPECT_TRUE(view->isVisible()) << "still fading";
+    QTest::qWait(250);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(view->graphicsEffect(), nullptr) << "opaque again for its next showing";
+
+    overview.show();
+    QTest::qWait(250);
+    overview.hide();
+    QTest::qWait(50);
+    overview.show();
+    EXPECT_TRUE(overview.isVisible()) << "shown again at once";
+    QTest::qWait(250);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(overview.isVisible());
 }
 
 TEST_F(OverviewTest, AClickCentresTheMapThereWithinTheDocument)

@@ -516,6 +516,7 @@ protected:
         turn();
         clock->advance(0.2);
         turn();
+        waitForFades();
         const bool changed
             = document.undoManager()->canUndo() || outside != outsideBefore || !(sight() == before);
         settle();

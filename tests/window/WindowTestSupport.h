@@ -7,6 +7,8 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "window/KPWindowController.h"
 
+#include <QAbstractAnimation>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -86,20 +88,42 @@ inline void turnRunLoop()
     platform::RunLoop::runFor(0.01);
 }
 
+// Fades (the overview, sticky notes) run on Qt's animation clock, not the run
+// loop's: what the user sees is what is left once they have ended.
+inline void waitForFades()
+{
+    QTest::qWaitFor(
+        [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                for (const QAbstractAnimation *fade : top->findChildren<QAbstractAnimation *>())
+                    if (fade->state() == QAbstractAnimation::Running)
+                        return false;
+            return true;
+        },
+        1000);
+}
+
+// Presses the left button at one point of a widget, moves to another with
+// the button held (QTest moves carry no buttons) and lets go there.
+inline void dragWithLeftButton(QWidget *widget, const QPoint &from, const QPoint &to)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    turnRunLoop();
+}
+
 // Drags a splitter's first divider by an offset along its orientation, as
 // the user's mouse does.
 inline void dragSplitter(QSplitter *split, int offset)
 {
     QSplitterHandle *handle = split->handle(1);
     const QPoint from = handle->rect().center();
-    const QPoint to = split->orientation() == Qt::Horizontal ? from + QPoint(offset, 0)
-                                                             : from + QPoint(0, offset);
-    QTest::mousePress(handle, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-        Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &move);
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
-    turnRunLoop();
+    dragWithLeftButton(handle, from,
+        split->orientation() == Qt::Horizontal ? from + QPoint(offset, 0)
+                                               : from + QPoint(0, offset));
 }
 
 // Opens the controller's window on the document, as the application shows a

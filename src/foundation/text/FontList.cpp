@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRectF>
+#include <QStandardItemModel>
 #include <algorithm>
 #include <array>
 #include <span>
@@ -88,17 +89,30 @@ namespace fontlist {
     QHash<QString, FontList::Family> buildStore()
     {
         QHash<QString, FontList::Family> store;
+        // The application's size; a font set in pixels has none.
+        const int size
+            = QGuiApplication::font().pointSize() > 0 ? QGuiApplication::font().pointSize() : 12;
         for (const QString &family : QFontDatabase::families()) {
             if (family == QLatin1String("GB18030 Bitmap") || QFontDatabase::isPrivateFamily(family))
                 continue;
-            FontList::Family entry { family, {}, {} };
+            FontList::Family entry { family, QFontDatabase::font(family, {}, size), {}, {}, {} };
             for (const QString &face : QFontDatabase::styles(family)) {
                 entry.faceNames << face;
                 entry.localizedFaceNames << face;
+                entry.faceFonts << QFontDatabase::font(family, face, size);
             }
             store.insert(family, entry);
         }
         return store;
+    }
+
+    QStandardItem *menuItem(const QString &title, const QFont &font, const QString &name)
+    {
+        auto *item = new QStandardItem(title);
+        item->setData(font, Qt::FontRole);
+        item->setData(name, Qt::UserRole);
+        item->setEditable(false);
+        return item;
     }
 
     QHash<QString, FontList::Family> &store()
@@ -138,7 +152,12 @@ QStringList FontList::availableFontFamilyNames()
     return fontlist::sortedNames();
 }
 
-std::optional<FontList::Family> FontList::fontFamily(const QString &name)
+QList<FontList::Family> FontList::availableAttributedFontFamilies()
+{
+    return namesStorage().values();
+}
+
+std::optional<FontList::Family> FontList::attributedFontFamilyName(const QString &name)
 {
     const auto &store = namesStorage();
     const auto found = store.constFind(name);
@@ -149,8 +168,30 @@ std::optional<FontList::Family> FontList::fontFamily(const QString &name)
 
 QStringList FontList::fontFacesForFamilyName(const QString &name)
 {
-    const auto family = fontFamily(name);
+    const auto family = attributedFontFamilyName(name);
     return family ? family->faceNames : QStringList();
+}
+
+QStandardItemModel *FontList::fontsAttributedMenu(QObject *parent)
+{
+    auto *menu = new QStandardItemModel(parent);
+    const auto &store = namesStorage();
+    for (const QString &name : availableFontFamilyNames())
+        menu->appendRow(fontlist::menuItem(name, store.value(name).font, name));
+    return menu;
+}
+
+QStandardItemModel *FontList::facesAttributedMenuForFamily(const QString &family, QObject *parent)
+{
+    const auto found = attributedFontFamilyName(family);
+    if (!found)
+        return nullptr;
+    auto *menu = new QStandardItemModel(parent);
+    menu->setHorizontalHeaderLabels({ family });
+    for (qsizetype i = 0; i < found->faceNames.size(); ++i)
+        menu->appendRow(fontlist::menuItem(
+            found->localizedFaceNames.at(i), found->faceFonts.at(i), found->faceNames.at(i)));
+    return menu;
 }
 
 QString FontList::shownFamilyForName(const QString &name)

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <optional>
 
+class QObject;
+class QStandardItemModel;
+
 // The installed font families and their faces, and a family to use for one
 // that is not installed.
 //
@@ -13,13 +16,17 @@
 // installed later do not appear. Main thread only.
 namespace FontList {
 
+// A family with its name and its faces each written in its own typeface, at
+// the application's font size.
 struct Family
 {
     QString name;
-    // The faces' own names ("Bold Oblique"), and the same as the user reads
-    // them; parallel lists.
+    QFont font;
+    // The faces' own names ("Bold Oblique"), the same as the user reads
+    // them, and the fonts they are written in; parallel lists.
     QStringList faceNames;
     QStringList localizedFaceNames;
+    QList<QFont> faceFonts;
 };
 
 // Registers a font file for this process; false when it is no readable font.
@@ -29,8 +36,21 @@ bool registerFontFromURL(const QString &path);
 const QHash<QString, Family> &namesStorage();
 // The family names, sorted.
 QStringList availableFontFamilyNames();
-std::optional<Family> fontFamily(const QString &name);
+QList<Family> availableAttributedFontFamilies();
+std::optional<Family> attributedFontFamilyName(const QString &name);
 QStringList fontFacesForFamilyName(const QString &name);
+
+// Lists for a font pop-up (QComboBox::setModel), new on every call and owned
+// by `parent`: each row shows its name in its own font (Qt::FontRole) and
+// holds the family or face name as Qt::UserRole.
+//
+//     families->setModel(FontList::fontsAttributedMenu(families));
+//
+// The families, sorted by name.
+QStandardItemModel *fontsAttributedMenu(QObject *parent);
+// The faces of a family, in the family's order, with the family as header
+// title; none for a family that is not installed.
+QStandardItemModel *facesAttributedMenuForFamily(const QString &family, QObject *parent);
 
 // The family to draw a font of that name with: for the families the style
 // defaults and most documents name (Helvetica, Arial, Times, Courier and

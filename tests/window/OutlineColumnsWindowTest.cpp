@@ -1,0 +1,158 @@
+#include "WindowTestSupport.h"
+
+#include "layout/KPLayoutContext.h"
+#include "package/KPPackageSetup.h"
+#include "styles/PMOutlineStyle.h"
+#include "views/KPOutlineColumns.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
+
+#include <QHeaderView>
+#include <QMenu>
+
+using namespace windowtest;
+
+namespace outlinecolumnswindowtest {
+
+// The outline of the window's small map, its columns as the user meets them.
+class OutlineColumnsWindowTest : public WindowTest
+{
+protected:
+    KPOutlineMapView *outline = nullptr;
+
+    void SetUp() override
+    {
+        // The column settings live in the package's containers.
+        KPPackageSetup::install();
+        WindowTest::SetUp();
+        ASSERT_TRUE(showWindowOn(*controller, document));
+        controller->switchToViewWithTag(KPLayoutContext::Outline);
+        turnRunLoop();
+        outline = controller->outlineView();
+        ASSERT_TRUE(outline && outline->isVisible());
+    }
+    KPOutlineColumns columns() const
+    {
+        return KPOutlineColumns(node(), KPOutlineColumns::Mode::Outline);
+    }
+    // Drags the divider at a column's right edge across the header.
+    void dragDivider(int column, int dx)
+    {
+        QHeaderView *header = outline->header();
+        const QPoint from(header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+            header->height() / 2);
+        dragWithLeftButton(header->viewport(), from, from + QPoint(dx, 0));
+    }
+    // Turns a column off or on as the header's menu does.
+    void chooseInColumnMenu(const QString &title)
+    {
+        for (QAction *item : outline->columnMenu()->actions()) {
+            if (item->text() == title) {
+                item->trigger();
+                turnRunLoop();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << title.toStdString();
+    }
+    int headerTextWidth(int column) const
+    {
+        return outline->header()->fontMetrics().horizontalAdvance(
+            outline->model()->headerData(column, Qt::Horizontal).toString());
+    }
+};
+
+// A column turned on again has no stored width, so it fits its header and
+// its cells instead of coming back at the width it first opened with.
+TEST_F(OutlineColumnsWindowTest, AColumnTurnedOnAgainFitsWhatItShows)
+{
+    const int start = KPOutlineColumns::Start;
+    ASSERT_TRUE(outline->isColumnShown(KPOutlineColumnStart));
+    chooseInColumnMenu(QStringLiteral("Start Time"));
+    ASSERT_FALSE(outline->isColumnShown(KPOutlineColumnStart));
+    chooseInColumnMenu(QStringLiteral("Start Time"));
+    ASSERT_TRUE(outline->isColumnShown(KPOutlineColumnStart));
+    const int headerOnly = outline->columnWidth(start);
+    EXPECT_LT(headerOnly, KPOutlineColumns::spec(start).initialWidth);
+    EXPECT_GE(headerOnly, headerTextWidth(start) + 4);
+
+    b->setBeginDate(QNDateTime::initWithYears(2026, 12, 28, 18, 45, 0));
+    b->setStartFormatResolution(5);
+    turnRunLoop();
+    chooseInColumnMenu(QStringLiteral("Start Time"));
+    chooseInColumnMenu(QStringLiteral("Start Time"));
+    KPOutlineModel *model = outline->outlineModel();
+    const QString shown = model->data(model->indexForBranch(b.get(), start)).toString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_GE(outline->columnWidth(start), outline->fontMetrics().horizontalAdvance(shown) + 6);
+}
+
+// Dragging a divider stops at the column's limits, and what the drag left is
+// what the document keeps; the columns of pictures and marks do not move.
+TEST_F(OutlineColumnsWindowTest, DraggingADividerKeepsToTheColumnsLimits)
+{
+    outline->setAutoHideEmptyColumns(false);
+    turnRunLoop();
+    const struct
+    {
+        int column;
+        int dx;
+        int width; // -1: as it was
+    } drags[] = {
+        { KPOutlineColumns::Start, -300, 45 },
+        { KPOutlineColumns::Start, 500, 200 },
+        { KPOutlineColumns::Title, -200, 150 },
+        { KPOutlineColumns::Title, 60, 210 },
+        { KPOutlineColumns::Picture, 80, -1 },
+        { KPOutlineColumns::Icons, 80, -1 },
+    };
+    for (const auto &drag : drags) {
+        const QString &identifier = KPOutlineColumns::spec(drag.column).identifier;
+        SCOPED_TRACE(identifier.toStdString() + " by " + std::to_string(drag.dx));
+        ASSERT_TRUE(outline->isColumnShown(identifier));
+        const int before = outline->columnWidth(drag.column);
+        dragDivider(drag.column, drag.dx);
+        const int expected = drag.width < 0 ? before : drag.width;
+        EXPECT_EQ(outline->columnWidth(drag.column), expected);
+        if (drag.width >= 0)
+            EXPECT_EQ(columns().widthOfColumn(identifier), expected);
+    }
+}
+
+// The outline style colours the header row and the grid between the cells.
+TEST_F(OutlineColumnsWindowTest, TheHeaderAndTheGridTakeTheOutlineStylesColours)
+{
+    const QColor headerColor(200, 30, 30);
+    const QColor headerText(0, 220, 0);
+    const QColor grid(20, 40, 230);
+    const auto style = PMStyle::styleWithStyle<PMOutlineStyle>(node()->style());
+    style->setOutlineTitleRowColor(headerColor);
+    style->setOutlineTitleRowTextColor(headerText);
+    style->setOutlineGridlineColor(grid);
+    turnRunLoop();
+    outline->repaint();
+
+    const QImage header = outline->header()->grab().toImage();
+    const QRect title(outline->header()->sectionViewportPosition(KPOutlineColumns::Title), 0,
+        outline->header()->sectionSize(KPOutlineColumns::Title), header.height());
+    // The style's own shading of a header keeps its hue.
+    const QColor corner = header.pixelColor(title.left() + 4, title.bottom() - 3);
+    EXPECT_GT(corner.red(), corner.green() + 100) << corner.name().toStdString();
+    EXPECT_GT(corner.red(), corner.blue() + 100) << corner.name().toStdString();
+    bool greenText = false;
+    for (int x = title.left(); x <= title.right() && !greenText; ++x)
+        for (int y = 0; y < header.height() && !greenText; ++y) {
+            const QColor pixel = header.pixelColor(x, y);
+            greenText = pixel.green() > 150 && pixel.red() < 100;
+        }
+    EXPECT_TRUE(greenText) << "the title is written in the style's text colour";
+
+    const QRect cell = outline->visualRect(
+        outline->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Title));
+    ASSERT_FALSE(cell.isEmpty());
+    const QImage cells = outline->viewport()->grab().toImage();
+    EXPECT_EQ(cells.pixelColor(cell.center().x(), cell.bottom()), grid);
+    EXPECT_EQ(cells.pixelColor(cell.right(), cell.center().y()), grid);
+}
+
+} // namespace outlinecolumnswindowtest
