@@ -48,6 +48,17 @@ QString bbLocalized(const QString &key)
     return platform::Bundle::main().localizedString(key, {}, tableName);
 }
 
+// The reference managers with a page of their own, in toolbar order.
+QStringList referencingManagers()
+{
+    return { QStringLiteral("Mendeley"), QStringLiteral("Zotero") };
+}
+
+QString referencingIdentifier(const QString &manager)
+{
+    return QStringLiteral("BB_") + manager;
+}
+
 QString documentKey(KPDocumentNode *document)
 {
     return document ? document->uniqueId() + u'@' + QString::number(quintptr(document), 16)
@@ -460,10 +471,8 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
     else
         search->setToolTip(platform::Bundle::main().localizedString(
             QStringLiteral("No online bibliography search address is set (see the settings, Online Services).")));
-    for (const auto &[identifier, title] : QList<QPair<QString, QString>> {
-             { QStringLiteral("BB_Mendeley"), QStringLiteral("Mendeley") },
-             { QStringLiteral("BB_Zotero"), QStringLiteral("Zotero") } }) {
-        QAction *action = addAction(identifier, title);
+    for (const QString &title : referencingManagers()) {
+        QAction *action = addAction(referencingIdentifier(title), title);
         const bool configured = !KPBibliographyReferencingPage::homeURL(title).isEmpty();
         action->setEnabled(configured);
         if (!configured) {
@@ -471,7 +480,9 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
                 QStringLiteral("No reference manager's page address is set (see the settings, Online Services).")));
             continue;
         }
-        // Pressing the button again closes the page.
+        // The button stays on while its page shows; pressing it again
+        // closes the page.
+        action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name = title] {
             if (_referencingPane && !_referencingPane->isHidden() && _referencingSource == name)
                 closeReferencing();
@@ -740,6 +751,7 @@ QWidget *KPBibliographySourceManager::showReferencing(const QString &sourceName)
     _referencingSource = sourceName;
     _splitView->hide();
     _referencingPane->show();
+    updateReferencingButtons();
     return page;
 }
 
@@ -751,6 +763,14 @@ void KPBibliographySourceManager::closeReferencing()
     _referencingSource.clear();
     _referencingPane->hide();
     _splitView->show();
+    updateReferencingButtons();
+}
+
+void KPBibliographySourceManager::updateReferencingButtons()
+{
+    for (const QString &name : referencingManagers())
+        if (QAction *action = _actions.value(referencingIdentifier(name)))
+            action->setChecked(!_referencingPane->isHidden() && _referencingSource == name);
 }
 
 KPBibliographySourceWorldCat *KPBibliographySourceManager::showSearch()

@@ -182,6 +182,8 @@ protected:
 private:
     void selectRow(int row);
     void showNewSourceMenu();
+    // Only the button of the page shown is on.
+    void updateReferencingButtons();
 
     KPTableView *_sourcesTable = nullptr;
     QTreeView *_propertiesOutline = nullptr;

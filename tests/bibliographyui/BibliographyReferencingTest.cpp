@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -251,5 +253,51 @@ TEST(BibliographyReferencingTest, OnlyTheHomeOriginsMainFrameIsHeardAndCancelAdd
     QCoreApplication::processEvents();
     KPApplication::setDevMode(false);
     defaults.removeObject(key);
+    document->destroy();
+}
+
+TEST(BibliographyReferencingTest, OnlyTheButtonOfThePageShownStaysOn)
+{
+    KPBibliographyOnlineReferencing::setPageFactory(
+        [](KPBibliographyOnlineReferencing &, QWidget *view) { return new QWidget(view); });
+    auto &defaults = platform::UserDefaults::standard();
+    for (const char *name : { "Mendeley", "Zotero" })
+        defaults.setString(sourceSettingKey(name), QStringLiteral("https://refs.example/") + name);
+    auto document = std::make_shared<KPDocumentNode>();
+    {
+        KPBibliographySourceManager window(document.get());
+        auto *toolbar = window.findChild<QToolBar *>();
+        ASSERT_TRUE(toolbar);
+        const auto button = [&](const char *identifier) {
+            return qobject_cast<QToolButton *>(
+                toolbar->widgetForAction(window.actionForIdentifier(identifier)));
+        };
+        ASSERT_TRUE(button("BB_Zotero") && button("BB_Mendeley"));
+        const auto pressed = [&](const char *identifier) {
+            button(identifier)->click();
+            return std::pair { button("BB_Mendeley")->isChecked(),
+                button("BB_Zotero")->isChecked() };
+        };
+
+        EXPECT_EQ(pressed("BB_Zotero"), std::pair(false, true));
+        EXPECT_FALSE(window.referencingPane()->isHidden());
+        EXPECT_EQ(pressed("BB_Mendeley"), std::pair(true, false)) << "the other page replaces it";
+        EXPECT_EQ(
+            KPBibliographyOnlineReferencing::initWithSource("Mendeley")->page()->parentWidget(),
+            window.referencingPane());
+        EXPECT_FALSE(KPBibliographyOnlineReferencing::initWithSource("Zotero")->page());
+        EXPECT_EQ(pressed("BB_Mendeley"), std::pair(false, false)) << "pressed again, it closes";
+        EXPECT_TRUE(window.referencingPane()->isHidden());
+
+        // A page that closes itself (its references taken) turns its button off too.
+        pressed("BB_Zotero");
+        window.closeReferencing();
+        EXPECT_FALSE(button("BB_Zotero")->isChecked());
+    }
+    for (const char *name : { "Mendeley", "Zotero" }) {
+        KPBibliographyOnlineReferencing::initWithSource(name)->removeFromView();
+        defaults.removeObject(sourceSettingKey(name));
+    }
+    KPBibliographyOnlineReferencing::setPageFactory({});
     document->destroy();
 }
