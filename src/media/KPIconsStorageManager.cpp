@@ -2,6 +2,7 @@
 
 #include "foundation/QNAlertPanel.h"
 #include "foundation/graphics/NSImageEx.h"
+#include "foundation/system/QNDesktopTool.h"
 #include "foundation/text/Emoji.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
@@ -19,6 +20,7 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -202,6 +204,8 @@ KPIconsStorageManager::KPIconsStorageManager(QWidget *parent)
     , _addGroupButton(
           new QPushButton(iconsstoragemanager_cpp::localized(QStringLiteral("Add Group"))))
     , _removeButton(new QPushButton(iconsstoragemanager_cpp::localized(QStringLiteral("Remove"))))
+    , _symbolsButton(
+          new QPushButton(iconsstoragemanager_cpp::localized(QStringLiteral("Symbols…"))))
 {
     using iconsstoragemanager_cpp::localized;
     setWindowTitle(localized(QStringLiteral("Icon Library")));
@@ -214,6 +218,8 @@ KPIconsStorageManager::KPIconsStorageManager(QWidget *parent)
     buttons->addWidget(_addGroupButton);
     buttons->addWidget(_removeButton);
     buttons->addStretch();
+    _symbolsButton->setObjectName(QStringLiteral("showSymbols"));
+    buttons->addWidget(_symbolsButton);
     auto *box = new QDialogButtonBox;
     QPushButton *done
         = box->addButton(localized(QStringLiteral("Done")), QDialogButtonBox::AcceptRole);
@@ -226,6 +232,7 @@ KPIconsStorageManager::KPIconsStorageManager(QWidget *parent)
     connect(_addButton, &QPushButton::clicked, this, [this] { add(AddPicturesTag); });
     connect(_addGroupButton, &QPushButton::clicked, this, [this] { add(AddGroupTag); });
     connect(_removeButton, &QPushButton::clicked, this, &KPIconsStorageManager::remove);
+    connect(_symbolsButton, &QPushButton::clicked, this, &KPIconsStorageManager::showSymbols);
     connect(done, &QPushButton::clicked, this, [this] { this->done(DoneTag); });
     connect(cancel, &QPushButton::clicked, this, [this] { this->done(CancelTag); });
     connect(_outline, &QTreeWidget::itemSelectionChanged, this, &KPIconsStorageManager::updateUI);
@@ -518,6 +525,21 @@ void KPIconsStorageManager::changeIconTitle(const QString &icon, const QString &
 {
     if (_proxyStorage && title != icon && !_proxyStorage->setNameForIcon(title, icon))
         refuseName(QStringLiteral("%@ icon name cannot be applied."), title);
+}
+
+void KPIconsStorageManager::showSymbols()
+{
+    using iconsstoragemanager_cpp::localized;
+    const QString title = localized(QStringLiteral("The character map cannot be opened."));
+    const QString remedy = localized(QStringLiteral(
+        "Install a character map such as GNOME Characters (gnome-characters), gucharmap or "
+        "KCharSelect (kcharselect), then drag symbols and emoji from it onto a group."));
+    for (const QString &program : { QStringLiteral("gnome-characters"), QStringLiteral("gucharmap"),
+             QStringLiteral("kcharselect") })
+        if (!QStandardPaths::findExecutable(program).isEmpty()
+            && QNDesktopTool::start(program, {}, title, remedy))
+            return;
+    QNRunAlertPanel(title, remedy, localized(QStringLiteral("OK")));
 }
 
 void KPIconsStorageManager::refuseName(const QString &format, const QString &title)

@@ -88,6 +88,9 @@ public:
     void changeExclusive(const QString &group, bool exclusive);
     void changeGroupTitle(const QString &group, const QString &title);
     void changeIconTitle(const QString &icon, const QString &title);
+    // Opens the desktop's character map, from which symbols and emoji are
+    // dragged onto a group; says so when none is installed.
+    void showSymbols();
     // Drops onto a group at a position (-1: onto the group row itself);
     // each answers whether the drop was taken.
     bool dropText(const QString &text, const QString &group, qsizetype position);
@@ -110,6 +113,7 @@ private:
     QPushButton *_addButton;
     QPushButton *_addGroupButton;
     QPushButton *_removeButton;
+    QPushButton *_symbolsButton;
     std::unique_ptr<KPIconsStorage> _proxyStorage;
     bool _reloading = false;
 };

@@ -14,13 +14,16 @@
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "support/DesktopHandOff.h"
 #include "window/KPToolbar.h"
 #include "window/QNToolbarItem.h"
 
+#include <QFile>
 #include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -227,7 +230,8 @@ TEST_F(IconsPaneTest, TheFilterPanesPickerOffersTheDocumentsIcons)
     KPCollectionIconsFilterView *icons = filters->iconCollection();
     EXPECT_EQ(icons->iconNames(), QStringList({ "star", "happy" }));
     ASSERT_EQ(icons->count(), 2);
-    const QImage drawn = icons->item(1)->icon().pixmap(KPCollectionIconsFilterView::iconSize).toImage();
+    const QImage drawn
+        = icons->item(1)->icon().pixmap(KPCollectionIconsFilterView::iconSize).toImage();
     EXPECT_FALSE(drawn.isNull());
     EXPECT_EQ(icons->item(0)->toolTip(), QStringLiteral("Star"));
     EXPECT_EQ(icons->item(1)->toolTip(), QStringLiteral("Happy"));
@@ -366,6 +370,47 @@ TEST_F(IconsPaneTest, EditorGroupsRemovalAndDrops)
     EXPECT_TRUE(editor.dropFiles({ wide, banner }, QStringLiteral("New Icon Group1"), -1));
     EXPECT_EQ(editor.proxyStorage()->customGroupIcons(QStringLiteral("New Icon Group1")),
         QStringList({ "banner" }));
+}
+
+// The editor's Symbols button opens the first character map installed;
+// with none, the alert says what to install.
+TEST_F(IconsPaneTest, TheSymbolsButtonOpensACharacterMap)
+{
+    KPIconsStorageManager editor;
+    editor.prepare(custom);
+    auto *button = editor.findChild<QPushButton *>(QStringLiteral("showSymbols"));
+    ASSERT_TRUE(button);
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        alerts << request.messageText + u'|' + request.informativeText;
+        return 0;
+    });
+    testsupport::desktopToolRequests().clear();
+    button->click();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith("The character map cannot be opened.|"))
+        << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].contains("gnome-characters"));
+    EXPECT_TRUE(testsupport::desktopToolRequests().isEmpty());
+
+    for (const char *program : { "kcharselect", "gucharmap" }) {
+        QFile standIn(bin.filePath(QString::fromLatin1(program)));
+        ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+        standIn.write("#!/bin/sh\n");
+        standIn.close();
+        standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    button->click();
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(testsupport::desktopToolRequests(), QList<QStringList> { { "gucharmap" } })
+        << "the first installed, in the order offered";
+    platform::AlertPresenter::setScriptedResponder({});
+    qputenv("PATH", path);
+    testsupport::desktopToolRequests().clear();
+    editor.done(KPIconsStorageManager::CancelTag);
 }
 
 // Text dropped on a group's row in the outline becomes icons; the rows
