@@ -164,7 +164,7 @@ void KPInfoCell::reload()
     if (!document)
         return;
     const qint32 scale = document->timeScaleType();
-    const QStringList offered = PMInfoStyle::infoPropertiesForTimeScale(quint32(scale), 0);
+    const QStringList offered = document->infoProperties();
     auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
     // Only offered rows are looked up: every topic asks at every layout.
     const auto shows = [&](const QString &key) {
