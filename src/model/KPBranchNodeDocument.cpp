@@ -41,22 +41,26 @@ QVariantMap KPBranchNode::dependedResources()
     if (!document)
         return backpack();
     QVariantMap resources;
-    QVariantMap iconItems;
-    for (const QString &icon : icons()) {
-        if (KPNode *item = document->iconItemForId(icon))
-            iconItems.insert(icon, QVariant::fromValue(item->copy()));
+    // A document being torn down gets nothing back: keeping its icons and
+    // citations would only cost time at every close.
+    if (!document->destroying()) {
+        // The document's own objects, not copies: they come back as
+        // themselves, and a copy of the branch deep-copies its backpack.
+        QVariantMap iconItems;
+        for (const QString &icon : icons()) {
+            if (KPNode *item = document->iconItemForId(icon))
+                iconItems.insert(icon, QVariant::fromValue(item->shared_from_this()));
+        }
+        if (!iconItems.isEmpty())
+            resources.insert(branchdocumentdetail::iconNodesKey, iconItems);
+        QVariantList citations;
+        if (KPReferenceHost *host = KPReferenceHost::of(document)) {
+            for (const auto &citation : host->citationsOwnedBy(uniqueId()))
+                citations.append(QVariant::fromValue(citation));
+        }
+        if (!citations.isEmpty())
+            resources.insert(branchdocumentdetail::citationNodesKey, citations);
     }
-    if (!iconItems.isEmpty())
-        resources.insert(branchdocumentdetail::iconNodesKey, iconItems);
-    // The document's own citation objects, not copies, so they come back as
-    // themselves; a copy of the branch deep-copies its backpack.
-    QVariantList citations;
-    if (KPReferenceHost *host = KPReferenceHost::of(document)) {
-        for (const auto &citation : host->citationsOwnedBy(uniqueId()))
-            citations.append(QVariant::fromValue(citation));
-    }
-    if (!citations.isEmpty())
-        resources.insert(branchdocumentdetail::citationNodesKey, citations);
     QVariantList connections;
     for (const auto &connection : document->connectionsToBranch(this)) {
         connections.append(
@@ -157,8 +161,9 @@ void KPBranchNode::attachToDocumentNode(KPDocumentNode *document)
     const QVariantMap keptIcons = backpack().value(branchdocumentdetail::iconNodesKey).toMap();
     for (const QString &icon : icons()) {
         const auto item = keptIcons.value(icon).value<std::shared_ptr<KPNode>>();
+        // An item still in a document (the one the branch left) stays there.
         if (item && !document->iconItemForId(icon))
-            document->addIconItem(item);
+            document->addIconItem(item->documentNode() ? item->copy() : item);
     }
     if (KPReferenceHost *host = KPReferenceHost::of(document)) {
         const QList<std::shared_ptr<KPNode>> owned = host->citationsOwnedBy(id);
