@@ -89,15 +89,16 @@ TEST_F(TimelineTest, TopicsShowNoDatesBesideTheAxisThatDrawsThem)
     KPBranchNode *a = dated(root, QStringLiteral("Design"), day(2026, 3, 2), day(2026, 3, 20));
     a->setShowInfoForProperty(true, QStringLiteral("startend"));
     a->setShowInfoForProperty(true, QStringLiteral("priority"));
-    const auto rows = [&] {
-        timeline();
-        KPBranchCell *topic = context.branchCellForNode(a);
+    KPLayoutContext &map = makeContext(KPLayoutContext::MindMap);
+    runLoop();
+    map.performLayoutIfNeeded();
+    const auto rows = [a](KPLayoutContext &view) {
+        KPBranchCell *topic = view.branchCellForNode(a);
         return topic && topic->taskInfoCell() ? topic->taskInfoCell()->orderList() : QStringList();
     };
-    EXPECT_EQ(rows(), QStringList({ QStringLiteral("startend"), QStringLiteral("priority") }))
-        << "a map document shows both";
-    document->setDocumentLayout(4);
-    EXPECT_EQ(rows(), QStringList { QStringLiteral("priority") });
+    EXPECT_EQ(rows(map), QStringList({ QStringLiteral("startend"), QStringLiteral("priority") }));
+    timeline();
+    EXPECT_EQ(rows(context), QStringList { QStringLiteral("priority") });
 }
 
 TEST_F(TimelineTest, LongEmptyStretchesAreCutOutOfTheAxis)
