@@ -7,6 +7,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPCustomProperty.h"
 #include "model/KPCustomPropertyManager.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
@@ -164,7 +165,10 @@ void KPInfoCell::reload()
     if (!document)
         return;
     const qint32 scale = document->timeScaleType();
-    const QStringList offered = PMInfoStyle::infoPropertiesForTimeScale(quint32(scale), 0);
+    // The view's own layout, which is the document's: asking the document
+    // would read its style for every topic.
+    const QStringList offered = PMInfoStyle::infoPropertiesForTimeScale(
+        quint32(scale), KPDocumentLayoutTypeForTag(context()->layoutTag()));
     auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
     // Only offered rows are looked up: every topic asks at every layout.
     const auto shows = [&](const QString &key) {

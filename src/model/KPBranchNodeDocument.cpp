@@ -6,6 +6,7 @@
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
 #include "model/KPReferenceNode.h"
 #include "model/KPTextNode.h"
 #include "properties/PMProperty.h"
@@ -14,8 +15,20 @@ namespace {
 namespace branchdocumentdetail {
 
     const QString connectionNodesKey = QStringLiteral("KPConnectionNodes");
+    const QString iconNodesKey = QStringLiteral("KPIconNodes");
+    const QString citationNodesKey = QStringLiteral("KPCitationNodes");
     const QString sourceKey = QStringLiteral("source");
     const QString connectionKey = QStringLiteral("connection");
+
+    QList<std::shared_ptr<KPNode>> nodes(const QVariant &list)
+    {
+        QList<std::shared_ptr<KPNode>> found;
+        for (const QVariant &entry : list.toList()) {
+            if (auto node = entry.value<std::shared_ptr<KPNode>>())
+                found.append(node);
+        }
+        return found;
+    }
 
 } // namespace branchdocumentdetail
 } // namespace
@@ -28,6 +41,26 @@ QVariantMap KPBranchNode::dependedResources()
     if (!document)
         return backpack();
     QVariantMap resources;
+    // A document being torn down gets nothing back: keeping its icons and
+    // citations would only cost time at every close.
+    if (!document->destroying()) {
+        // The document's own objects, not copies: they come back as
+        // themselves, and a copy of the branch deep-copies its backpack.
+        QVariantMap iconItems;
+        for (const QString &icon : icons()) {
+            if (KPNode *item = document->iconItemForId(icon))
+                iconItems.insert(icon, QVariant::fromValue(item->shared_from_this()));
+        }
+        if (!iconItems.isEmpty())
+            resources.insert(branchdocumentdetail::iconNodesKey, iconItems);
+        QVariantList citations;
+        if (KPReferenceHost *host = KPReferenceHost::of(document)) {
+            for (const auto &citation : host->citationsOwnedBy(uniqueId()))
+                citations.append(QVariant::fromValue(citation));
+        }
+        if (!citations.isEmpty())
+            resources.insert(branchdocumentdetail::citationNodesKey, citations);
+    }
     QVariantList connections;
     for (const auto &connection : document->connectionsToBranch(this)) {
         connections.append(
@@ -81,6 +114,17 @@ void KPBranchNode::detachFromDocumentNode()
         branch->detachFromDocumentNode();
 
     const QVariantMap kept = dependedResources();
+    if (KPReferenceHost *host = KPReferenceHost::of(document)) {
+        const QList<std::shared_ptr<KPNode>> citations
+            = branchdocumentdetail::nodes(kept.value(branchdocumentdetail::citationNodesKey));
+        if (!citations.isEmpty()) {
+            // The branch's leaving and coming back carry its citations: a
+            // step of their own would replay out of order with the branch's
+            // and leave the branch without them after a redo.
+            const branchdetail::UndoPause pause(document);
+            host->removeCitations(citations);
+        }
+    }
     const QString id = uniqueId();
     for (const QVariant &entry : kept.value(branchdocumentdetail::connectionNodesKey).toList()) {
         const QVariantMap record = entry.toMap();
@@ -114,6 +158,27 @@ void KPBranchNode::attachToDocumentNode(KPDocumentNode *document)
     restoreStyle();
 
     const QString id = uniqueId();
+    const QVariantMap keptIcons = backpack().value(branchdocumentdetail::iconNodesKey).toMap();
+    for (const QString &icon : icons()) {
+        const auto item = keptIcons.value(icon).value<std::shared_ptr<KPNode>>();
+        // An item still in a document (the one the branch left) stays there.
+        if (item && !document->iconItemForId(icon))
+            document->addIconItem(item->documentNode() ? item->copy() : item);
+    }
+    if (KPReferenceHost *host = KPReferenceHost::of(document)) {
+        const QList<std::shared_ptr<KPNode>> owned = host->citationsOwnedBy(id);
+        QList<std::shared_ptr<KPNode>> missing;
+        for (const auto &citation :
+            branchdocumentdetail::nodes(backpack().value(branchdocumentdetail::citationNodesKey))) {
+            if (citation->stringPropertyOr(QStringLiteral("citation.owner"), {}) == id
+                && !owned.contains(citation))
+                missing.append(citation);
+        }
+        if (!missing.isEmpty()) {
+            const branchdetail::UndoPause pause(document);
+            host->addCitations(missing);
+        }
+    }
     for (const QVariant &entry :
         backpack().value(branchdocumentdetail::connectionNodesKey).toList()) {
         const QVariantMap record = entry.toMap();

@@ -264,6 +264,10 @@ public:
     // use, each listed once in order of first use (KPDocumentNodeStyle.cpp).
     std::shared_ptr<PMDocumentStyle> documentStyle();
     std::shared_ptr<PMInfoStyle> infoStyle();
+    // The task information topics may show here: it depends on the time
+    // scale and on the kind of the document's layout (a timeline shows the
+    // dates on its axis, the web-drawn layouts show none).
+    QStringList infoProperties();
     void setShowAllBranchData(bool show);
     void resetShowBranchData();
     void clearStyleAttributesForNode(KPNode *node);

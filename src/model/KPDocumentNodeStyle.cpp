@@ -1,6 +1,7 @@
 // Typed style access of the document, its task information for all branches,
 // per-node style entries and the colours of its styles.
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "properties/PMContext.h"
 #include "properties/PMProperty.h"
@@ -16,6 +17,12 @@ std::shared_ptr<PMDocumentStyle> KPDocumentNode::documentStyle()
 std::shared_ptr<PMInfoStyle> KPDocumentNode::infoStyle()
 {
     return PMStyle::styleWithContext<PMInfoStyle>(defaultContext(), this);
+}
+
+QStringList KPDocumentNode::infoProperties()
+{
+    return PMInfoStyle::infoPropertiesForTimeScale(
+        quint32(timeScaleType()), KPDocumentLayoutTypeForTag(documentLayout()));
 }
 
 void KPDocumentNode::setShowAllBranchData(bool show)

@@ -96,8 +96,7 @@ QMenu *KPWindowController::branchInfoMenu() const
     KPDocumentNode *node = documentNode();
     if (!node || !_window || _documentLayout == KPDocumentLayoutGantt)
         return nullptr;
-    const QStringList properties
-        = PMInfoStyle::infoPropertiesForTimeScale(quint32(node->timeScaleType()), 0);
+    const QStringList properties = node->infoProperties();
     if (_branchInfoMenu && properties == _branchInfoProperties)
         return _branchInfoMenu;
     if (!_branchInfoMenu)

@@ -2,6 +2,7 @@
 #include "bibliography/KPBibliographySetup.h"
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
+#include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPLegendNode.h"
 #include "platform/RunLoop.h"
@@ -146,6 +147,39 @@ TEST_F(DocumentCitationListsTest, RemovingASourceRemovesItsCitationsInOneUndoSte
     undo.undo();
     EXPECT_EQ(document->bibliographySources(), KPDocumentNode::NodeList { book });
     EXPECT_EQ(document->citations(), (KPDocumentNode::NodeList { citing, other }));
+}
+
+TEST_F(DocumentCitationListsTest, ABranchTakesItsCitationsAlongAndBackOnUndo)
+{
+    auto root = std::make_shared<KPBranchNode>();
+    auto topic = std::make_shared<KPBranchNode>();
+    document->addRootBranch(root);
+    root->insertBranch(topic, -1);
+    const auto own = citation(QStringLiteral("S1"), topic->uniqueId());
+    const auto others = citation(QStringLiteral("S1"), root->uniqueId());
+    document->setCitations({ own, others });
+    closeStep();
+
+    root->removeBranch(topic);
+    EXPECT_EQ(document->citations(), KPDocumentNode::NodeList { others });
+    closeStep();
+    undo.undo();
+    // Back once each; the returning topic's citations come after the others.
+    EXPECT_EQ(document->citations(), (KPDocumentNode::NodeList { others, own }));
+    undo.redo();
+    EXPECT_EQ(document->citations(), KPDocumentNode::NodeList { others });
+    undo.undo();
+    EXPECT_EQ(document->citations(), (KPDocumentNode::NodeList { others, own }));
+    undo.redo();
+
+    // A removed topic put into another document brings its citations there.
+    auto elsewhere = std::make_shared<KPDocumentNode>();
+    auto otherRoot = std::make_shared<KPBranchNode>();
+    elsewhere->addRootBranch(otherRoot);
+    otherRoot->insertBranch(topic, -1);
+    ASSERT_EQ(elsewhere->citations().size(), 1);
+    EXPECT_EQ(elsewhere->citations().first(), own);
+    elsewhere->destroy();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "dates/QNDateTime.h"
 #include "layout/KPBranchCell.h"
+#include "layout/KPInfoCell.h"
 #include "layout/KPMouseEvent.h"
 #include "layout/KPTimelineBarCell.h"
 #include "layout/KPTimelineBranchCell.h"
@@ -81,6 +82,23 @@ TEST_F(TimelineTest, DatedBranchesStandOverTheRulerAndBarsUnderIt)
     EXPECT_EQ(cell->rulerCells().front()->frame().y(), -32);
     ASSERT_NE(cell->rootBranchCell(), nullptr);
     EXPECT_EQ(cell->rootBranchCell()->node(), root);
+}
+
+TEST_F(TimelineTest, TopicsShowNoDatesBesideTheAxisThatDrawsThem)
+{
+    KPBranchNode *a = dated(root, QStringLiteral("Design"), day(2026, 3, 2), day(2026, 3, 20));
+    a->setShowInfoForProperty(true, QStringLiteral("startend"));
+    a->setShowInfoForProperty(true, QStringLiteral("priority"));
+    KPLayoutContext &map = makeContext(KPLayoutContext::MindMap);
+    runLoop();
+    map.performLayoutIfNeeded();
+    const auto rows = [a](KPLayoutContext &view) {
+        KPBranchCell *topic = view.branchCellForNode(a);
+        return topic && topic->taskInfoCell() ? topic->taskInfoCell()->orderList() : QStringList();
+    };
+    EXPECT_EQ(rows(map), QStringList({ QStringLiteral("startend"), QStringLiteral("priority") }));
+    timeline();
+    EXPECT_EQ(rows(context), QStringList { QStringLiteral("priority") });
 }
 
 TEST_F(TimelineTest, LongEmptyStretchesAreCutOutOfTheAxis)

@@ -192,4 +192,32 @@ TEST_F(IconLegendTest, EmbeddedIconsFollowTheIconsInUse)
     EXPECT_TRUE(document->iconItems().isEmpty());
 }
 
+TEST_F(IconLegendTest, ACopiedBranchBringsTheIconItemsAnotherDocumentLacks)
+{
+    auto root = std::make_shared<KPBranchNode>();
+    auto topic = std::make_shared<KPBranchNode>();
+    document->addRootBranch(root);
+    root->insertBranch(topic, -1);
+    topic->setIcons({ QStringLiteral("{STAR}"), QStringLiteral("{FLAG}") });
+    for (const QString id : { QStringLiteral("{STAR}"), QStringLiteral("{FLAG}") }) {
+        auto item = std::make_shared<KPIconNode>(id);
+        item->addPictureData(iconBytes(), id + QStringLiteral(".png"));
+        document->addIconItem(item);
+    }
+    const auto copy = std::static_pointer_cast<KPBranchNode>(topic->copy());
+
+    auto elsewhere = std::make_shared<KPDocumentNode>();
+    auto otherRoot = std::make_shared<KPBranchNode>();
+    elsewhere->addRootBranch(otherRoot);
+    auto own = std::make_shared<KPIconNode>(QStringLiteral("{FLAG}"));
+    elsewhere->addIconItem(own);
+    otherRoot->insertBranch(copy, -1);
+    EXPECT_EQ(idsOf(elsewhere->iconItems()), QStringList({ "{FLAG}", "{STAR}" }));
+    EXPECT_EQ(elsewhere->iconItems().first(), own) << "an item the document has stays";
+    auto *star = qobject_cast<KPIconNode *>(elsewhere->iconItemForId(QStringLiteral("{STAR}")));
+    ASSERT_TRUE(star);
+    EXPECT_EQ(star->image().size(), QSize(16, 16));
+    elsewhere->destroy();
+}
+
 } // namespace

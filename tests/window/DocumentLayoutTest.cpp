@@ -418,3 +418,36 @@ TEST(DocumentLayout, ASwitchOfLayoutAppliesTheLayoutsStyle)
             defaults.removeObject(keys[i]);
     }
 }
+
+namespace {
+
+TEST(DocumentLayout, TheTopicDataMenuOffersWhatTheLayoutShows)
+{
+    KPDocument document;
+    ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    document.documentNode()->addRootBranch(branchTitled(QStringLiteral("Root")));
+    KPWindowController controller;
+    ASSERT_TRUE(showWindowOn(controller, document));
+    const auto offered = [&] {
+        QStringList properties;
+        if (QMenu *menu = controller.branchInfoMenu()) {
+            for (QAction *action : menu->actions()) {
+                if (action->objectName() == QLatin1String("toggleBranchDataProperty"))
+                    properties << action->data().toString();
+            }
+        }
+        return properties;
+    };
+    EXPECT_TRUE(offered().contains(QStringLiteral("startend")));
+    controller.setDocumentLayout(KPDocumentLayoutTimeline);
+    turnRunLoop();
+    EXPECT_EQ(offered(),
+        QStringList({ QStringLiteral("priority"), QStringLiteral("completion"),
+            QStringLiteral("resources") }))
+        << "the timeline's axis shows the dates";
+    controller.setDocumentLayout(KPDocumentLayoutOutline);
+    turnRunLoop();
+    EXPECT_TRUE(offered().isEmpty());
+}
+
+} // namespace
