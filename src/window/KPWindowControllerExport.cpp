@@ -81,13 +81,18 @@ void KPWindowController::togglePack(QObject *)
         KPFileAccessController access(window());
         if (access.showModalPaneIfNeedForPaths(linked) == KPFileAccessController::Cancelled)
             return;
-        if (!doc->packDocument(&error))
+        const bool packed = doc->packDocument(&error);
+        // The title names a packed document, also when the save failed.
+        synchronizeWindowTitleWithDocumentName();
+        if (!packed)
             QNRunAlertPanel(
                 tr("The document could not be packed."), error.localizedFailureReason, tr("OK"));
         return;
     }
     if (KPDocumentPackage::internalResources(*node).isEmpty()) {
-        if (!doc->unpackDocumentWithFolder({}, &error))
+        const bool unpacked = doc->unpackDocumentWithFolder({}, &error);
+        synchronizeWindowTitleWithDocumentName();
+        if (!unpacked)
             QNRunAlertPanel(
                 tr("The document could not be unpacked."), error.localizedFailureReason, tr("OK"));
         return;
@@ -101,6 +106,8 @@ void KPWindowController::togglePack(QObject *)
     if (folder.isEmpty())
         return;
     platform::UserDefaults::standard().setString(lastUnpackFolder, folder);
-    if (doc->unpackDocumentWithFolder(folder, &error))
+    const bool unpacked = doc->unpackDocumentWithFolder(folder, &error);
+    synchronizeWindowTitleWithDocumentName();
+    if (unpacked)
         KPExportPanels::current().openFile(folder);
 }

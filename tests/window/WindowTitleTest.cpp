@@ -1,8 +1,12 @@
 #include "WindowTestSupport.h"
 
+#include "app/KPActionRouter.h"
+#include "platform/AlertPresenter.h"
 #include "platform/UndoManager.h"
 
+#include <QAction>
 #include <QMainWindow>
+#include <QScopeGuard>
 
 using namespace windowtest;
 
@@ -42,6 +46,28 @@ TEST_F(WindowTitleTest, AChangeOfTheRootTopicsNamesTheWindowAfterTheNewFirstOne)
     EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Second[*]"));
     second->setTitle(QStringLiteral("Now central"));
     EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Now central[*]"));
+}
+
+// Pack and Unpack name the window at once, not on the next opening.
+TEST_F(WindowTitleTest, PackingAndUnpackingRenameTheWindow)
+{
+    platform::AlertPresenter::setScriptedResponder(
+        [](const platform::AlertRequest &) { return 0; });
+    const auto restore = qScopeGuard([] { platform::AlertPresenter::setScriptedResponder({}); });
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QAction *pack = controller->actionNamed(QStringLiteral("togglePack"));
+    ASSERT_TRUE(pack);
+    const auto toggle = [pack] {
+        ASSERT_TRUE(KPActionRouter::shared().validateAction(pack));
+        pack->trigger();
+        turnRunLoop();
+    };
+    toggle();
+    ASSERT_TRUE(document.isDocumentPacked());
+    EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Root [Packed][*]"));
+    toggle();
+    ASSERT_FALSE(document.isDocumentPacked());
+    EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Root[*]"));
 }
 
 } // namespace
