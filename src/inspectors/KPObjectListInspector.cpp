@@ -1,13 +1,10 @@
 #include "inspectors/KPObjectListInspector.h"
 
-#include "inspectors/KPCellListView.h"
-#include "inspectors/KPCellListViewAccessible.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorView.h"
 #include "inspectors/KPListView.h"
 #include "inspectors/KPObjectItemCellView.h"
 #include "inspectors/KPObjectPanels.h"
-#include "inspectors/KPReferenceInfoCell.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceNode.h"
@@ -21,7 +18,6 @@
 #include "window/KPWindowContext.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
@@ -52,13 +48,6 @@ bool hasFileRow(const KPReferenceNode *object)
 {
     return !object->isComment()
         && !(object->isConnection() && object->subtype() == KPReferenceNode::SubtypeConnection);
-}
-
-// What a link cell edits beyond a row: a link or attachment's target, or
-// the document a linked connection opens.
-bool hasLinkCell(const KPReferenceNode *object)
-{
-    return object->isAttachment() || (isLinkedConnection(object) && object->relatedLink());
 }
 
 QString stringOrEmpty(const QVariant &value)
@@ -97,7 +86,6 @@ void KPObjectListInspector::install()
 {
     KPInspectorManager::registerInspectorClass(
         name, [] { return new KPObjectListInspector; }, KPInspectorManager::objectListPlace);
-    KPCellListViewAccessible::install();
     // Choosing an attachment's file asks through the same open panel.
     KPReferenceTypeManager::setFileChooser(
         [](const KPReferenceTypeManager::ChooserRequest &asked)
@@ -125,8 +113,8 @@ KPObjectListInspector::~KPObjectListInspector()
     stopObserving();
     _containerView.reset();
     // Sections and rows not placed in the container are parentless.
-    for (QWidget *section : { _attachView.data(), static_cast<QWidget *>(_rowsView.data()),
-             _cellsSection.data(), _exportView.data() })
+    for (QWidget *section :
+        { _attachView.data(), static_cast<QWidget *>(_rowsView.data()), _exportView.data() })
         delete section;
     for (const auto &row : std::as_const(_propertyViews))
         delete row.data();
@@ -271,16 +259,6 @@ void KPObjectListInspector::makeSections()
             _containerView->tile();
     });
 
-    _cellsSection = new QWidget;
-    auto *cellsTitle = new QLabel(localized("Links and attachments"), _cellsSection);
-    cellsTitle->move(8, 4);
-    cellsTitle->adjustSize();
-    _cellsView = new KPCellListView(_cellsSection);
-    _cellsView->setSpacing(4);
-    _cellsView->setGeometry(0, cellsTitle->geometry().bottom() + 2, containerWidth, 0);
-    _cellsView->installEventFilter(this);
-    _cellsSection->resize(containerWidth, _cellsView->y());
-
     _exportView = new QWidget;
     _exportView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *footer = new QVBoxLayout(_exportView);
@@ -300,8 +278,8 @@ QWidget *KPObjectListInspector::inspectorView()
     _loading = true;
     if (!_containerView)
         makeSections();
-    for (QWidget *section : { _attachView.data(), static_cast<QWidget *>(_rowsView.data()),
-             _cellsSection.data(), _exportView.data() })
+    for (QWidget *section :
+        { _attachView.data(), static_cast<QWidget *>(_rowsView.data()), _exportView.data() })
         section->setParent(nullptr);
     const KPBranchNode::ReferenceList objects = listOfObjects();
     _attachView->setParent(_containerView);
@@ -325,11 +303,6 @@ QWidget *KPObjectListInspector::inspectorView()
     _rowsView->setParent(_containerView);
     _rowsView->show();
     _rowsView->tile();
-    fillLinkCells(objects);
-    if (!_cellsView->cells().isEmpty()) {
-        _cellsSection->setParent(_containerView);
-        _cellsSection->show();
-    }
     if (!objects.isEmpty()) {
         _exportView->setParent(_containerView);
         _exportView->show();
@@ -338,49 +311,6 @@ QWidget *KPObjectListInspector::inspectorView()
     _constructed = true;
     _loading = false;
     return _containerView;
-}
-
-// The cells follow their nodes' own changes; they are made again when the
-// list changes.
-void KPObjectListInspector::fillLinkCells(const KPBranchNode::ReferenceList &objects)
-{
-    QList<KPReferenceNode *> shown;
-    for (KPReferenceInfoCell *cell : _cellsView->cells())
-        shown << cell->node();
-    QList<KPReferenceNode *> wanted;
-    for (const auto &object : objects) {
-        if (hasLinkCell(object.get()))
-            wanted << object.get();
-    }
-    if (shown == wanted)
-        return;
-    _cellsView->removeAllCells();
-    for (const auto &object : objects) {
-        if (!hasLinkCell(object.get()))
-            continue;
-        auto *cell = new KPReferenceInfoCell;
-        cell->setNewLook(true);
-        cell->setNode(object);
-        cell->setTarget(this);
-        _cellsView->addCell(cell);
-    }
-    _cellsView->tile();
-}
-
-bool KPObjectListInspector::eventFilter(QObject *watched, QEvent *event)
-{
-    // A cell that grows or shrinks (another link kind) moves what is below.
-    // The type first: a view being destroyed still sends events, and its
-    // guarded pointer must not be read as the list then.
-    if (event->type() == QEvent::Resize && _cellsSection && watched == _cellsView) {
-        const int height = _cellsView->y() + _cellsView->height();
-        if (_cellsSection->height() != height) {
-            _cellsSection->resize(containerWidth, height);
-            if (_containerView && _cellsSection->parentWidget() == _containerView)
-                _containerView->tile();
-        }
-    }
-    return KPInspectorController::eventFilter(watched, event);
 }
 
 QString KPObjectListInspector::viewIdentifierForObject(KPReferenceNode *object)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "inspectors/KPCellListView.h"
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPListView.h"
 #include "model/KPBranchNode.h"
@@ -64,9 +63,6 @@ public:
     void updateIncludeInExport();
     QCheckBox *includeAllButton() const { return _includeAllButton; }
     KPListView *rowsView() const { return _rowsView; }
-    // The link cells of the listed links, attachments and linked
-    // connections, under the rows.
-    KPCellListView *linkCellsView() const { return _cellsView; }
 
     // A typed link as stored: "https://" in front unless it names a scheme
     // ("://") or is a mail address ("mailto:").
@@ -96,14 +92,12 @@ public:
         KPNode *node, const std::shared_ptr<PMProperty> &property) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void selectionWillChange() override;
     void selectionDidChange() override;
     void controllerWillChange() override;
 
 private:
     void makeSections();
-    void fillLinkCells(const KPBranchNode::ReferenceList &objects);
     KPObjectItemCellView *_makeViewForObject(KPReferenceNode *object);
     void connectRow(KPObjectItemCellView *row);
     KPReferenceNode *objectOf(QObject *sender) const;
@@ -121,8 +115,6 @@ private:
     KPOwnedWidget<KPInspectorView> _containerView;
     QPointer<QWidget> _attachView;
     QPointer<KPListView> _rowsView;
-    QPointer<QWidget> _cellsSection;
-    QPointer<KPCellListView> _cellsView;
     QPointer<QWidget> _exportView;
     QPointer<QCheckBox> _includeAllButton;
     QPointer<KPDocumentNode> _observedDocument;

@@ -1,21 +1,17 @@
 #include "ObjectTestSupport.h"
 #include "window/WindowTestSupport.h"
 
-#include "inspectors/KPCellListView.h"
-#include "inspectors/KPCellListViewAccessible.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorSegmented.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPListView.h"
 #include "inspectors/KPObjectItemCellView.h"
 #include "inspectors/KPObjectListInspector.h"
-#include "inspectors/KPReferenceInfoCell.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "widgets/QNHyperlinkPanel.h"
 #include "window/KPWindowServices.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QScrollArea>
@@ -420,54 +416,39 @@ TEST_F(ObjectsSidebarTest, ALinkAddedByTheWindowIsShownInTheObjectsTab)
     turnRunLoop();
 }
 
-// The objects tab gives each link and attachment of the selection a link
-// cell under the rows; typing a new address there and a new title changes
-// the link, and the list is an element of the accessibility tree.
-TEST_F(ObjectsSidebarTest, LinkCellsEditTheSelectedTopicsLinks)
+// Each object of the selection shows once in the objects tab: its title is
+// in one field only, however many kinds of object the topic carries.
+TEST_F(ObjectsSidebarTest, EachObjectIsListedOnce)
 {
     const auto link = linkOnA();
-    a->addTextnote()->setTextString(QStringLiteral("No cell for a note"));
+    link->setTitle(QStringLiteral("Route"));
+    auto file = std::make_shared<KPReferenceNode>();
+    file->setSubtype(KPReferenceNode::SubtypeFile);
+    file->setFilePath(QStringLiteral("/tmp/plan.txt"));
+    file->setTitle(QStringLiteral("Plan"));
+    a->addReference(file);
+    a->addTextnote()->setTextString(QStringLiteral("A note"));
     KPInspectorManager *manager = showObjectsTabOfA();
     ASSERT_NE(manager, nullptr);
     auto *pane = qobject_cast<KPObjectListInspector *>(
         manager->inspectorForName(KPObjectListInspector::name));
     ASSERT_NE(pane, nullptr);
-    KPCellListView *list = pane->linkCellsView();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->isVisible());
-    ASSERT_EQ(list->cells().size(), 1);
-    KPReferenceInfoCell *cell = list->cells().first();
-    EXPECT_EQ(cell->node(), link.get());
-    EXPECT_EQ(cell->selectedLinkType(), KPReferenceInfoCell::WebLink);
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(list);
-    ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->childCount(), 1);
-
-    QLineEdit *address = cell->linkCell();
-    ASSERT_NE(address, nullptr);
-    ASSERT_TRUE(address->isVisible());
-    address->selectAll();
-    QTest::mouseClick(address, Qt::LeftButton);
-    address->selectAll();
-    QTest::keyClicks(address, QStringLiteral("example.org/route"));
-    QTest::keyClick(address, Qt::Key_Return);
-    EXPECT_EQ(link->targetRef(), QStringLiteral("https://example.org/route"));
-
-    QLineEdit *title = cell->titleCell();
-    ASSERT_NE(title, nullptr);
-    QTest::mouseClick(title, Qt::LeftButton);
-    title->selectAll();
-    QTest::keyClicks(title, QStringLiteral("Route"));
-    QTest::keyClick(title, Qt::Key_Return);
-    EXPECT_EQ(link->title(), QStringLiteral("Route"));
-
-    // A second link joins the list when it is added.
-    auto file = std::make_shared<KPReferenceNode>();
-    file->setSubtype(KPReferenceNode::SubtypeFile);
-    a->addReference(file);
-    for (int i = 0; i < 5; ++i)
-        turnRunLoop();
-    EXPECT_EQ(list->cells().size(), 2);
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view->isVisible());
+    const auto shown = [view](const QString &text) {
+        int count = 0;
+        for (const QLineEdit *field : view->findChildren<QLineEdit *>())
+            count += field->isVisible() && field->text() == text;
+        return count;
+    };
+    EXPECT_EQ(shown(QStringLiteral("Route")), 1);
+    EXPECT_EQ(shown(QStringLiteral("https://example.com")), 1);
+    EXPECT_EQ(shown(QStringLiteral("Plan")), 1);
+    EXPECT_EQ(shown(QStringLiteral("/tmp/plan.txt")), 1);
+    int rows = 0;
+    for (const KPObjectItemCellView *row : view->findChildren<KPObjectItemCellView *>())
+        rows += row->isVisible();
+    EXPECT_EQ(rows, 3);
     manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
     turnRunLoop();
 }
