@@ -234,7 +234,14 @@ PMTextAttributes KPBranchTitleTool::textAttributes(std::optional<QFont> *default
 {
     const auto style = context()->styleForBranch(_node);
     *defaultFont = style->branchTextFont();
-    return style->branchTextAttributes();
+    PMTextAttributes attributes = style->branchTextAttributes();
+    // The editor is centred on the title and widens about its centre: a
+    // title whose text style keeps no alignment takes the topic's own
+    // (centred unless the user chose another), so the text stays over the
+    // title instead of starting at the editor's left margin.
+    if (!attributes.alignment)
+        attributes.alignment = style->branchTextAlignment();
+    return attributes;
 }
 
 bool KPBranchTitleTool::isStoredTextChange(PMReference *ref, KPNode *node) const

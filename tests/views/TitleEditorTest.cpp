@@ -223,6 +223,41 @@ TEST_F(TitleEditorTest, TheEditorShowsTheTitleInTheMapsFontOverItAndGivesTheKeys
     QTest::keyClick(editor(), Qt::Key_Escape);
 }
 
+// Where the text starts when the editor opens, at several zooms: over the
+// title the map drew, not at the editor's margin left of it.
+TEST_F(TitleEditorTest, TheTextOpensOverTheTitleAtEveryZoom)
+{
+    for (const double zoom : { 1.0, 1.5, 3.0 }) {
+        controller.scrollView->setScaleFactor(zoom, false);
+        settle(5);
+        QTest::keyClick(controller.mapView, Qt::Key_F2);
+        settle(20);
+        ASSERT_TRUE(editor());
+        KPBranchTitleView *view = tool()->titleView();
+        // The cell rectangle is the title's, outset by 10 and 4.
+        const QRectF title
+            = controller.mapView->widgetRectFromView(view->cellRect().adjusted(10, 4, -10, -4));
+        QTextCursor cursor(editor()->document());
+        const auto onMap = [this](const QTextCursor &at) {
+            const QPoint point = editor()->cursorRect(at).topLeft();
+            return editor()->viewport()->mapTo(controller.mapView, point).x();
+        };
+        const int first = onMap(cursor);
+        cursor.movePosition(QTextCursor::End);
+        const int last = onMap(cursor);
+        EXPECT_NEAR((first + last) / 2.0, title.center().x(), 2 * zoom) << "zoom " << zoom;
+        EXPECT_GE(first, title.left() - 3 * zoom) << "zoom " << zoom;
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        settle(5);
+    }
+    // A title set to the left keeps its text at the left.
+    controller.context()->styleForBranch(topic)->setBranchTextAlignment(PMTextAlignment::Left);
+    QTest::keyClick(controller.mapView, Qt::Key_F2);
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+}
+
 TEST(AutocompleteTextView, PhraseCompletionReplacesTheEntryAndAnnouncesReturn)
 {
     KPAutocompleteTextView view;
