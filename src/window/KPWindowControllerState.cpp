@@ -3,6 +3,7 @@
 #include "window/KPInspectorManaging.h"
 
 #include "app/KPAppController.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
@@ -209,6 +210,11 @@ void KPWindowController::restoreWindowState()
     if (centre.size() != 2)
         return;
     const QPointF point(centre[0].toDouble(), centre[1].toDouble());
-    if (std::isfinite(point.x()) && std::isfinite(point.y()))
+    // The state is kept under the path: the file there may since hold
+    // another map, whose topics lie elsewhere. A place off the map would
+    // open onto empty canvas; the map then stays centred as it was fitted.
+    KPLayoutContext *context = layoutContext();
+    if (std::isfinite(point.x()) && std::isfinite(point.y()) && context
+        && context->visibleCellsBounds().contains(point))
         mapView()->setMapCenter(point);
 }

@@ -139,6 +139,18 @@ protected:
     {
         return window.mapView()->scalingScrollView()->scaleFactor();
     }
+    // Where the window shows the branch's topic, and what it shows of the map.
+    static QRectF shownRect(KPWindowController &window, KPBranchNode *branch)
+    {
+        KPLayoutContext *context = window.layoutContext();
+        context->performLayoutIfNeeded();
+        KPBranchCell *cell = context->branchCellForNode(branch);
+        return cell ? context->convertRectFromCell(cell->bounds(), cell) : QRectF();
+    }
+    static QRectF visible(KPWindowController &window)
+    {
+        return window.mapView()->scalingScrollView()->documentVisibleRect();
+    }
     // A window opened afresh on the document, as a later start opens it.
     std::unique_ptr<KPWindowController> reopen()
     {
@@ -225,15 +237,6 @@ TEST_F(SavedWindowStateTest, ALargeMapOpensAroundTheCentralTopicAndReopensWhereI
     for (int i = 0; i < 400; ++i)
         root->insertBranch(branchTitled(QStringLiteral("Topic %1").arg(i)), -1);
     ASSERT_TRUE(document.save(nullptr));
-    const auto shownRect = [](KPWindowController &window, KPBranchNode *branch) {
-        KPLayoutContext *context = window.layoutContext();
-        context->performLayoutIfNeeded();
-        KPBranchCell *cell = context->branchCellForNode(branch);
-        return cell ? context->convertRectFromCell(cell->bounds(), cell) : QRectF();
-    };
-    const auto visible = [](KPWindowController &window) {
-        return window.mapView()->scalingScrollView()->documentVisibleRect();
-    };
 
     ASSERT_TRUE(showWindowOn(*controller, document));
     turnRunLoop();
@@ -255,6 +258,24 @@ TEST_F(SavedWindowStateTest, ALargeMapOpensAroundTheCentralTopicAndReopensWhereI
     EXPECT_DOUBLE_EQ(scaleOf(*reopened), 0.8);
     EXPECT_TRUE(visible(*reopened).contains(shownRect(*reopened, far)));
     EXPECT_FALSE(visible(*reopened).intersects(shownRect(*reopened, root.get())));
+}
+
+// The state is kept under the path, and the file there may since hold
+// another map: a kept place that lies off this map's topics is not taken,
+// and the map opens on its topics at the kept scale.
+TEST_F(SavedWindowStateTest, AKeptPlaceOffTheMapOpensOnItsTopics)
+{
+    QVariantMap states;
+    states.insert(path,
+        QVariantMap { { QStringLiteral("documentScale"), 1.0 },
+            { QStringLiteral("documentCenter"), QVariantList { 40000.0, -30000.0 } } });
+    platform::UserDefaults::standard().setObject(
+        KPWindowController::windowStatesDefaultsKey, states);
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    turnRunLoop();
+    EXPECT_DOUBLE_EQ(scaleOf(*controller), 1.0);
+    EXPECT_TRUE(visible(*controller).contains(shownRect(*controller, root.get())));
+    EXPECT_TRUE(visible(*controller).contains(shownRect(*controller, a.get())));
 }
 
 // Enough of a sidebar to see which pane the window asks for.
