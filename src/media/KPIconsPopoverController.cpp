@@ -59,7 +59,10 @@ QWidget *KPIconsPopoverController::loadView()
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
+    // The pane tiles itself to the height of all its groups; sized by the
+    // scroll area it would be cut at the popover's height, with nothing to
+    // scroll to.
+    scroll->setWidgetResizable(false);
     scroll->setWidget(content);
     scroll->resize(content->width() + 16, std::min(content->height(), 420));
     return scroll;

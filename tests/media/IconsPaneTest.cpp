@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -210,6 +211,32 @@ TEST_F(IconsPaneTest, TheSidebarAndThePopoverShowThePane)
     EXPECT_FALSE(popover.isActive());
     EXPECT_EQ(notices,
         QStringList({ "KPIconInspectorDidShowPopover", "KPIconInspectorDidClosePopover" }));
+}
+
+// The popover is shorter than the library: the last group's icons scroll
+// into view.
+TEST_F(IconsPaneTest, ThePopoverScrollsToTheLastGroup)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    select({ a.get() });
+    windowtest::turnRunLoop();
+    controller->showIcons(nullptr);
+    windowtest::turnRunLoop();
+    auto *popover = controller->findChild<KPIconsPopoverController *>();
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(popover->isActive());
+    auto *scroll = qobject_cast<QScrollArea *>(popover->view());
+    ASSERT_TRUE(scroll);
+    const QList<KPIconCollectionItemView *> items
+        = popover->iconsInspector()->collectionView()->itemViews();
+    ASSERT_FALSE(items.isEmpty());
+    KPIconCollectionItemView *last = items.last();
+    ASSERT_GT(last->mapTo(scroll->widget(), QPoint()).y(), scroll->viewport()->height())
+        << "the library is taller than the popover";
+    scroll->ensureWidgetVisible(last);
+    const QRect shown(last->mapTo(scroll->viewport(), QPoint()), last->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown));
+    popover->close(nullptr);
 }
 
 // The filter pane's icon quick filter is the library's picker: it offers
