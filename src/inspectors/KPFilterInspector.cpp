@@ -459,6 +459,7 @@ void KPFilterInspector::updateFilterViews()
         replacement->updateControls();
         // The layout hands back the old row's item, which is ours to delete.
         delete _rowsLayout->replaceWidget(view, replacement);
+        replacement->show();
         view->setFilter(nullptr);
         delete view;
         _selectedFilterViews[index] = replacement;
@@ -469,6 +470,9 @@ void KPFilterInspector::updateFilterViews()
         view->setMainFilter(index == 0);
         view->updateControls();
         _rowsLayout->addWidget(view);
+        // Shown now rather than on the layout's next turn, so that the
+        // section's height below counts the new row.
+        view->show();
         _selectedFilterViews.append(view);
     }
     if (_selectedFilterViews.size() != before) {

@@ -8,6 +8,7 @@
 #include "inspectors/KPFilterNodeView.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPPaneControls.h"
 #include "inspectors/KPPowerFilterFile.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentIconsStorage.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -572,6 +574,52 @@ TEST_F(FilterPaneTest, ManageFiltersShowsThePaneAndLeavesTheDocument)
     node()->undoSaveState({});
     EXPECT_FALSE(undo()->canUndo()) << undo()->undoActionName().toStdString();
     EXPECT_EQ(mainPart(), before);
+}
+
+// Conditions added with "+" and a changed type keep the editor as wide as
+// the sidebar, each row at its full height, and every button in sight.
+TEST_F(FilterPaneTest, TheEditorFitsTheSidebarAsConditionsAreAdded)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    pane->newFilter();
+    turnRunLoop();
+    QWidget *editor = pane->editorSection();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QWidget *container = pane->inspectorView();
+    const auto checkFits = [&](const char *step) {
+        EXPECT_EQ(editor->width(), KPPaneControls::sectionWidth) << step;
+        EXPECT_EQ(container->width(), KPPaneControls::sectionWidth) << step;
+        for (const auto &row : pane->conditionViews()) {
+            ASSERT_TRUE(row) << step;
+            EXPECT_GE(row->height(), row->sizeHint().height()) << step << ": a row squeezed";
+            const QRect plus(
+                row->addButton()->mapTo(container, QPoint()), row->addButton()->size());
+            EXPECT_TRUE(container->rect().contains(plus)) << step << ": \"+\" cut off";
+        }
+        for (const QPushButton *button : editor->findChildren<QPushButton *>()) {
+            const QRect shown(button->mapTo(container, QPoint()), button->size());
+            EXPECT_TRUE(container->rect().contains(shown))
+                << step << ": " << button->text().toStdString() << " cut off";
+        }
+    };
+    // The pane refreshes on the model's notices after a turn of the loop.
+    const auto settle = [this] {
+        turnRunLoop();
+        pane->updateControls();
+        turnRunLoop();
+    };
+    for (int added = 0; added < 2; ++added) {
+        pane->conditionViews().last()->changeFilterValue(QStringLiteral("x"));
+        settle();
+        pane->conditionViews().last()->addButton()->click();
+        settle();
+    }
+    ASSERT_EQ(pane->conditionViews().size(), 3);
+    checkFits("added");
+    pane->conditionViews().last()->changeFilterType(KPFilterNode::BranchIconsType);
+    settle();
+    ASSERT_EQ(rowKinds().last(), KPFilterNodeView::IconsKind);
+    checkFits("type changed");
 }
 
 TEST(CellListAccessibility, AnEmptyListIsAnElementWithNoCells)
