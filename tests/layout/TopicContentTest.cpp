@@ -10,7 +10,11 @@
 #include "model/KPConnectionNode.h"
 #include "model/KPCustomProperty.h"
 #include "model/KPCustomPropertyManager.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
+#include "properties/PMStorage.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "styles/PMBorderStyle.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMTaskStyle.h"
 
@@ -299,6 +303,49 @@ TEST_F(TopicContentTest, AHighlightedTopicIsTintedOverItsShape)
     context.setHighlights(KPSelection::selectionWithNode(child));
     EXPECT_TRUE(topic()->isHighlighted());
     EXPECT_NE(pixelInside(), QColor(Qt::white));
+}
+
+// Imported maps give rounded frames a corner of half the topic's height, an
+// expression over the measured title; the topic's and its task table's
+// measures answer style lookups.
+TEST_F(TopicContentTest, StyleExpressionsReadTheMeasuredTopic)
+{
+    child->setShowInfoForProperty(true, QStringLiteral("priority"));
+    child->setPriority(800);
+    const PMProperty corner(
+        PMReference::referenceByName(QStringLiteral("branchshape.border.cornerwidth")),
+        QStringLiteral("branchtext.height/2+(branch.topgap+branch.bottomgap)/2"),
+        PMPropertyTypeEval);
+    child->propertyStorage()->updateProperty(corner);
+    settle();
+    KPBranchCell *cell = topic();
+    const double title = cell->titleCell()->bounds().height();
+    ASSERT_GT(title, 0);
+    const auto style = context.styleForBranch(child);
+    EXPECT_FLOAT_EQ(style->branchshapeBorderStyle()->borderCornerWidth(),
+        title / 2 + (style->branchTopGap() + style->branchBottomGap()) / 2);
+
+    KPInfoCell *info = cell->taskInfoCell();
+    const struct
+    {
+        const char *key;
+        double measured;
+    } cases[] = {
+        { "branchshape.height", cell->boxFrame().height() },
+        { "branchtext.height", title },
+        { "branch.height", cell->bounds().height() },
+        { "branch.width", cell->bounds().width() },
+        { "info.height", info->bounds().height() },
+        { "info.width", info->bounds().width() },
+        { "info.xpos", info->frame().x() },
+        { "info.ypos", info->frame().y() },
+    };
+    for (const auto &c : cases) {
+        const auto found
+            = context.lookupProperty(PMReference::referenceByName(QLatin1String(c.key)), child);
+        ASSERT_TRUE(found && found->hasValue()) << c.key;
+        EXPECT_DOUBLE_EQ(found->value().toDouble(), c.measured) << c.key;
+    }
 }
 
 } // namespace
