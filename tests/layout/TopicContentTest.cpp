@@ -5,6 +5,7 @@
 #include "layout/KPIconsCell.h"
 #include "layout/KPInfoCell.h"
 #include "layout/KPLabelCell.h"
+#include "layout/KPNumberingCell.h"
 #include "layout/KPTextCell.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
@@ -16,6 +17,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "styles/PMBorderStyle.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
 #include "styles/PMTaskStyle.h"
 
 #include <QImage>
@@ -346,6 +348,33 @@ TEST_F(TopicContentTest, StyleExpressionsReadTheMeasuredTopic)
         ASSERT_TRUE(found && found->hasValue()) << c.key;
         EXPECT_DOUBLE_EQ(found->value().toDouble(), c.measured) << c.key;
     }
+}
+
+// The inspector's text background colour highlights the title and its
+// number, a point wider than the number on either side.
+TEST_F(TopicContentTest, ATitlesBackgroundShowsBehindItsTextAndNumber)
+{
+    context.documentStyle().setDocumentBranchNumbering(1);
+    const QColor red(220, 0, 0);
+    context.styleForBranch(child)->setBranchTextBackgroundColor(red);
+    settle();
+    KPTextCell *title = topic()->titleCell();
+    KPNumberingCell *number = topic()->numberingCell();
+    ASSERT_TRUE(number && !number->number().isEmpty());
+    const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+    const QImage image = renderArea(context, area);
+    const auto isRed = [](const QColor &seen) { return seen.red() > 150 && seen.green() < 80; };
+    // y-up: a line's top is its bounds' bottom(); above the glyphs there.
+    const QRectF line = title->bounds();
+    EXPECT_TRUE(isRed(pixelAt(image, area, title, QPointF(line.center().x(), line.bottom() - 1))));
+    const QRectF digits = number->bounds();
+    EXPECT_TRUE(
+        isRed(pixelAt(image, area, number, QPointF(digits.left() - 0.5, digits.center().y()))));
+    // A title without one keeps the topic's own fill.
+    KPTextCell *centre = context.branchCellForNode(root)->titleCell();
+    const QRectF rootLine = centre->bounds();
+    EXPECT_FALSE(
+        isRed(pixelAt(image, area, centre, QPointF(rootLine.center().x(), rootLine.bottom() - 1))));
 }
 
 } // namespace
