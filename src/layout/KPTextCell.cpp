@@ -185,6 +185,18 @@ QColor KPTextCell::textColor()
     return Qt::black;
 }
 
+QColor KPTextCell::textBackgroundColor()
+{
+    if (auto *topic = dynamic_cast<KPBranchCell *>(parent()))
+        return topic->appearance().branchTextBackgroundColor();
+    if (!isFloating())
+        return {};
+    // As the text style hands it out: only a colour one can see.
+    const QColor color
+        = floatingStyle()->colorAttribute(QStringLiteral("floatingtext.bgcolor"), QColor());
+    return color.isValid() && color.alphaF() > 0.1 ? color : QColor();
+}
+
 void KPTextCell::drawLabelPlate(QPainter &painter)
 {
     const QRectF bounds = storedBounds();
@@ -225,9 +237,8 @@ void KPTextCell::draw(QPainter &painter)
         drawLabelPlate(painter);
     const TextOrigin origin = textOrigin();
     const QRectF bounds = storedBounds();
-    auto *topic = dynamic_cast<KPBranchCell *>(parent());
     _lines.draw(painter, QRectF(bounds.x(), bounds.y(), bounds.width(), origin.top - bounds.y()),
-        origin.x, textColor(), topic ? topic->appearance().branchTextBackgroundColor() : QColor());
+        origin.x, textColor(), textBackgroundColor());
     drawMisspellings(painter, origin);
 }
 

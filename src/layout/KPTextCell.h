@@ -152,6 +152,8 @@ private:
     MeasureRequest measureRequest();
     void finishMeasure(const QFont &font);
     QColor textColor();
+    // The text style's background behind the lines; invalid for none.
+    QColor textBackgroundColor();
     void drawLabelPlate(QPainter &painter);
     // KPTextCellFloating.cpp.
     QSizeF floatingCellSize();
