@@ -56,6 +56,10 @@ FILE_EXTENSIONS = {
 # statistics outline (a group name and a count name, never stored).
 NOT_KEYS = {
     "document.branches", "document.words", "document.chars", "document.charsNoSpace",
+    # A topic's measured title height, answered by the laid-out topic and never
+    # stored: left out of the table so that titles, which claim every defined
+    # "branchtext." key, do not take it.
+    "branchtext.height",
 }
 SKIPPED_DIRS = ("core", "converter")
 

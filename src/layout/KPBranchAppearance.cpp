@@ -44,6 +44,10 @@ KPBranchAppearance::KPBranchAppearance(const PMBranchStyle &style)
     , _collapserLineColor(style.branchCollapserLineColor())
     , _textColor(style.branchTextColor())
 {
+    // As the text style hands it out: only a colour one can see.
+    const QColor background = style.colorAttribute(QStringLiteral("branchtext.bgcolor"), QColor());
+    if (background.isValid() && background.alphaF() > 0.1)
+        _textBackgroundColor = background;
     const qint64 count = style.branchFrameFillColorCount();
     for (qint64 i = 0; i < count; ++i)
         _levelColors << style.branchFrameFillColorAtIndex(qint32(i));

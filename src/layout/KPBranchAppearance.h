@@ -57,6 +57,9 @@ public:
     QColor branchCollapserFillAltColor() const { return _collapserFillAltColor; }
     QColor branchCollapserLineColor() const { return _collapserLineColor; }
     QColor branchTextColor() const { return _textColor; }
+    // The title's background; invalid when none is set or it is too faint
+    // to see.
+    QColor branchTextBackgroundColor() const { return _textBackgroundColor; }
 
 private:
     qint64 _borderType;
@@ -97,4 +100,5 @@ private:
     QColor _collapserFillAltColor;
     QColor _collapserLineColor;
     QColor _textColor;
+    QColor _textBackgroundColor;
 };

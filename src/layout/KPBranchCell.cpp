@@ -1,5 +1,6 @@
 #include "layout/KPBranchCell.h"
 
+#include "foundation/QNLogger.h"
 #include "layout/KPBranchDropCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPIconsCell.h"
@@ -14,6 +15,8 @@
 #include "model/KPPictureNode.h"
 #include "model/KPTextNode.h"
 #include "platform/Assertion.h"
+#include "properties/PMDefinition.h"
+#include "properties/PMReference.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 
@@ -33,6 +36,61 @@ using namespace branchcell_cpp;
 KPBranchCell::KPBranchCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node)
     : KPLayoutCell(context, parent, node)
 {
+    static const bool registered = [] {
+        const QMetaObject *properties = &KPBranchCellProperties::staticMetaObject;
+        PMReference::registerProperty(
+            QStringLiteral("branchshape.height"), properties, "propBranchShapeHeight");
+        PMReference::registerProperty(
+            QStringLiteral("branchtext.height"), properties, "propBranchTextHeight");
+        PMReference::registerProperty(
+            QStringLiteral("branch.height"), properties, "propBranchHeight");
+        PMReference::registerProperty(
+            QStringLiteral("branch.width"), properties, "propBranchWidth");
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+QObject *KPBranchCell::propertyObject()
+{
+    if (!_propertyObject)
+        _propertyObject = std::make_unique<KPBranchCellProperties>(this);
+    return _propertyObject.get();
+}
+
+void KPBranchCell::layoutBounds()
+{
+    if (layoutInProgress()) {
+        PMDefinition::logger().error(QStringLiteral("PROPERTY FOR LAYOUT %1 DEPENDS ON LAYOUT %2")
+                                         .arg(QStringLiteral("KPBranchCell"), node()->uniqueId()));
+        return;
+    }
+    performLayoutIfNeeded();
+}
+
+double KPBranchCellProperties::propBranchShapeHeight() const
+{
+    _cell->layoutBounds();
+    return _cell->boxFrame().height();
+}
+
+double KPBranchCellProperties::propBranchTextHeight() const
+{
+    _cell->layoutBounds();
+    KPTextCell *title = _cell->titleCell();
+    return title ? title->bounds().height() : 0;
+}
+
+double KPBranchCellProperties::propBranchHeight() const
+{
+    _cell->layoutBounds();
+    return _cell->bounds().height();
+}
+
+double KPBranchCellProperties::propBranchWidth() const
+{
+    _cell->layoutBounds();
+    return _cell->bounds().width();
 }
 
 KPBranchCell::~KPBranchCell()

@@ -6,6 +6,7 @@
 #include "layout/KPMouseEvent.h"
 #include "layout/KPSelectionCell.h"
 
+#include <QObject>
 #include <QPainterPath>
 #include <memory>
 #include <optional>
@@ -18,6 +19,31 @@ class KPNumberingCell;
 class KPPictureCell;
 class KPTextCell;
 class PMBranchStyle;
+class KPBranchCell;
+
+// What style expressions read of a laid-out topic ("branchshape.height",
+// "branchtext.height", "branch.height", "branch.width"). Reading one lays the
+// topic out first; while the topic is laying itself out it answers what it
+// has and logs the loop.
+class KPBranchCellProperties : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KPBranchCellProperties(KPBranchCell *cell)
+        : _cell(cell)
+    {
+    }
+    // The topic box's height.
+    Q_INVOKABLE double propBranchShapeHeight() const;
+    // The title's height; 0 without a title.
+    Q_INVOKABLE double propBranchTextHeight() const;
+    Q_INVOKABLE double propBranchHeight() const;
+    Q_INVOKABLE double propBranchWidth() const;
+
+private:
+    KPBranchCell *_cell;
+};
 
 // The topic of one branch: the box with its icons, number, title and marks
 // for attachments and a note, its picture and the task information below,
@@ -33,6 +59,10 @@ public:
     ~KPBranchCell() override;
 
     KPBranchGroupCell *branchGroupCell() const;
+    // Where style expressions read the topic's measures; made on first use.
+    QObject *propertyObject();
+    // Lays the topic out unless it is doing so now (then it logs the loop).
+    void layoutBounds();
     std::vector<KPLayoutCell *> subcells() const override;
     KPTextCell *titleCell() const { return _titleCell.get(); }
     // The title's cell, made when missing.
@@ -141,4 +171,5 @@ private:
     bool _showCommentPosted = false;
     KPMouseEvent _pressEvent;
     std::unique_ptr<KPBranchDropCell> _dropCell;
+    std::unique_ptr<KPBranchCellProperties> _propertyObject;
 };

@@ -63,30 +63,29 @@ void KPBranchGroupCell::layoutSubcellsVertical(
     const double B = stacking.packed ? 0 : lastBounds.y();
 
     QList<double> ys(n);
-    // A single child, too, sits level with the anchor, so its line runs
-    // straight out of the parent.
-    ys[n - 1] = B - std::ceil(S / 2);
+    // An only child sits half a gap above the anchor, so its line rises a
+    // little out of the parent instead of running flat into the next topic.
+    ys[n - 1] = B - std::ceil(S / 2) + (n == 1 ? std::floor(gapV / 2) : 0);
     for (qsizetype i = n - 1; i > 0; --i)
         ys[i - 1] = ys[i] + double(offsets[i - 1] - offsets[i]) + gapV;
 
+    // A free position runs from the parent's topic corner to the child's
+    // near lower corner, as files of the format store it.
+    const QPointF topicOrigin = _branchCell->frame().topLeft();
     for (qsizetype i = 0; i < n; ++i) {
         KPBranchGroupCell *cell = cells[i];
         const double w = cell->frame().width();
         double x = rightToLeft ? X - w : X;
         double y = ys[i];
         if (custom) {
-            // A free position runs from the parent's anchor to the child's
-            // near edge and anchor height: points that mean the same in the
-            // stored y-down geometry, unlike the corners of y-up frames.
-            const double anchorAbove = -cell->bounds().y();
             const auto childStyle = cell->branchStyle();
             const QPointF offset = childStyle->branchParentOffset();
             if (offset.isNull()) {
                 childStyle->setBranchParentOffset(
-                    QPointF(x + (rightToLeft ? w : 0), y + anchorAbove));
+                    QPointF(x + (rightToLeft ? w : 0) - topicOrigin.x(), y - topicOrigin.y()));
             } else {
-                x = offset.x() - (rightToLeft ? w : 0);
-                y = offset.y() - anchorAbove;
+                x = offset.x() + topicOrigin.x() - (rightToLeft ? w : 0);
+                y = offset.y() + topicOrigin.y();
             }
         }
         cell->setOrigin(QPointF(x, y));

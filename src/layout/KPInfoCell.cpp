@@ -11,10 +11,11 @@
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
+#include "properties/PMReference.h"
 #include "scheduling/formatters/KPCostFormatter.h"
+#include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
-#include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "styles/PMBorderStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMTaskStyle.h"
@@ -54,6 +55,42 @@ using namespace infocell_cpp;
 KPInfoCell::KPInfoCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node)
     : KPLayoutCell(context, parent, node)
 {
+    static const bool registered = [] {
+        const QMetaObject *properties = &KPInfoCellProperties::staticMetaObject;
+        PMReference::registerProperty(QStringLiteral("info.height"), properties, "propInfoHeight");
+        PMReference::registerProperty(QStringLiteral("info.width"), properties, "propInfoWidth");
+        PMReference::registerProperty(QStringLiteral("info.xpos"), properties, "propInfoXpos");
+        PMReference::registerProperty(QStringLiteral("info.ypos"), properties, "propInfoYpos");
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+QObject *KPInfoCell::propertyObject()
+{
+    if (!_propertyObject)
+        _propertyObject = std::make_unique<KPInfoCellProperties>(this);
+    return _propertyObject.get();
+}
+
+double KPInfoCellProperties::propInfoHeight() const
+{
+    return _cell->bounds().height();
+}
+
+double KPInfoCellProperties::propInfoWidth() const
+{
+    return _cell->bounds().width();
+}
+
+double KPInfoCellProperties::propInfoXpos() const
+{
+    return _cell->frame().x();
+}
+
+double KPInfoCellProperties::propInfoYpos() const
+{
+    return _cell->frame().y();
 }
 
 KPInfoCell::~KPInfoCell()

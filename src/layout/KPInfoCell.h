@@ -3,6 +3,7 @@
 #include "layout/KPLabelCell.h"
 #include "layout/KPLayoutCell.h"
 
+#include <QObject>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -10,6 +11,27 @@
 class KPBranchNode;
 class KPDocumentNode;
 class PMInfoStyle;
+class KPInfoCell;
+
+// What style expressions read of a task table ("info.height", "info.width",
+// "info.xpos", "info.ypos").
+class KPInfoCellProperties : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KPInfoCellProperties(KPInfoCell *cell)
+        : _cell(cell)
+    {
+    }
+    Q_INVOKABLE double propInfoHeight() const;
+    Q_INVOKABLE double propInfoWidth() const;
+    Q_INVOKABLE double propInfoXpos() const;
+    Q_INVOKABLE double propInfoYpos() const;
+
+private:
+    KPInfoCell *_cell;
+};
 
 // The framed table of task information under a topic: dates, duration,
 // work, costs, priority, completion and resources, each row shown when the
@@ -26,6 +48,8 @@ public:
     KPInfoCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node);
     ~KPInfoCell() override;
 
+    // Where style expressions read the table's measures; made on first use.
+    QObject *propertyObject();
     const std::shared_ptr<PMInfoStyle> &infoStyle();
     void reload();
     double rowHeight() const { return _rowHeight > 0 ? _rowHeight : defaultRowHeight; }
@@ -72,4 +96,5 @@ private:
     QStringList _orderList;
     double _rowHeight = 0;
     std::shared_ptr<PMInfoStyle> _branchInfoStyle;
+    std::unique_ptr<KPInfoCellProperties> _propertyObject;
 };

@@ -6,6 +6,7 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPBranchStyleValues.h"
+#include "layout/KPInfoCell.h"
 #include "layout/KPSelectionCell.h"
 #include "layout/KPTimelineCell.h"
 #include "model/KPBranchNode.h"
@@ -374,8 +375,17 @@ KPBranchCell *KPLayoutContext::branchCellForNode(KPNode *node) const
 
 QObject *KPLayoutContext::contextObjectForNode(PMContextNode *node, PMReference *ref)
 {
-    if (_contextObjectSource)
-        return _contextObjectSource(node, ref);
+    if (_contextObjectSource) {
+        if (QObject *object = _contextObjectSource(node, ref))
+            return object;
+    }
+    // A topic's measures are read from its cells.
+    const QMetaObject *wanted = ref ? ref->targetClass() : nullptr;
+    KPBranchCell *topic = wanted ? branchCellForNode(dynamic_cast<KPNode *>(node)) : nullptr;
+    if (topic && wanted == &KPBranchCellProperties::staticMetaObject)
+        return topic->propertyObject();
+    if (topic && topic->taskInfoCell() && wanted == &KPInfoCellProperties::staticMetaObject)
+        return topic->taskInfoCell()->propertyObject();
     return PMContext::contextObjectForNode(node, ref);
 }
 

@@ -56,6 +56,11 @@ void KPNumberingCell::draw(QPainter &painter)
         return;
     auto *topic = dynamic_cast<KPBranchCell *>(parent());
     const QRectF bounds = storedBounds();
+    // The title's background runs under the number and a point beyond it,
+    // so number and title read as one highlighted text.
+    const QColor background = topic ? topic->appearance().branchTextBackgroundColor() : QColor();
+    if (background.isValid())
+        painter.fillRect(bounds.adjusted(-1, 0, 1, 0), background);
     _lines.draw(painter, bounds, bounds.x(),
         topic ? topic->appearance().branchTextColor() : QColor(Qt::black));
 }

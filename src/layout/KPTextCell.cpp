@@ -4,8 +4,8 @@
 #include "layout/KPConnectionCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
-#include "model/KPConnectionNode.h"
 #include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPSpellCheckingController.h"
 #include "model/KPTextNode.h"
@@ -185,6 +185,18 @@ QColor KPTextCell::textColor()
     return Qt::black;
 }
 
+QColor KPTextCell::textBackgroundColor()
+{
+    if (auto *topic = dynamic_cast<KPBranchCell *>(parent()))
+        return topic->appearance().branchTextBackgroundColor();
+    if (!isFloating())
+        return {};
+    // As the text style hands it out: only a colour one can see.
+    const QColor color
+        = floatingStyle()->colorAttribute(QStringLiteral("floatingtext.bgcolor"), QColor());
+    return color.isValid() && color.alphaF() > 0.1 ? color : QColor();
+}
+
 void KPTextCell::drawLabelPlate(QPainter &painter)
 {
     const QRectF bounds = storedBounds();
@@ -226,7 +238,7 @@ void KPTextCell::draw(QPainter &painter)
     const TextOrigin origin = textOrigin();
     const QRectF bounds = storedBounds();
     _lines.draw(painter, QRectF(bounds.x(), bounds.y(), bounds.width(), origin.top - bounds.y()),
-        origin.x, textColor());
+        origin.x, textColor(), textBackgroundColor());
     drawMisspellings(painter, origin);
 }
 
@@ -437,8 +449,8 @@ QList<QLineF> KPTextLines::underlines(const platform::TextRange &range) const
     return result;
 }
 
-void KPTextLines::draw(
-    QPainter &painter, const QRectF &bounds, double x, const QColor &color) const
+void KPTextLines::draw(QPainter &painter, const QRectF &bounds, double x, const QColor &color,
+    const QColor &background) const
 {
     const QTextLayout *layout = lines();
     if (!layout)
@@ -447,6 +459,10 @@ void KPTextLines::draw(
     // The text system runs downwards: flip back around the top edge.
     painter.translate(0, bounds.y() + bounds.height());
     painter.scale(1, -1);
+    if (background.isValid()) {
+        for (int i = 0; i < layout->lineCount(); ++i)
+            painter.fillRect(layout->lineAt(i).naturalTextRect().translated(x, 0), background);
+    }
     painter.setPen(color);
     layout->draw(&painter, QPointF(x, 0));
     painter.restore();

@@ -35,7 +35,9 @@ public:
     QSizeF usedSize() const { return _used; }
     bool isEmpty() const { return _lineCount == 0; }
     QString text() const { return _text; }
-    void draw(QPainter &painter, const QRectF &bounds, double x, const QColor &color) const;
+    // A valid background fills each line's text behind its glyphs.
+    void draw(QPainter &painter, const QRectF &bounds, double x, const QColor &color,
+        const QColor &background = QColor()) const;
     // Where the text runs downwards from its top left corner: the index of
     // the character under a point, -1 off the text; and the lines under a
     // range of characters, one per line it touches, 1 above the line's foot.
@@ -150,6 +152,8 @@ private:
     MeasureRequest measureRequest();
     void finishMeasure(const QFont &font);
     QColor textColor();
+    // The text style's background behind the lines; invalid for none.
+    QColor textBackgroundColor();
     void drawLabelPlate(QPainter &painter);
     // KPTextCellFloating.cpp.
     QSizeF floatingCellSize();

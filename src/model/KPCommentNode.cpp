@@ -1,11 +1,12 @@
 #include "model/KPCommentNode.h"
 
 #include "foundation/KPErrors.h"
+#include "foundation/QNBroadcaster.h"
 #include "foundation/system/KPStringPathExtension.h"
 #include "foundation/text/UniqueIds.h"
-#include "foundation/QNBroadcaster.h"
-#include "foundation/zip/QNZipArchive.h"
 #include "foundation/text/WordRTFConverter.h"
+#include "foundation/zip/QNZipArchive.h"
+#include "model/KPBibliographySupport.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceHost.h"
@@ -32,6 +33,8 @@ namespace commentdetail {
     const QString richExportKey = QStringLiteral("branchtextnote.export");
     const QString textmodeKey = QStringLiteral("branchtextnote.textmode");
     const QString richElement = QStringLiteral("branchtextnote");
+    const QString citationPrefix = QStringLiteral("citation.");
+    const QString citationOwnerKey = QStringLiteral("citation.owner");
     const QString plainElement = QStringLiteral("floatingtext");
     const QString linkedFilesElement = QStringLiteral("LinkedFiles.list");
     const QString localPrefix = QStringLiteral("local:");
@@ -503,6 +506,29 @@ void KPCommentNode::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString
         return;
     if (!isPlainText() && _text && !_text->isEmpty() && _location == LocationLocal)
         _isRefDirty = true;
+}
+
+void KPCommentNode::notifiedOfBibliographySourceNodeChange(KPNode *source, const QString &)
+{
+    KPDocumentNode *document = documentNode();
+    KPBibliographySupport *support = KPBibliographySupport::installed();
+    if (document && source && support
+        && document->citationsForSourceAndOwner(support->sourceId(source), uniqueId()))
+        _isRefDirty = true;
+}
+
+void KPCommentNode::notifiedOfNodeDidChangeProperty(
+    KPNode *node, const std::shared_ptr<PMProperty> &property)
+{
+    if (!node || node == this || !property || !property->ref()
+        || !property->ref()->propertyName().startsWith(commentdetail::citationPrefix))
+        return;
+    KPDocumentNode *document = documentNode();
+    if (!document || document->indexForCitation(node) < 0
+        || node->stringPropertyOr(commentdetail::citationOwnerKey, {}) != uniqueId())
+        return;
+    _isRefDirty = true;
+    validateCitationsWithInsertPosition(-1, true);
 }
 
 std::shared_ptr<platform::XMLElement> KPCommentNode::XMLElement()

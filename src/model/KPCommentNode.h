@@ -45,7 +45,9 @@ struct KPNoteTextCodec
 //     note->title();                              // "Call the printer", now stored
 class KPCommentNode : public KPFloatingNode,
                       public KPNodeObserving::DocumentNodeWillSave,
-                      public KPNodeObserving::DocumentNodeChange
+                      public KPNodeObserving::DocumentNodeChange,
+                      public KPNodeObserving::BibliographySourceNodeChange,
+                      public KPNodeObserving::NodeDidChangeProperty
 {
     Q_OBJECT
 
@@ -119,6 +121,11 @@ public:
     void notifiedOfDocumentNodeWillSaveOutError(
         KPDocumentNode *document, QNZipArchive *archive, platform::Error *outError) override;
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+    // A source this note cites, or one of its own citations, changed: the
+    // citation texts are rendered again (a citation's at once).
+    void notifiedOfBibliographySourceNodeChange(KPNode *source, const QString &key) override;
+    void notifiedOfNodeDidChangeProperty(
+        KPNode *node, const std::shared_ptr<PMProperty> &property) override;
 
     // "branchtextnote" naming its part in "rtfstream", or "floatingtext".
     std::shared_ptr<platform::XMLElement> XMLElement() override;

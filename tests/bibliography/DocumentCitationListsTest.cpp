@@ -1,8 +1,11 @@
+#include "BibliographyTestSupport.h"
+
 #include "bibliography/KPBibliographyHost.h"
 #include "bibliography/KPBibliographySetup.h"
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
 #include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPLegendNode.h"
 #include "platform/RunLoop.h"
@@ -180,6 +183,45 @@ TEST_F(DocumentCitationListsTest, ABranchTakesItsCitationsAlongAndBackOnUndo)
     ASSERT_EQ(elsewhere->citations().size(), 1);
     EXPECT_EQ(elsewhere->citations().first(), own);
     elsewhere->destroy();
+}
+
+// A note shows its citations as texts of their sources: a changed citation
+// shows at once, a changed source the next time the note's citations are
+// looked at (its save).
+TEST_F(DocumentCitationListsTest, ANoteRendersItsCitationsAgainWhenTheyOrTheirSourcesChange)
+{
+    auto branch = std::make_shared<KPBranchNode>();
+    document->addRootBranch(branch);
+    const auto note = branch->addTextnote();
+    note->setText(platform::AttributedString(QStringLiteral("See ")));
+    // Without a title the source is cited by its authors.
+    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { QStringLiteral("year"), QStringLiteral("1600") } });
+    const auto other = KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { QStringLiteral("year"), QStringLiteral("1700") } });
+    document->setBibliographySources({ book, other });
+    const auto cited
+        = std::static_pointer_cast<KPCitationNode>(citation(book->sourceId(), note->uniqueId()));
+    cited->setPages(QStringLiteral("12"));
+    document->setCitations({ cited });
+    note->validateCitationsWithInsertPosition(-1, true);
+    const auto shown = [&note] { return note->text()->string(); };
+    ASSERT_TRUE(shown().endsWith(QStringLiteral("12)"))) << shown().toStdString();
+
+    cited->setPages(QStringLiteral("13"));
+    EXPECT_TRUE(shown().endsWith(QStringLiteral("13)"))) << shown().toStdString();
+
+    book->setValueForAttribute(
+        typedPersons({ QStringLiteral("William Shakespeare") }), QStringLiteral("Author"));
+    note->validateCitations();
+    EXPECT_TRUE(shown().contains(QStringLiteral("Shakespeare"))) << shown().toStdString();
+
+    // A source the note does not cite leaves it alone.
+    note->setText(platform::AttributedString(QStringLiteral("Plain")));
+    other->setValueForAttribute(
+        typedPersons({ QStringLiteral("Anne Other") }), QStringLiteral("Author"));
+    note->validateCitations();
+    EXPECT_EQ(shown(), QStringLiteral("Plain"));
 }
 
 } // namespace

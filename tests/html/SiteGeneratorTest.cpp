@@ -435,8 +435,8 @@ TEST_F(PublishTest, SitesStayByteForByteTheSame)
                             + QStringLiteral(" end");
     add(root->branches().front().get(), unusual)->addTextnote()->setText(platform::AttributedString(unusual));
     const std::pair<const char *, const char *> expected[] = {
-        {"Buttons.tdf", "5c7696990f4f8514"}, {"Levels.tdf", "87542dc374a29800"}, {"Links.tdf", "58b3c7dc2ca9a38b"},
-        {"Tree.tdf", "c025761175ad13e1"}, {"TreeOnly.tdf", "73d377458211ba47"}};
+        {"Buttons.tdf", "a3eca12c15f88149"}, {"Levels.tdf", "0c1822ec99d18199"}, {"Links.tdf", "6660ac524c2f81a7"},
+        {"Tree.tdf", "d6be1eca31ad7f42"}, {"TreeOnly.tdf", "7fef50108fe3a2c4"}};
     for (const auto &[name, digest] : expected) {
         SCOPED_TRACE(name);
         KPSiteFolder site;

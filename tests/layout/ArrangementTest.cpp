@@ -106,7 +106,7 @@ TEST_F(ArrangementTest, VerticalChildrenAreCentredOnTheAnchor)
     const double gapV = context.documentStyle().documentGapVertical();
     const double gapH = context.documentStyle().documentGapHorizontal();
     KPBranchGroupCell *onlyCell = context.branchGroupCellForNode(only);
-    EXPECT_EQ(anchorOf(onlyCell).y(), 0);
+    EXPECT_EQ(anchorOf(onlyCell).y(), std::floor(gapV / 2));
     // The anchor of a right-hand subtree is the outer edge of its topic.
     EXPECT_EQ(onlyCell->frame().x(), gapH);
     EXPECT_EQ(onlyCell->branchCell()->frame().right(), 0);
@@ -196,17 +196,19 @@ TEST_F(ArrangementTest, CustomLayoutStoresThenUsesFreePositions)
     PMStyle::styleWithContext<PMDocumentStyle>(nullptr, document.get())
         ->setDocumentLayoutCustom(true);
     KPLayoutContext &context = laidOut(KPLayoutContext::MindMap);
-    const QPointF stored = styleOf(a)->branchParentOffset();
-    EXPECT_FALSE(stored.isNull());
+    const QPointF topic = context.branchGroupCellForNode(root)->branchCell()->frame().topLeft();
+    // The automatic place is kept, stored from the root topic's corner to
+    // the branch's near lower corner.
+    const QRectF aFrame = context.branchGroupCellForNode(a)->frame();
+    EXPECT_EQ(styleOf(a)->branchParentOffset(), aFrame.topLeft() - topic);
 
     // A stored offset on the left moves the branch there.
     styleOf(b)->setBranchParentOffset(QPointF(-300, 40));
     settle();
     KPBranchGroupCell *bCell = context.branchGroupCellForNode(b);
     EXPECT_EQ(styleOf(b)->branchLayoutType(), KPBranchGroupCell::VerticalLeft);
-    // Measured from the root's anchor to the branch's near edge and anchor.
-    EXPECT_EQ(bCell->frame().right(), -300);
-    EXPECT_EQ(anchorOf(bCell).y(), 40);
+    EXPECT_EQ(bCell->frame().right(), -300 + topic.x());
+    EXPECT_EQ(bCell->frame().y(), 40 + topic.y());
 }
 
 } // namespace
@@ -283,7 +285,7 @@ TEST_F(ArrangementTest, BoundariesSurroundSubtreesButNeverARoot)
 
 namespace {
 
-TEST_F(ArrangementTest, ASingleChildSitsLevelWithItsParentsAnchorAndItsLineLeavesThere)
+TEST_F(ArrangementTest, ASingleChildSitsHalfAGapAboveItsParentsAnchorAndItsLineReachesIt)
 {
     KPBranchNode *only = addChild(root, QStringLiteral("only child"));
     const QColor red(200, 0, 0);
@@ -306,13 +308,14 @@ TEST_F(ArrangementTest, ASingleChildSitsLevelWithItsParentsAnchorAndItsLineLeave
             // edge its bottom().
             gap = QPointF(anchorOf(child).x(), (parent.top() + topic.bottom()) / 2);
         } else {
-            EXPECT_EQ(anchorOf(child).y(), 0) << tag;
+            const double gapV = context.documentStyle().documentGapVertical();
+            EXPECT_EQ(anchorOf(child).y(), std::floor(gapV / 2)) << tag;
             gap = QPointF(tag == KPLayoutContext::RightLeft ? (parent.left() + topic.right()) / 2
                                                             : (parent.right() + topic.left()) / 2,
-                0);
+                anchorOf(child).y());
         }
-        // The line crosses the gap there, level with (or straight below) the
-        // parent's anchor.
+        // The line crosses the gap there, level with the child's anchor (or
+        // straight below the parent's).
         const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
         const QColor seen = pixelAt(renderArea(context, area), area, rootCell, gap);
         EXPECT_GT(seen.red(), 150) << tag;
@@ -321,7 +324,7 @@ TEST_F(ArrangementTest, ASingleChildSitsLevelWithItsParentsAnchorAndItsLineLeave
     }
 }
 
-TEST_F(ArrangementTest, AFreeMainBranchSitsAtItsStoredOffsetFromTheAnchor)
+TEST_F(ArrangementTest, AFreeMainBranchSitsAtItsStoredOffsetFromTheRootTopic)
 {
     KPBranchNode *free = addChild(root, QStringLiteral("free"));
     PMStyle::styleWithContext<PMDocumentStyle>(nullptr, document.get())
@@ -338,14 +341,16 @@ TEST_F(ArrangementTest, AFreeMainBranchSitsAtItsStoredOffsetFromTheAnchor)
     };
     for (const auto &c : cases) {
         KPLayoutContext &context = makeContext(c.tag);
-        // As a file stores it, y down: 150 aside and 30 below the anchor.
+        // As a file stores it, y down: from the root topic's lower-left
+        // corner, 150 aside and 30 down to the branch's lower near corner.
         styleOf(free)->setValueForAttribute(c.storedX, QStringLiteral("branch.parentoffsetx"));
         styleOf(free)->setValueForAttribute(30.0f, QStringLiteral("branch.parentoffsety"));
         settle();
+        const QPointF topic = context.branchGroupCellForNode(root)->branchCell()->frame().topLeft();
         KPBranchGroupCell *cell = context.branchGroupCellForNode(free);
         const double nearEdge = c.storedX > 0 ? cell->frame().left() : cell->frame().right();
-        EXPECT_EQ(nearEdge, c.storedX) << c.tag;
-        EXPECT_EQ(anchorOf(cell).y(), -30) << c.tag;
+        EXPECT_EQ(nearEdge, c.storedX + topic.x()) << c.tag;
+        EXPECT_EQ(cell->frame().y(), topic.y() - 30) << c.tag;
         context.invalidate();
     }
 }

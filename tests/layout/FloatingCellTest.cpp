@@ -218,4 +218,23 @@ TEST_F(FloatingCellTest, KnobsResizeAFloatingText)
     EXPECT_EQ(state.value(QStringLiteral("textWidth")).toDouble(), text->cellTextSize().width());
 }
 
+// The note inspector's text Background well highlights a floating text's
+// lines, above its glyphs too.
+TEST_F(FloatingCellTest, AFloatingTextsBackgroundShowsBehindItsLines)
+{
+    auto *text = cellOf<KPTextCell>(note.get());
+    ASSERT_NE(text, nullptr);
+    const QRectF area = context->visibleCellsBounds().adjusted(-20, -20, 20, 20);
+    // y-up: the text runs down from the bounds' bottom(), 6 inside the frame.
+    const QPointF lineTop(text->bounds().center().x(), text->bounds().bottom() - 7);
+    const auto isRed = [](const QColor &seen) { return seen.red() > 150 && seen.green() < 80; };
+    EXPECT_FALSE(isRed(pixelAt(renderArea(*context, area), area, text, lineTop)));
+
+    PMStyle::styleWithContext<PMFloatingStyle>(context, note.get())
+        ->setFloatingTextBackgroundColor(QColor(220, 0, 0));
+    settle();
+    text = cellOf<KPTextCell>(note.get());
+    EXPECT_TRUE(isRed(pixelAt(renderArea(*context, area), area, text, lineTop)));
+}
+
 } // namespace

@@ -5,13 +5,19 @@
 #include "layout/KPIconsCell.h"
 #include "layout/KPInfoCell.h"
 #include "layout/KPLabelCell.h"
+#include "layout/KPNumberingCell.h"
 #include "layout/KPTextCell.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPCustomProperty.h"
 #include "model/KPCustomPropertyManager.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
+#include "properties/PMStorage.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "styles/PMBorderStyle.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
 #include "styles/PMTaskStyle.h"
 
 #include <QImage>
@@ -299,6 +305,76 @@ TEST_F(TopicContentTest, AHighlightedTopicIsTintedOverItsShape)
     context.setHighlights(KPSelection::selectionWithNode(child));
     EXPECT_TRUE(topic()->isHighlighted());
     EXPECT_NE(pixelInside(), QColor(Qt::white));
+}
+
+// Imported maps give rounded frames a corner of half the topic's height, an
+// expression over the measured title; the topic's and its task table's
+// measures answer style lookups.
+TEST_F(TopicContentTest, StyleExpressionsReadTheMeasuredTopic)
+{
+    child->setShowInfoForProperty(true, QStringLiteral("priority"));
+    child->setPriority(800);
+    const PMProperty corner(
+        PMReference::referenceByName(QStringLiteral("branchshape.border.cornerwidth")),
+        QStringLiteral("branchtext.height/2+(branch.topgap+branch.bottomgap)/2"),
+        PMPropertyTypeEval);
+    child->propertyStorage()->updateProperty(corner);
+    settle();
+    KPBranchCell *cell = topic();
+    const double title = cell->titleCell()->bounds().height();
+    ASSERT_GT(title, 0);
+    const auto style = context.styleForBranch(child);
+    EXPECT_FLOAT_EQ(style->branchshapeBorderStyle()->borderCornerWidth(),
+        title / 2 + (style->branchTopGap() + style->branchBottomGap()) / 2);
+
+    KPInfoCell *info = cell->taskInfoCell();
+    const struct
+    {
+        const char *key;
+        double measured;
+    } cases[] = {
+        { "branchshape.height", cell->boxFrame().height() },
+        { "branchtext.height", title },
+        { "branch.height", cell->bounds().height() },
+        { "branch.width", cell->bounds().width() },
+        { "info.height", info->bounds().height() },
+        { "info.width", info->bounds().width() },
+        { "info.xpos", info->frame().x() },
+        { "info.ypos", info->frame().y() },
+    };
+    for (const auto &c : cases) {
+        const auto found
+            = context.lookupProperty(PMReference::referenceByName(QLatin1String(c.key)), child);
+        ASSERT_TRUE(found && found->hasValue()) << c.key;
+        EXPECT_DOUBLE_EQ(found->value().toDouble(), c.measured) << c.key;
+    }
+}
+
+// The inspector's text background colour highlights the title and its
+// number, a point wider than the number on either side.
+TEST_F(TopicContentTest, ATitlesBackgroundShowsBehindItsTextAndNumber)
+{
+    context.documentStyle().setDocumentBranchNumbering(1);
+    const QColor red(220, 0, 0);
+    context.styleForBranch(child)->setBranchTextBackgroundColor(red);
+    settle();
+    KPTextCell *title = topic()->titleCell();
+    KPNumberingCell *number = topic()->numberingCell();
+    ASSERT_TRUE(number && !number->number().isEmpty());
+    const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+    const QImage image = renderArea(context, area);
+    const auto isRed = [](const QColor &seen) { return seen.red() > 150 && seen.green() < 80; };
+    // y-up: a line's top is its bounds' bottom(); above the glyphs there.
+    const QRectF line = title->bounds();
+    EXPECT_TRUE(isRed(pixelAt(image, area, title, QPointF(line.center().x(), line.bottom() - 1))));
+    const QRectF digits = number->bounds();
+    EXPECT_TRUE(
+        isRed(pixelAt(image, area, number, QPointF(digits.left() - 0.5, digits.center().y()))));
+    // A title without one keeps the topic's own fill.
+    KPTextCell *centre = context.branchCellForNode(root)->titleCell();
+    const QRectF rootLine = centre->bounds();
+    EXPECT_FALSE(
+        isRed(pixelAt(image, area, centre, QPointF(rootLine.center().x(), rootLine.bottom() - 1))));
 }
 
 } // namespace
