@@ -542,6 +542,29 @@ TEST(OutlineCells, ImageAttachmentCellSizeAndPlacement)
     EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::white));
 }
 
+// The priority and completion pop-ups write the chosen title in the row's
+// colour, and look like any pop-up without one.
+TEST(OutlineCells, ColouredPopUpDrawsItsTitleInItsColour)
+{
+    const auto redPixels = [](QWidget &widget) {
+        const QImage shot = widget.grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                count += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        return count;
+    };
+    KPColoredPopUpButtonCell popUp;
+    popUp.addItems({ QStringLiteral("Low"), QStringLiteral("HIGH PRIORITY") });
+    popUp.setCurrentIndex(1);
+    popUp.resize(200, 24);
+    EXPECT_EQ(redPixels(popUp), 0) << "the platform's pop-up";
+    popUp.setTitleColor(Qt::red);
+    EXPECT_GT(redPixels(popUp), 10) << "the chosen title in red";
+}
+
 // A note toggled from its strip in the selected row, the notes shown under
 // the titles in taller rows.
 TEST_F(OutlineTest, TextNotesShowUnderTitlesAndToggleFromTheirStrip)
