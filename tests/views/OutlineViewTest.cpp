@@ -7,9 +7,11 @@
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPSelection.h"
+#include "model/KPTaskResourceInfo.h"
 #include "package/KPPackageSetup.h"
 #include "package/ZTSettingsContainerNode.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "views/KPAttachmentsTool.h"
@@ -368,6 +370,26 @@ TEST_F(OutlineTest, TypedNumbersInTaskCells)
         EXPECT_EQ(priority.data().toString(),
             each.priority == 500 ? QString() : QString::number(each.priority));
     }
+}
+
+// Typed resources the document lacks join it; a share in brackets is the
+// assignment's, and a project's column shows each share after its name.
+TEST_F(OutlineTest, TypedResourcesJoinTheDocumentAndKeepTheirShares)
+{
+    node()->setTimeScaleType(6);
+    ASSERT_TRUE(model()->setValueForColumn(
+        KPOutlineColumns::Resources, b, QStringLiteral("Ana; Ben [50%]")));
+    EXPECT_EQ(KPTaskResourceInfo::allNamesOfTaskResources(node()),
+        (QStringList { QStringLiteral("Ana"), QStringLiteral("Ben") }));
+    const QList<KPNode *> assigned = KPTaskResourceInfo::taskResources(b);
+    ASSERT_EQ(assigned.size(), 2);
+    auto *task = qobject_cast<KPTaskNode *>(b->taskNode().get());
+    ASSERT_TRUE(task);
+    KPResourceAssignmentNode *ben = task->resourceAssignmentForResource(assigned.at(1)->uniqueId());
+    ASSERT_TRUE(ben);
+    EXPECT_DOUBLE_EQ(ben->units(), 0.5);
+    EXPECT_EQ(model()->indexForBranch(b, KPOutlineColumns::Resources).data().toString(),
+        QStringLiteral("Ana;Ben[50%]"));
 }
 
 TEST(OutlineRelations, DiffKeepsTheFirstOfTwoLinksToAnEntryAndChangesInPlace)
