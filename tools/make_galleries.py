@@ -251,6 +251,21 @@ def write_images(prefix, entries):
             f.write(svg(body))
 
 
+def write_menu_icons():
+    """The views pull-down's pictures: one per layout, and one per subtype
+    of the layouts that have subtypes, by the names the menu asks for."""
+    # The program's names of the layouts the thumbnails call otherwise.
+    layout_names = {"topdownright": "topdown1", "webtimeline": "timelineweb"}
+    icons = [(layout_names.get(name, name), body) for _, _, name, body in LAYOUTS]
+    icons += [(f"timeline{n}", TIMELINE) for n in (1, 2)]
+    icons += [(f"kanban_{name}", body) for _, _, name, body in SUBTYPES["kanban"]]
+    icons += [(f"yearwheel_yearwheel{n}", year_wheel()) for n in (1, 2)]
+    for name, body in icons:
+        path = os.path.join(ROOT, "Images", "toolbar", f"toolbar_mapview_{name}.svg")
+        with open(path, "w") as f:
+            f.write(svg(body))
+
+
 def item(title, image, **extra):
     return {"Title": title, "Tooltip": title, "ImageName": image, **extra}
 
@@ -339,6 +354,7 @@ def main():
     # The map subtypes are map layouts and share their thumbnails.
     write_images("layout", [(name, title, body) for _, title, name, body in LAYOUTS])
     write_images("subtype", [(name, title, body) for _, title, name, body in SUBTYPES["kanban"]])
+    write_menu_icons()
 
     def layouts(prefix, entries):
         return [item(title, f"gallery_{prefix}_{name}", LayoutTag=tag)

@@ -854,6 +854,13 @@ void KPAppController::showPreferences(QObject *)
     _preferencesWindow->showPreferences();
 }
 
+void KPAppController::showPreferencesSection(const QString &identifier)
+{
+    if (!_preferencesWindow)
+        _preferencesWindow = new KPPreferencesWindow;
+    _preferencesWindow->showPreferencesSection(identifier);
+}
+
 KPPreferencesWindow *KPAppController::preferencesWindow() const { return _preferencesWindow; }
 
 void KPAppController::releaseWindows()

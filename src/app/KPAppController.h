@@ -283,6 +283,8 @@ public:
 
     // The preferences window, made on first use and kept for the run.
     Q_INVOKABLE void showPreferences(QObject *sender);
+    // The preferences window at one of its sections (KPPreferences::KPPrefId_…).
+    void showPreferencesSection(const QString &identifier);
     KPPreferencesWindow *preferencesWindow() const;
 
     // The program's own About window, made on first use.

@@ -3,6 +3,8 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPDocumentWindowing.h"
+#include "app/KPPreferences.h"
+#include "app/KPSuggestionSources.h"
 #include "foundation/QNAlertPanel.h"
 #include "foundation/QNLogger.h"
 #include "platform/Bundle.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 #include <pwd.h>
 #include <unistd.h>
@@ -150,11 +153,26 @@ void KPApplication::stopModal(QObject *sender)
         dialog->done(sender ? sender->property("tag").toInt() : 0);
 }
 
-void KPApplication::toggleSuggestions(QObject *)
+void KPApplication::toggleSuggestions(QObject *sender)
 {
     auto &defaults = platform::UserDefaults::standard();
     const QString key = QStringLiteral("KPActiveSuggestions");
-    defaults.setBool(key, !defaults.boolValue(key));
+    const bool on = defaults.boolValue(key);
+    if (!on) {
+        const QList<KPSuggestionSource> &sources
+            = KPSuggestionSources::shared().suggestionSources();
+        if (std::none_of(sources.begin(), sources.end(),
+                [](const KPSuggestionSource &source) { return source.enable(); }))
+            showSuggestionSources(sender);
+    }
+    defaults.setBool(key, !on);
+}
+
+void KPApplication::showSuggestionSources(QObject *)
+{
+    if (auto *controller
+        = qobject_cast<KPAppController *>(KPActionRouter::shared().applicationDelegate()))
+        controller->showPreferencesSection(KPPreferences::KPPrefId_Suggestions);
 }
 
 void KPApplication::terminate(QObject *)

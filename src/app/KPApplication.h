@@ -64,8 +64,11 @@ public:
 
     // Ends the running modal dialog with the sender's "tag" as its answer.
     Q_INVOKABLE void stopModal(QObject *sender);
-    // Flips automatic word suggestions ("KPActiveSuggestions").
+    // Flips automatic word suggestions ("KPActiveSuggestions"). Switching
+    // them on while no source is enabled also opens the Suggestions
+    // section of the preferences, where the user can pick one.
     Q_INVOKABLE void toggleSuggestions(QObject *sender);
+    Q_INVOKABLE void showSuggestionSources(QObject *sender);
     // Quits through the application controller, which asks about unsaved
     // documents first.
     Q_INVOKABLE void terminate(QObject *sender);

@@ -45,10 +45,25 @@ KPPictureInspector::~KPPictureInspector()
 
 // Attributes ----------------------------------------------------------------------------
 
+// Made for each reading through the layout the window shows now: a layout
+// left behind takes its context along a moment later.
+QList<std::shared_ptr<PMPictureStyle>> KPPictureInspector::pictureStyles() const
+{
+    QList<std::shared_ptr<PMPictureStyle>> styles;
+    KPWindowContext *window = windowContext();
+    KPLayoutContext *context = window ? window->layoutContext() : nullptr;
+    if (!context)
+        return styles;
+    for (KPPictureNode *picture : _pictures)
+        styles << PMStyle::styleWithContext<PMPictureStyle>(context, picture);
+    return styles;
+}
+
 template <class T, class Getter> Mixed<T> KPPictureInspector::styleAttribute(Getter getter) const
 {
+    const QList<std::shared_ptr<PMPictureStyle>> held = pictureStyles();
     QList<PMPictureStyle *> styles;
-    for (const auto &style : _styles)
+    for (const auto &style : held)
         styles << style.get();
     return mixedAttribute<T>(styles, getter);
 }
@@ -56,8 +71,9 @@ template <class T, class Getter> Mixed<T> KPPictureInspector::styleAttribute(Get
 template <class Setter, class V>
 void KPPictureInspector::setStyleAttribute(Setter setter, const V &value)
 {
+    const QList<std::shared_ptr<PMPictureStyle>> held = pictureStyles();
     QList<PMPictureStyle *> styles;
-    for (const auto &style : _styles)
+    for (const auto &style : held)
         styles << style.get();
     setAttribute(styles, setter, value);
 }
@@ -411,7 +427,6 @@ void KPPictureInspector::selectionWillChange()
         _observed->removeFromObservers(this);
     _observed = nullptr;
     _pictures.clear();
-    _styles.clear();
 }
 
 void KPPictureInspector::selectionDidChange()
@@ -424,11 +439,8 @@ void KPPictureInspector::selectionDidChange()
         if (auto *picture = qobject_cast<KPPictureNode *>(node))
             _pictures << picture;
     }
-    KPLayoutContext *context = window->layoutContext();
-    if (_pictures.isEmpty() || !context)
+    if (_pictures.isEmpty() || !window->layoutContext())
         return;
-    for (KPPictureNode *picture : std::as_const(_pictures))
-        _styles << PMStyle::styleWithContext<PMPictureStyle>(context, picture);
     _observed = window->documentNode();
     if (_observed)
         _observed->addToObservers(this);

@@ -102,11 +102,11 @@ private:
     void loadInterface();
     void browseForPictureFile();
     Mixed<KPNode *> floatingTarget() const;
+    QList<std::shared_ptr<PMPictureStyle>> pictureStyles() const;
     template <class T, class Getter> Mixed<T> styleAttribute(Getter getter) const;
     template <class Setter, class V> void setStyleAttribute(Setter setter, const V &value);
 
     QList<KPPictureNode *> _pictures;
-    QList<std::shared_ptr<PMPictureStyle>> _styles;
     QPointer<KPDocumentNode> _observed;
     bool _detailed = true;
 

@@ -13,6 +13,7 @@
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPViewSelection.h"
@@ -435,6 +436,21 @@ void KPMindMapView::selectAll(QObject *)
     for (const auto &comment : document->comments())
         nodes.append(comment.get());
     KPViewSelection::setSelection(_context.get(), KPSelection::selectionWithArray(nodes));
+}
+
+void KPMindMapView::autolayoutBranches()
+{
+    if (!_context)
+        return;
+    PMDocumentStyle &style = _context->documentStyle();
+    style.setDocumentLayoutCustom(!style.documentLayoutCustom());
+    for (const auto &root : _context->document()->branches()) {
+        for (const auto &child : root->branches()) {
+            const auto branchStyle = _context->styleForBranch(child.get());
+            branchStyle->setBranchParentOffset(QPointF());
+            branchStyle->setBranchLayoutType(0);
+        }
+    }
 }
 
 void KPMindMapView::changeFont(const std::function<QFont(const QFont &)> &convert)

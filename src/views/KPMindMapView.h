@@ -102,6 +102,10 @@ public:
     // The font panel's change: each selected topic's title font and each
     // selected floating text's font, converted on its own, is written back.
     // Only while the map has its window's keyboard.
+    // Switches between automatic and free placement of the main topics;
+    // either way they start again from the places the layout gives them.
+    // The window's command of that name comes here.
+    void autolayoutBranches();
     void changeFont(const std::function<QFont(const QFont &)> &convert);
     // The branches below a branch, children before their own; none below a
     // collapsed branch unless asked.

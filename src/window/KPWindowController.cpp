@@ -739,6 +739,12 @@ void KPWindowController::selectAll(QObject *sender)
     setSelection(KPSelection::selectionWithArray(topics));
 }
 
+void KPWindowController::autolayoutBranches(QObject *)
+{
+    if (KPMindMapView *view = mapView(); view && view->isVisible())
+        view->autolayoutBranches();
+}
+
 void KPWindowController::undo(QObject *)
 {
     if (isPresentationMode()) {

@@ -260,6 +260,7 @@ public:
     Q_INVOKABLE void deleteSelection(QObject *sender);
     // Every topic of the shown layout (on a map also its floating objects).
     Q_INVOKABLE void selectAll(QObject *sender);
+    Q_INVOKABLE void autolayoutBranches(QObject *sender);
     Q_INVOKABLE void cut(QObject *sender);
     Q_INVOKABLE void detachPicture(QObject *sender);
     Q_INVOKABLE void detachBranch(QObject *sender);

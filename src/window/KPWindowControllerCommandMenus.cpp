@@ -108,6 +108,7 @@ const QList<Entry> &formatEntries()
         { "showColorStyles", "&Colour Styles..." },
         { "showBranchShapes", "&Topic Shapes..." },
         { "showRootShape", "C&entral Topic Shapes..." },
+        { "autolayoutBranches", "&Automatic Layout" },
         separator,
         { "showDocummentSettings", "Document &Properties..." },
         { "showDocumentWarningsPanel", "Document &Warnings" },
@@ -265,6 +266,7 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
              "toggleResourceName", "toggleGanttHorizontalLine", "toggleGanttVerticalLine" })
         actionNamed(QString::fromLatin1(name))->setCheckable(true);
     actionNamed(QStringLiteral("toggleFooter"))->setCheckable(true);
+    actionNamed(QStringLiteral("autolayoutBranches"))->setCheckable(true);
     actionNamed(QStringLiteral("toggleContinuousSpellChecking"))->setCheckable(true);
 
     // The context menus offer what applies to what was clicked.

@@ -63,6 +63,26 @@ QString viewNameForType(qint32 type)
     return localized(names.value(type) + QStringLiteral("_title"));
 }
 
+// The views pull-down's picture of a layout: "toolbar_mapview_" and the
+// layout's name, with "_" and the subtype's name for a tag that has one.
+QIcon menuIconForTag(qint32 tag)
+{
+    QString subtype;
+    const QString name = KPDocumentLayoutNameAndSubtypeForTag(tag, &subtype);
+    if (name.isEmpty())
+        return {};
+    return QNToolbarTable::imageNamed(QStringLiteral("toolbar_mapview_") + name
+        + (subtype.isEmpty() ? QString() : QLatin1Char('_') + subtype));
+}
+
+// A layout type's picture is its default layout's, without a subtype.
+QIcon menuIconForType(qint32 type)
+{
+    const QString name = KPDocumentLayoutNameForTag(KPDocumentDefaultTagForType(type));
+    return name.isEmpty() ? QIcon()
+                          : QNToolbarTable::imageNamed(QStringLiteral("toolbar_mapview_") + name);
+}
+
 QIcon swatch(const QColor &color)
 {
     QPixmap pixmap(menuImageSize);
@@ -112,14 +132,19 @@ void KPWindowController::_setupToolbarMapViewPopUp(QNToolbarItem *item)
     for (const qint32 type : viewsTypes(node && node->isStyleTemplate())) {
         const QList<qint32> tags = KPDocumentTagsForType(type);
         if (tags.size() <= 1) {
-            addEntry(menu, viewNameForType(type), "switchToView", KPDocumentDefaultTagForType(type))
-                ->setCheckable(true);
+            QAction *entry = addEntry(
+                menu, viewNameForType(type), "switchToView", KPDocumentDefaultTagForType(type));
+            entry->setCheckable(true);
+            entry->setIcon(menuIconForType(type));
             continue;
         }
-        QMenu *submenu = menu->addMenu(viewNameForType(type));
+        QMenu *submenu = menu->addMenu(menuIconForType(type), viewNameForType(type));
         submenu->menuAction()->setData(KPDocumentDefaultTagForType(type));
-        for (const qint32 tag : tags)
-            addEntry(submenu, viewNameForTag(tag), "switchToView", tag)->setCheckable(true);
+        for (const qint32 tag : tags) {
+            QAction *entry = addEntry(submenu, viewNameForTag(tag), "switchToView", tag);
+            entry->setCheckable(true);
+            entry->setIcon(menuIconForTag(tag));
+        }
     }
     KPActionRouter::shared().addMenu(menu);
 }

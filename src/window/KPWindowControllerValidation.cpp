@@ -267,6 +267,7 @@ void KPWindowController::refreshDocumentFacts() const
     // A style of the document, asked through the layout shown.
     KPLayoutContext *context = layoutContext();
     s.compactLayout = context && context->isCompactLayout();
+    s.layoutCustom = node && node->documentStyle()->documentLayoutCustom();
     s.legendFilter
         = node && node->isFilterActive() ? node->documentStyle()->documentFilterID() : QString();
 }

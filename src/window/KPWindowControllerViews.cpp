@@ -281,6 +281,10 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
         undo && undo->groupingLevel() > 0 && undo->undoActionName().isEmpty())
         undo->setActionName(tr("Change Layout"));
     setSelection(kept);
+    // The panes read styles through the layout context shown: they take the
+    // new one now, also when its selection was already the same, before the
+    // one left behind goes.
+    notifiedOfLayoutContextDidChangeSelection(layoutContext());
     legendFollowLayout();
 }
 

@@ -477,6 +477,13 @@ namespace {
             add({ "toggleBrainStorm" }, [](const Item &, const State &s) {
                 return checkedWhen(editable(s) && s.hasDocument, s.brainStorm);
             });
+            // A timeline always places its topics itself.
+            add({ "autolayoutBranches" }, [](const Item &, const State &s) {
+                const bool timeline = s.layoutType() == KPDocumentLayoutTypeTimeline;
+                return checkedWhen(!s.presentation && s.hasLayoutContext && !timeline
+                        && s.layoutType() == KPDocumentLayoutTypeMap,
+                    timeline || !s.layoutCustom);
+            });
             add({ "toggleCompactMap" }, [](const Item &, const State &s) {
                 return checkedWhen(!s.presentation && s.hasLayoutContext
                         && !isOneOf(s.layout, { 4, 100, 200, 1000 }),

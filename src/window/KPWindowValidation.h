@@ -58,6 +58,7 @@ struct State
     bool connectionToolInstalled = true;
     bool galleriesInstalled = true;
     bool compactLayout = false;
+    bool layoutCustom = false; // the main topics stand where the user put them
     bool focusMode = false;
     qint32 focusModeScale = 0;
     bool hasFocusedBranch = false;

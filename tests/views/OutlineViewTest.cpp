@@ -7,9 +7,11 @@
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPSelection.h"
+#include "model/KPTaskResourceInfo.h"
 #include "package/KPPackageSetup.h"
 #include "package/ZTSettingsContainerNode.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "views/KPAttachmentsTool.h"
@@ -370,6 +372,26 @@ TEST_F(OutlineTest, TypedNumbersInTaskCells)
     }
 }
 
+// Typed resources the document lacks join it; a share in brackets is the
+// assignment's, and a project's column shows each share after its name.
+TEST_F(OutlineTest, TypedResourcesJoinTheDocumentAndKeepTheirShares)
+{
+    node()->setTimeScaleType(6);
+    ASSERT_TRUE(model()->setValueForColumn(
+        KPOutlineColumns::Resources, b, QStringLiteral("Ana; Ben [50%]")));
+    EXPECT_EQ(KPTaskResourceInfo::allNamesOfTaskResources(node()),
+        (QStringList { QStringLiteral("Ana"), QStringLiteral("Ben") }));
+    const QList<KPNode *> assigned = KPTaskResourceInfo::taskResources(b);
+    ASSERT_EQ(assigned.size(), 2);
+    auto *task = qobject_cast<KPTaskNode *>(b->taskNode().get());
+    ASSERT_TRUE(task);
+    KPResourceAssignmentNode *ben = task->resourceAssignmentForResource(assigned.at(1)->uniqueId());
+    ASSERT_TRUE(ben);
+    EXPECT_DOUBLE_EQ(ben->units(), 0.5);
+    EXPECT_EQ(model()->indexForBranch(b, KPOutlineColumns::Resources).data().toString(),
+        QStringLiteral("Ana;Ben[50%]"));
+}
+
 TEST(OutlineRelations, DiffKeepsTheFirstOfTwoLinksToAnEntryAndChangesInPlace)
 {
     using R = KPOutlineModel::Relation;
@@ -540,6 +562,29 @@ TEST(OutlineCells, ImageAttachmentCellSizeAndPlacement)
     empty.drawWithFrame(painter, { 0, 0, 10, 10 });
     painter.end();
     EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::white));
+}
+
+// The priority and completion pop-ups write the chosen title in the row's
+// colour, and look like any pop-up without one.
+TEST(OutlineCells, ColouredPopUpDrawsItsTitleInItsColour)
+{
+    const auto redPixels = [](QWidget &widget) {
+        const QImage shot = widget.grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                count += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        return count;
+    };
+    KPColoredPopUpButtonCell popUp;
+    popUp.addItems({ QStringLiteral("Low"), QStringLiteral("HIGH PRIORITY") });
+    popUp.setCurrentIndex(1);
+    popUp.resize(200, 24);
+    EXPECT_EQ(redPixels(popUp), 0) << "the platform's pop-up";
+    popUp.setTitleColor(Qt::red);
+    EXPECT_GT(redPixels(popUp), 10) << "the chosen title in red";
 }
 
 // A note toggled from its strip in the selected row, the notes shown under

@@ -1,8 +1,11 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
 #include "app/KPPreferences.h"
+#include "app/KPPreferencesWindow.h"
 #include "app/KPSuggestionCompletion.h"
+#include "app/KPSuggestionSources.h"
 #include "app/QNProfileManager.h"
 #include "layout/KPLayoutContext.h"
 #include "platform/UserDefaults.h"
@@ -129,6 +132,41 @@ TEST_F(DocumentToolbar, TheSuggestionsItemSwitchesWordCompletion)
         EXPECT_EQ(item->state(), on);
     }
     KPSuggestionController::sharedController().setSource({}, false);
+    defaults.setObject(KPPreferences::KPActiveSuggestions, kept);
+}
+
+// Switched on with every source off, suggestions would offer nothing: the
+// preferences open at the sources, and the switch is kept.
+TEST_F(DocumentToolbar, SuggestionsSwitchedOnWithoutASourceOpenTheirPreferences)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    const QVariant kept = defaults.object(KPPreferences::KPActiveSuggestions);
+    defaults.setBool(KPPreferences::KPActiveSuggestions, false);
+    KPAppController &application = KPAppController::sharedController();
+    KPSuggestionSources &sources = KPSuggestionSources::shared();
+    sources.reload();
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    turnRunLoop();
+    QNToolbarItem *item = this->item("KPSuggestions");
+    ASSERT_TRUE(item);
+
+    ASSERT_TRUE(item->sendAction());
+    EXPECT_TRUE(defaults.boolValue(KPPreferences::KPActiveSuggestions));
+    EXPECT_FALSE(application.preferencesWindow()) << "the system source is on";
+    ASSERT_TRUE(item->sendAction());
+    EXPECT_FALSE(defaults.boolValue(KPPreferences::KPActiveSuggestions));
+
+    for (int i = 0; i < sources.count(); ++i)
+        sources.setEnable(i, false);
+    ASSERT_TRUE(item->sendAction());
+    EXPECT_TRUE(defaults.boolValue(KPPreferences::KPActiveSuggestions));
+    KPPreferencesWindow *preferences = application.preferencesWindow();
+    ASSERT_TRUE(preferences);
+    EXPECT_TRUE(preferences->isVisible());
+    EXPECT_EQ(preferences->selectedSection(), KPPreferences::KPPrefId_Suggestions);
+
+    KPAppController::releaseSharedWindows();
+    sources.reload();
     defaults.setObject(KPPreferences::KPActiveSuggestions, kept);
 }
 

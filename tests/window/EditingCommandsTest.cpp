@@ -72,6 +72,29 @@ TEST_F(EditingCommandsTest, TheSelectionAlwaysHasASubjectAndItsNoticeComesOncePe
     EXPECT_EQ(notices, 1);
 }
 
+// The panes read the selection through the layout shown, so every switch of
+// layout announces the selection, also one back to a layout that still holds
+// the same selection: a pane that went on reading through the layout left
+// would read a context that is gone half a second later.
+TEST_F(EditingCommandsTest, EverySwitchOfLayoutAnnouncesTheSelection)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    int notices = 0;
+    QObject context;
+    platform::NotificationCenter::defaultCenter().addObserver(&context,
+        KPWindowController::SelectionChangedNotification, controller.get(),
+        [&notices](const platform::Notification &) { ++notices; });
+    select({ a.get() });
+    turnRunLoop();
+    for (const qint32 tag : { 1, 0, 1 }) {
+        notices = 0;
+        controller->setDocumentLayout(tag);
+        turnRunLoop();
+        EXPECT_EQ(notices, 1) << tag;
+        EXPECT_EQ(selected(), a.get()) << tag;
+    }
+}
+
 TEST_F(EditingCommandsTest, NewTopicsGoWhereTheReferenceTopicSays)
 {
     select({ a.get() });

@@ -284,6 +284,19 @@ TEST_F(FilterCommands, ToolbarPullDowns)
     EXPECT_TRUE(controller->validateUserInterfaceItem(views->popUpMenu()->actions().at(1)));
     // The timelines now include the web timeline, which has a view.
     EXPECT_TRUE(controller->validateUserInterfaceItem(views->popUpMenu()->actions().at(2)));
+    // Each layout shows its picture; the kanban boards each their own.
+    QList<QImage> boards;
+    for (QAction *type : views->popUpMenu()->actions()) {
+        EXPECT_FALSE(type->icon().isNull()) << type->text().toStdString();
+        for (QAction *entry : type->menu() ? type->menu()->actions() : QList<QAction *> {}) {
+            EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
+            if (entry->data().toInt() / 100 == 4)
+                boards.append(entry->icon().pixmap(32, 24).toImage());
+        }
+    }
+    ASSERT_EQ(boards.size(), 3);
+    EXPECT_NE(boards.at(0), boards.at(1));
+    EXPECT_NE(boards.at(1), boards.at(2));
 
     // A numbering scheme is chosen and carries the check mark.
     std::unique_ptr<QNToolbarItem> numbering(

@@ -1,9 +1,13 @@
 #include "WindowTestSupport.h"
 
-#include "views/KPToolManager.h"
+#include "app/KPActionRouter.h"
+#include "layout/KPLayoutContext.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
 #include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPMindMapView.h"
 #include "views/KPOverviewInspector.h"
+#include "views/KPToolManager.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -76,6 +80,50 @@ TEST_F(MapToolsCommandsTest, ReturnAndDeleteOnTheMapAddAndRemoveAndSaySo)
     EXPECT_TRUE(a->branches().isEmpty());
     EXPECT_EQ(KPAccessibilityAnnouncer::lastAnnouncement(),
         QStringLiteral("The selected topic was deleted"));
+}
+
+// Automatic layout is a switch of the Format menu in the map layouts;
+// either way the main topics start again from where the layout puts them.
+TEST_F(MapToolsCommandsTest, AutomaticLayoutSwitchesFreePlacementAndResetsTheMainTopics)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->mapView()->setFocus();
+    QAction *item = controller->actionNamed(QStringLiteral("autolayoutBranches"));
+    ASSERT_TRUE(item) << "the Format menu's item";
+    KPLayoutContext *context = controller->layoutContext();
+    context->documentStyle().setDocumentLayoutCustom(true);
+    context->styleForBranch(a.get())->setBranchParentOffset(QPointF(120, -40));
+    context->styleForBranch(a.get())->setBranchLayoutType(3);
+    context->styleForBranch(a1.get())->setBranchParentOffset(QPointF(7, 7));
+    pauseBetweenEdits();
+    EXPECT_TRUE(KPActionRouter::shared().validateAction(item));
+    EXPECT_FALSE(item->isChecked()) << "free placement";
+
+    // Looked at before the next layout, which writes the places it gives.
+    item->trigger();
+    EXPECT_FALSE(context->documentStyle().documentLayoutCustom());
+    EXPECT_EQ(context->styleForBranch(a.get())->branchParentOffset(), QPointF());
+    EXPECT_EQ(context->styleForBranch(a.get())->branchLayoutType(), 0);
+    EXPECT_EQ(context->styleForBranch(a1.get())->branchParentOffset(), QPointF(7, 7))
+        << "only main topics are placed afresh";
+    pauseBetweenEdits();
+    EXPECT_TRUE(KPActionRouter::shared().validateAction(item));
+    EXPECT_TRUE(item->isChecked());
+
+    context->styleForBranch(b.get())->setBranchParentOffset(QPointF(30, 30));
+    item->trigger();
+    EXPECT_TRUE(context->documentStyle().documentLayoutCustom());
+    EXPECT_EQ(context->styleForBranch(b.get())->branchParentOffset(), QPointF())
+        << "turning free placement on starts from the automatic places";
+    pauseBetweenEdits();
+
+    controller->setDocumentLayout(4);
+    turnRunLoop();
+    EXPECT_FALSE(KPActionRouter::shared().validateAction(item)) << "a timeline places itself";
+    EXPECT_TRUE(item->isChecked());
+    controller->setDocumentLayout(100);
+    turnRunLoop();
+    EXPECT_FALSE(KPActionRouter::shared().validateAction(item)) << "an outline has no places";
 }
 
 } // namespace
