@@ -840,3 +840,47 @@ TEST_F(EngineScheduleTest, AnAsLateAsPossibleTaskTakesItsSuccessorAlong)
     EXPECT_EQ(slack(late), 0);
     EXPECT_EQ(slack(next), 0);
 }
+
+TEST_F(EngineScheduleTest, BackwardPassAppliesEachConstraintFromTheProjectFinish)
+{
+    struct Case
+    {
+        const char *what;
+        qint32 type;
+        QNDateTime constraint, start, finish;
+    };
+    // The project finishes Friday 15 March 17:00; each task lasts one working day.
+    const Case cases[] = {
+        { "must start on", KPTaskNode::MustStartOn, at(2024, 3, 12, 8), at(2024, 3, 12, 8),
+            at(2024, 3, 12, 17) },
+        // A start, unlike a finish, moves to the next working time.
+        { "must start on a Saturday", KPTaskNode::MustStartOn, at(2024, 3, 9, 10),
+            at(2024, 3, 11, 8), at(2024, 3, 11, 17) },
+        { "must finish on", KPTaskNode::MustFinishOn, at(2024, 3, 13, 17), at(2024, 3, 13, 8),
+            at(2024, 3, 13, 17) },
+        { "start no earlier than, later than it would", KPTaskNode::StartNoEarlierThan,
+            at(2024, 3, 15, 13), at(2024, 3, 15, 13), at(2024, 3, 18, 12) },
+        { "start no earlier than, met", KPTaskNode::StartNoEarlierThan, at(2024, 3, 11, 8),
+            at(2024, 3, 15, 8), at(2024, 3, 15, 17) },
+        { "start no later than", KPTaskNode::StartNoLaterThan, at(2024, 3, 12, 8),
+            at(2024, 3, 12, 8), at(2024, 3, 12, 17) },
+        { "finish no earlier than", KPTaskNode::FinishNoEarlierThan, at(2024, 3, 18, 17),
+            at(2024, 3, 18, 8), at(2024, 3, 18, 17) },
+        { "finish no later than", KPTaskNode::FinishNoLaterThan, at(2024, 3, 13, 17),
+            at(2024, 3, 13, 8), at(2024, 3, 13, 17) },
+        // A finish stays where the constraint puts it, on a Sunday too.
+        { "finish no later than a Sunday noon", KPTaskNode::FinishNoLaterThan, at(2024, 3, 10, 12),
+            at(2024, 3, 8, 8), at(2024, 3, 10, 12) },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        reset();
+        project->setScheduleFromStart(false);
+        KPTaskNode *task = addTask(QStringLiteral("T"), 1);
+        task->setConstraintType(k.type);
+        task->setConstraintDate(k.constraint);
+        schedule();
+        EXPECT_EQ(begin(task), k.start);
+        EXPECT_EQ(end(task), k.finish);
+    }
+}
