@@ -498,6 +498,18 @@ TEST_F(EngineScheduleTest, LinksIntoTheirOwnSummaryAreRemovedWithAWarning)
     EXPECT_TRUE(hasWarningContaining(document.get(), QStringLiteral("\"S\" to \"Sub\"")));
 }
 
+TEST_F(EngineScheduleTest, ALinkFromASubTaskToItsSummaryIsRemovedAsACycle)
+{
+    KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
+    KPTaskNode *sub = addTask(QStringLiteral("Sub"), 2, summary);
+    link(sub, summary);
+    schedule();
+    EXPECT_TRUE(summary->relations().isEmpty());
+    EXPECT_TRUE(hasWarningContaining(document.get(), QStringLiteral("closed a cycle")));
+    EXPECT_EQ(begin(sub), at(2024, 3, 4, 8));
+    EXPECT_EQ(end(summary), at(2024, 3, 5, 17));
+}
+
 TEST_F(EngineScheduleTest, FinishLinkIntoASummaryIsPutToTheUser)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 1);
