@@ -896,3 +896,50 @@ TEST_F(EngineScheduleTest, BackwardPassAppliesEachConstraintFromTheProjectFinish
         EXPECT_EQ(end(task), k.finish);
     }
 }
+
+// A task ends when its last resource is done, whichever is listed last.
+TEST_F(EngineScheduleTest, ATaskOnTwoResourceCalendarsEndsWithTheLaterOne)
+{
+    KPSchedulingSetup::install();
+    auto ann = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    auto bob = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Bob"));
+    for (const auto &resource : { ann, bob }) {
+        resource->setType(KPTaskResourceNode::TypeWork);
+        document->addTaskResource(resource);
+    }
+    project->evaluateCalendars();
+    ASSERT_NE(ann->calendar(), bob->calendar());
+    ann->calendar()->addDay(holiday(at(2024, 3, 5)));
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    schedule();
+    for (const QList<KPNode *> &order :
+        { QList<KPNode *> { ann.get(), bob.get() }, QList<KPNode *> { bob.get(), ann.get() } }) {
+        SCOPED_TRACE(order.first() == ann.get() ? "Ann first" : "Bob first");
+        a->parentBranch()->setTaskReferencesForResources(order);
+        engine->updateTaskDependencies();
+        EXPECT_EQ(begin(a), at(2024, 3, 4, 8));
+        EXPECT_EQ(end(a), at(2024, 3, 6, 17));
+    }
+    document->setTaskResources({});
+}
+
+TEST_F(EngineScheduleTest, ADeferredRecalculationLeavesUndoAsItFoundItAndDiesWithItsEngine)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b);
+    schedule();
+    platform::RunLoop::runFor(0.01);
+    undo.disableUndoRegistration();
+    a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(2 * workingDay));
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(begin(b), at(2024, 3, 6, 8));
+    EXPECT_FALSE(undo.isUndoRegistrationEnabled());
+    undo.enableUndoRegistration();
+    // A request still waiting when the engine goes never runs.
+    a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(3 * workingDay));
+    ASSERT_TRUE(engine->isRecalculationPending());
+    engine.reset();
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(begin(b), at(2024, 3, 6, 8));
+}
