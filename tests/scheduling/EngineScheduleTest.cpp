@@ -498,6 +498,18 @@ TEST_F(EngineScheduleTest, LinksIntoTheirOwnSummaryAreRemovedWithAWarning)
     EXPECT_TRUE(hasWarningContaining(document.get(), QStringLiteral("\"S\" to \"Sub\"")));
 }
 
+TEST_F(EngineScheduleTest, ALinkFromASubTaskToItsSummaryIsRemovedAsACycle)
+{
+    KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
+    KPTaskNode *sub = addTask(QStringLiteral("Sub"), 2, summary);
+    link(sub, summary);
+    schedule();
+    EXPECT_TRUE(summary->relations().isEmpty());
+    EXPECT_TRUE(hasWarningContaining(document.get(), QStringLiteral("closed a cycle")));
+    EXPECT_EQ(begin(sub), at(2024, 3, 4, 8));
+    EXPECT_EQ(end(summary), at(2024, 3, 5, 17));
+}
+
 TEST_F(EngineScheduleTest, FinishLinkIntoASummaryIsPutToTheUser)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 1);
@@ -839,4 +851,95 @@ TEST_F(EngineScheduleTest, AnAsLateAsPossibleTaskTakesItsSuccessorAlong)
     EXPECT_EQ(end(next), at(2024, 3, 8, 17));
     EXPECT_EQ(slack(late), 0);
     EXPECT_EQ(slack(next), 0);
+}
+
+TEST_F(EngineScheduleTest, BackwardPassAppliesEachConstraintFromTheProjectFinish)
+{
+    struct Case
+    {
+        const char *what;
+        qint32 type;
+        QNDateTime constraint, start, finish;
+    };
+    // The project finishes Friday 15 March 17:00; each task lasts one working day.
+    const Case cases[] = {
+        { "must start on", KPTaskNode::MustStartOn, at(2024, 3, 12, 8), at(2024, 3, 12, 8),
+            at(2024, 3, 12, 17) },
+        // A start, unlike a finish, moves to the next working time.
+        { "must start on a Saturday", KPTaskNode::MustStartOn, at(2024, 3, 9, 10),
+            at(2024, 3, 11, 8), at(2024, 3, 11, 17) },
+        { "must finish on", KPTaskNode::MustFinishOn, at(2024, 3, 13, 17), at(2024, 3, 13, 8),
+            at(2024, 3, 13, 17) },
+        { "start no earlier than, later than it would", KPTaskNode::StartNoEarlierThan,
+            at(2024, 3, 15, 13), at(2024, 3, 15, 13), at(2024, 3, 18, 12) },
+        { "start no earlier than, met", KPTaskNode::StartNoEarlierThan, at(2024, 3, 11, 8),
+            at(2024, 3, 15, 8), at(2024, 3, 15, 17) },
+        { "start no later than", KPTaskNode::StartNoLaterThan, at(2024, 3, 12, 8),
+            at(2024, 3, 12, 8), at(2024, 3, 12, 17) },
+        { "finish no earlier than", KPTaskNode::FinishNoEarlierThan, at(2024, 3, 18, 17),
+            at(2024, 3, 18, 8), at(2024, 3, 18, 17) },
+        { "finish no later than", KPTaskNode::FinishNoLaterThan, at(2024, 3, 13, 17),
+            at(2024, 3, 13, 8), at(2024, 3, 13, 17) },
+        // A finish stays where the constraint puts it, on a Sunday too.
+        { "finish no later than a Sunday noon", KPTaskNode::FinishNoLaterThan, at(2024, 3, 10, 12),
+            at(2024, 3, 8, 8), at(2024, 3, 10, 12) },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        reset();
+        project->setScheduleFromStart(false);
+        KPTaskNode *task = addTask(QStringLiteral("T"), 1);
+        task->setConstraintType(k.type);
+        task->setConstraintDate(k.constraint);
+        schedule();
+        EXPECT_EQ(begin(task), k.start);
+        EXPECT_EQ(end(task), k.finish);
+    }
+}
+
+// A task ends when its last resource is done, whichever is listed last.
+TEST_F(EngineScheduleTest, ATaskOnTwoResourceCalendarsEndsWithTheLaterOne)
+{
+    KPSchedulingSetup::install();
+    auto ann = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    auto bob = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Bob"));
+    for (const auto &resource : { ann, bob }) {
+        resource->setType(KPTaskResourceNode::TypeWork);
+        document->addTaskResource(resource);
+    }
+    project->evaluateCalendars();
+    ASSERT_NE(ann->calendar(), bob->calendar());
+    ann->calendar()->addDay(holiday(at(2024, 3, 5)));
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    schedule();
+    for (const QList<KPNode *> &order :
+        { QList<KPNode *> { ann.get(), bob.get() }, QList<KPNode *> { bob.get(), ann.get() } }) {
+        SCOPED_TRACE(order.first() == ann.get() ? "Ann first" : "Bob first");
+        a->parentBranch()->setTaskReferencesForResources(order);
+        engine->updateTaskDependencies();
+        EXPECT_EQ(begin(a), at(2024, 3, 4, 8));
+        EXPECT_EQ(end(a), at(2024, 3, 6, 17));
+    }
+    document->setTaskResources({});
+}
+
+TEST_F(EngineScheduleTest, ADeferredRecalculationLeavesUndoAsItFoundItAndDiesWithItsEngine)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b);
+    schedule();
+    platform::RunLoop::runFor(0.01);
+    undo.disableUndoRegistration();
+    a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(2 * workingDay));
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(begin(b), at(2024, 3, 6, 8));
+    EXPECT_FALSE(undo.isUndoRegistrationEnabled());
+    undo.enableUndoRegistration();
+    // A request still waiting when the engine goes never runs.
+    a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(3 * workingDay));
+    ASSERT_TRUE(engine->isRecalculationPending());
+    engine.reset();
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(begin(b), at(2024, 3, 6, 8));
 }
