@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "layout/KPLayoutContext.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "package/KPPackageSetup.h"
 #include "styles/PMOutlineStyle.h"
 #include "views/KPOutlineColumns.h"
@@ -13,6 +14,29 @@
 using namespace windowtest;
 
 namespace outlinecolumnswindowtest {
+
+// Icons of one colour each, named by their colour.
+class SolidIcons : public KPDocumentIconsStorage
+{
+public:
+    SolidIcons()
+        : _before(installed())
+    {
+        install(this);
+    }
+    ~SolidIcons() override { install(_before); }
+    bool hasIconForName(const QString &name) override { return QColor::isValidColorName(name); }
+    QByteArray loadDataIconForFileName(const QString &, QString *) override { return {}; }
+    QImage iconForName(const QString &name) override
+    {
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(QColor::fromString(name));
+        return icon;
+    }
+
+private:
+    KPDocumentIconsStorage *_before;
+};
 
 // The outline of the window's small map, its columns as the user meets them.
 class OutlineColumnsWindowTest : public WindowTest
@@ -153,6 +177,34 @@ TEST_F(OutlineColumnsWindowTest, TheHeaderAndTheGridTakeTheOutlineStylesColours)
     const QImage cells = outline->viewport()->grab().toImage();
     EXPECT_EQ(cells.pixelColor(cell.center().x(), cell.bottom()), grid);
     EXPECT_EQ(cells.pixelColor(cell.right(), cell.center().y()), grid);
+}
+
+// A topic's icons stand side by side, 17 points apart and centred in the
+// icons column, which widens to hold them all.
+TEST_F(OutlineColumnsWindowTest, TheIconsColumnShowsEveryIconCentred)
+{
+    SolidIcons icons;
+    b->setIcons({ QStringLiteral("red"), QStringLiteral("lime"), QStringLiteral("blue") });
+    turnRunLoop();
+    ASSERT_TRUE(outline->isColumnShown(KPOutlineColumnIcons));
+    const QRect cell = outline->visualRect(
+        outline->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Icons));
+    ASSERT_GE(cell.width(), 3 * 17);
+    outline->repaint();
+    const QImage shown = outline->viewport()->grab().toImage();
+    const auto leftmost = [&](const QColor &colour) {
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (shown.pixelColor(x, cell.center().y()) == colour)
+                return x;
+        return -1;
+    };
+    const int red = leftmost(Qt::red);
+    ASSERT_GE(red, 0);
+    EXPECT_EQ(leftmost(QColor(0, 255, 0)), red + 17);
+    EXPECT_EQ(leftmost(Qt::blue), red + 34);
+    const int left = red - cell.left();
+    const int right = cell.right() - (red + 34 + 15);
+    EXPECT_LE(std::abs(left - right), 2) << left << " " << right;
 }
 
 } // namespace outlinecolumnswindowtest
