@@ -4,7 +4,10 @@
 #include "app/KPTemplateFilter.h"
 #include "app/KPTemplateItem.h"
 #include "app/KPTemplateStorage.h"
+#include "platform/NotificationCenter.h"
+#include "widgets/KPExtScrollView.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -76,15 +79,38 @@ QWidget *KPSourceControllerTemplates::makeView()
 
     auto *grid = new QVBoxLayout;
     if (showsCategories()) {
+        // The search bar slides in over the grid on the Find key and out on
+        // Escape, which then empties the search.
+        _scrollView = new KPExtScrollView;
+        _scrollView->setObjectName(QStringLiteral("templatesScroll"));
+        _scrollView->setFrameShape(QFrame::NoFrame);
+        _scrollView->setWidgetResizable(true);
+        _scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _scrollView->setWidget(_imagesView);
         _wordFilter = new QLineEdit;
         _wordFilter->setObjectName(QStringLiteral("search"));
         _wordFilter->setPlaceholderText(localized(QStringLiteral("Search")));
         _wordFilter->setClearButtonEnabled(true);
+        _wordFilter->installEventFilter(this);
         connect(_wordFilter, &QLineEdit::textChanged, this,
             [this](const QString &text) { setSearchText(text); });
-        grid->addWidget(_wordFilter);
+        _scrollView->setHeaderView(_wordFilter);
+        auto &center = platform::NotificationCenter::defaultCenter();
+        center.addObserver(this, KPExtScrollView::HeaderDidShowNotification, _scrollView,
+            [this](const platform::Notification &) { searchPanelDidShow(); });
+        center.addObserver(this, KPExtScrollView::HeaderDidHideNotification, _scrollView,
+            [this](const platform::Notification &) { searchPanelDidHide(); });
+        auto *find = new QAction(localized(QStringLiteral("Find")), view);
+        find->setObjectName(QStringLiteral("orderFrontFindPanel"));
+        find->setShortcut(QKeySequence::Find);
+        find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(find, &QAction::triggered, this, [this] { orderFrontFindPanel(); });
+        view->addAction(find);
+        grid->addWidget(_scrollView, 1);
+    } else {
+        grid->addWidget(_imagesView, 1);
     }
-    grid->addWidget(_imagesView, 1);
     auto *layout = new QHBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     if (showsCategories()) {
@@ -171,6 +197,43 @@ void KPSourceControllerTemplates::setSearchText(const QString &text)
         setSelectedDocumentURL({});
     reloadGrid();
     tellSelectionChanged();
+}
+
+void KPSourceControllerTemplates::orderFrontFindPanel()
+{
+    if (_scrollView)
+        _scrollView->showHeader();
+}
+
+void KPSourceControllerTemplates::hideFindPanel()
+{
+    if (_scrollView)
+        _scrollView->hideHeader();
+}
+
+void KPSourceControllerTemplates::searchPanelDidShow()
+{
+    _wordFilter->setFocus(Qt::ShortcutFocusReason);
+}
+
+void KPSourceControllerTemplates::searchPanelDidHide()
+{
+    // Its change empties the search.
+    _wordFilter->clear();
+}
+
+bool KPSourceControllerTemplates::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape in the search bar puts the bar away instead of closing the screen.
+    if (watched == _wordFilter
+        && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress)
+            hideFindPanel();
+        event->accept();
+        return true;
+    }
+    return KPDocumentSourceController::eventFilter(watched, event);
 }
 
 void KPSourceControllerTemplates::selectCategories(const QList<qsizetype> &indexes)

@@ -11,6 +11,7 @@
 class KPDocument;
 class KPTemplateFilter;
 class KPTemplateItem;
+class KPExtScrollView;
 class QLineEdit;
 class QListWidget;
 
@@ -53,11 +54,16 @@ public:
     QListWidget *grid() const { return _imagesView; }
     QListWidget *categoryTable() const { return _tableView; }
     QLineEdit *searchField() const { return _wordFilter; }
+    // Slides the search bar in over the grid, or out (which empties it).
+    void orderFrontFindPanel();
+    void hideFindPanel();
+    KPExtScrollView *gridScrollView() const { return _scrollView; }
 
 protected:
     QWidget *makeView() override;
     virtual bool showsCategories() const { return true; }
     virtual KPDocument *openNewDocumentWithTemplate(const QString &path);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<KPTemplateFilter> _filter;
     std::optional<QList<KPTemplateItem *>> _activeItems;
@@ -65,10 +71,13 @@ protected:
 private:
     void reloadGrid();
     void gridSelectionChanged();
+    void searchPanelDidShow();
+    void searchPanelDidHide();
 
     QListWidget *_tableView = nullptr;
     QListWidget *_imagesView = nullptr;
     QLineEdit *_wordFilter = nullptr;
+    KPExtScrollView *_scrollView = nullptr;
     QList<std::pair<qsizetype, qsizetype>> _ranges;
     QList<qsizetype> _indexes;
     bool _filling = false;

@@ -19,7 +19,13 @@
 namespace outlinedelegatedetail {
 
 constexpr double noteSpacing = 2.0;
-constexpr int imageSize = 16;
+
+// The images of an icons or indicators cell; nothing for other cells.
+std::optional<QList<QImage>> cellImages(const QModelIndex &index)
+{
+    const QVariant images = index.data(KPOutlineModel::ImagesRole);
+    return images.isValid() ? QNImageSetCell::imagesFromValue(images) : std::nullopt;
+}
 
 } // namespace outlinedelegatedetail
 
@@ -75,6 +81,8 @@ QString KPOutlineItemDelegate::noteStripAt(
 QSize KPOutlineItemDelegate::sizeHint(
     const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    if (const auto images = outlinedelegatedetail::cellImages(index))
+        return { int(std::ceil(QNImageSetCell::cellSize(*images).width())), _rowHeight };
     if (index.column() != KPOutlineColumns::Title)
         return { QStyledItemDelegate::sizeHint(option, index).width(), _rowHeight };
     QStyleOptionViewItem opt = option;
@@ -104,20 +112,15 @@ void KPOutlineItemDelegate::paint(
 void KPOutlineItemDelegate::paintContent(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QVariant images = index.data(KPOutlineModel::ImagesRole);
-    if (images.isValid()) {
+    if (const auto images = outlinedelegatedetail::cellImages(index)) {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         opt.text.clear();
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-        double x = option.rect.left() + 2;
-        const double y = option.rect.top() + (_rowHeight - outlinedelegatedetail::imageSize) / 2.0;
-        for (const QVariant &image : images.toList()) {
-            painter->drawImage(
-                QRectF(x, y, outlinedelegatedetail::imageSize, outlinedelegatedetail::imageSize),
-                image.value<QImage>());
-            x += outlinedelegatedetail::imageSize + 2;
-        }
+        // Level with the title's first line when notes make the row taller.
+        const QRectF firstLine(option.rect.x(), option.rect.y(), option.rect.width(),
+            std::min(option.rect.height(), _rowHeight));
+        _imageSet.drawInterior(*painter, firstLine, *images);
         return;
     }
     if (index.column() == KPOutlineColumns::Title) {
@@ -210,7 +213,8 @@ QWidget *KPOutlineItemDelegate::createDateEditor(QWidget *parent, const QModelIn
 {
     auto *field = new QLineEdit(parent);
     field->setFrame(false);
-    const QPointer<const KPOutlineModel> model = qobject_cast<const KPOutlineModel *>(index.model());
+    const QPointer<const KPOutlineModel> model
+        = qobject_cast<const KPOutlineModel *>(index.model());
     const QPointer<KPBranchNode> branch = model ? model->branchForIndex(index) : nullptr;
     const int column = index.column();
     // The shared date picker shows the controls of the date the cell shows.

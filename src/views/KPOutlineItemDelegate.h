@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/QNImageSetCell.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QSet>
@@ -75,6 +77,7 @@ private:
     const QSet<QString> *_expanded = nullptr;
     int _rowHeight = 20;
     QColor _gridColor;
+    QNImageSetCell _imageSet;
     mutable QPointer<KPAutocompleteTextView> _titleEditor;
     mutable QTimer _completionTimer;
 };

@@ -13,6 +13,7 @@
 #include "views/KPOutlineModel.h"
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
+#include "widgets/QNInfoTag.h"
 
 #include <QAction>
 #include <QApplication>

@@ -17,6 +17,7 @@ class KPWindowControlling;
 class QAction;
 class QMenu;
 class QMimeData;
+class QNInfoTag;
 
 // A document's branches as the rows of an outline, with columns for marks,
 // icons and task data. It serves the outline layout (tag 100), the in-place
@@ -213,7 +214,9 @@ private:
     std::shared_ptr<KPBranchNode> copyFromOtherDocument(KPBranchNode *topic);
     void adjustHeightForStyle();
     // The hover over the picture, comment, attachment and indicator cells.
-    bool hoverCell(const QModelIndex &index, QPoint at, QEvent *event);
+    bool hoverCell(const QModelIndex &index, QEvent *event);
+    // The tag shown over a cell: made on first use, hidden, tinted for the appearance.
+    QNInfoTag &hiddenInfoTag();
 
     qint32 _layoutTag = 0;
     std::unique_ptr<KPLayoutContext> _context;
@@ -237,6 +240,8 @@ private:
     QSet<QString> _expandedTextNote;
     std::optional<QHash<QString, double>> _widthStorage;
     QPointer<QMenu> _columnMenu;
-    std::unique_ptr<QWidget> _pictureTag;
+    std::unique_ptr<QNInfoTag> _infoTag;
+    // The cell the tag was shown for; leaving it hides the tag.
+    QRect _infoTagCell;
     QMetaObject::Connection _willSave;
 };

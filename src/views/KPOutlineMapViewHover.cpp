@@ -7,12 +7,14 @@
 #include "views/KPOutlineCells.h"
 #include "views/KPOutlineModel.h"
 #include "views/KPToolManager.h"
+#include "widgets/QNImageBrowser.h"
+#include "widgets/QNInfoTag.h"
 
+#include <QBuffer>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace outlinehoverdetail {
 
@@ -65,12 +67,28 @@ QString KPOutlineMapView::indicatorsText(KPBranchNode *branch)
     return lines.join(QStringLiteral("\n\n"));
 }
 
-bool KPOutlineMapView::hoverCell(const QModelIndex &index, QPoint at, QEvent *event)
+QNInfoTag &KPOutlineMapView::hiddenInfoTag()
+{
+    if (!_infoTag) {
+        _infoTag = std::make_unique<QNInfoTag>();
+        // The pointer's moves without a button tell when it leaves the tag's cell.
+        viewport()->setMouseTracking(true);
+    }
+    _infoTag->hide();
+    _infoTag->setBackgroundColor(QNIsLightAppearance(this) ? palette().color(QPalette::Light)
+                                                           : palette().color(QPalette::Window));
+    return *_infoTag;
+}
+
+bool KPOutlineMapView::hoverCell(const QModelIndex &index, QEvent *event)
 {
     KPBranchNode *branch = outlineModel()->branchForIndex(index);
     if (!branch)
         return false;
-    const QRect cell = visualRect(index);
+    // A tall cell (a title with notes) is hovered along its first line.
+    QRect cell = visualRect(index);
+    if (cell.height() > 20)
+        cell = QRect(cell.x(), cell.y() + (cell.height() - 20) / 2, cell.width(), 20);
     switch (index.column()) {
     case KPOutlineColumns::Picture: {
         if (!branch->picture())
@@ -79,18 +97,27 @@ bool KPOutlineMapView::hoverCell(const QModelIndex &index, QPoint at, QEvent *ev
         KPImageTextAttachmentCell picture(branch->picture()->image());
         const QSizeF size = picture.cellSize().scaled(QSizeF(100, 100), Qt::KeepAspectRatio);
         picture.setSize(size);
-        QImage image(size.toSize() + QSize(8, 8), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
         QPainter painter(&image);
-        picture.drawWithFrame(painter, QRectF(QPointF(), QSizeF(image.size())));
+        picture.drawWithFrame(painter, QRectF(QPointF(), size));
         painter.end();
-        if (!_pictureTag)
-            _pictureTag = std::make_unique<QLabel>(nullptr, Qt::ToolTip);
-        auto *tag = static_cast<QLabel *>(_pictureTag.get());
-        tag->setPixmap(QPixmap::fromImage(image));
-        tag->adjustSize();
-        tag->move(viewport()->mapToGlobal(cell.topRight()));
-        tag->show();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        platform::TextAttachment attachment { QStringLiteral("picture.png"), png,
+            image.size() * 20 };
+        platform::AttributedString text(branch->picture()->title() + u'\n');
+        text.append(QString(platform::AttributedString::AttachmentCharacter),
+            { { platform::AttributedString::Attachment, QVariant::fromValue(attachment) } });
+        text.append(QStringLiteral("\n"));
+        QNInfoTag &tag = hiddenInfoTag();
+        tag.setBackgroundColor(Qt::white);
+        tag.setAttributedTitle(text);
+        tag.sizeToWidth(size.width() + 8);
+        tag.showTaggedToTopRightOfRect(cell, viewport());
+        _infoTagCell = cell;
         return true;
     }
     case KPOutlineColumns::Comment:
@@ -106,14 +133,25 @@ bool KPOutlineMapView::hoverCell(const QModelIndex &index, QPoint at, QEvent *ev
             static_cast<KPNode *>(branch), layoutContext(), event);
         return true;
     case KPOutlineColumns::Indicators: {
-        const QString text = indicatorsText(branch);
-        if (text.isEmpty())
+        const QString lines = indicatorsText(branch);
+        if (lines.isEmpty())
             return false;
-        QToolTip::showText(viewport()->mapToGlobal(cell.topRight()), text, viewport(), cell);
+        QNInfoTag &tag = hiddenInfoTag();
+        const QFont font = QNInfoTag::defaultFont();
+        platform::AttributedString text(lines,
+            { { platform::AttributedString::Font, font },
+                { platform::AttributedString::ForegroundColor,
+                    QColor(QNIsLightAppearance(this) ? Qt::black : Qt::white) } });
+        tag.setAttributedTitle(text);
+        const int width = QFontMetrics(font)
+                              .boundingRect(QRect(0, 0, 1000, 10000), Qt::TextWordWrap, lines)
+                              .width();
+        tag.sizeToMaxWidth(width + 20);
+        tag.showTaggedToTopRightOfRect(cell, viewport());
+        _infoTagCell = cell;
         return true;
     }
     default:
-        Q_UNUSED(at)
         return false;
     }
 }
@@ -121,11 +159,16 @@ bool KPOutlineMapView::hoverCell(const QModelIndex &index, QPoint at, QEvent *ev
 bool KPOutlineMapView::viewportEvent(QEvent *event)
 {
     // Hover tags find their cell under the pointer, not a rectangle per row.
-    if (_pictureTag && (event->type() == QEvent::Leave || event->type() == QEvent::MouseMove))
-        _pictureTag->hide();
+    if (_infoTag && _infoTag->isVisible()) {
+        const bool left = event->type() == QEvent::Leave
+            || (event->type() == QEvent::MouseMove
+                && !_infoTagCell.contains(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        if (left)
+            _infoTag->hideWithFadeOutEffect();
+    }
     if (event->type() == QEvent::ToolTip) {
         const QPoint at = static_cast<QHelpEvent *>(event)->pos();
-        if (hoverCell(indexAt(at), at, event))
+        if (hoverCell(indexAt(at), event))
             return true;
     }
     return QTreeView::viewportEvent(event);

@@ -1,18 +1,47 @@
 #include "WindowTestSupport.h"
 
 #include "layout/KPLayoutContext.h"
+#include "model/KPDocumentIconsStorage.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
 #include "package/KPPackageSetup.h"
 #include "styles/PMOutlineStyle.h"
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
+#include "widgets/QNInfoTag.h"
 
+#include <QBuffer>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 
 using namespace windowtest;
 
 namespace outlinecolumnswindowtest {
+
+// Icons of one colour each, named by their colour.
+class SolidIcons : public KPDocumentIconsStorage
+{
+public:
+    SolidIcons()
+        : _before(installed())
+    {
+        install(this);
+    }
+    ~SolidIcons() override { install(_before); }
+    bool hasIconForName(const QString &name) override { return QColor::isValidColorName(name); }
+    QByteArray loadDataIconForFileName(const QString &, QString *) override { return {}; }
+    QImage iconForName(const QString &name) override
+    {
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(QColor::fromString(name));
+        return icon;
+    }
+
+private:
+    KPDocumentIconsStorage *_before;
+};
 
 // The outline of the window's small map, its columns as the user meets them.
 class OutlineColumnsWindowTest : public WindowTest
@@ -54,6 +83,23 @@ protected:
             }
         }
         ADD_FAILURE() << "no item " << title.toStdString();
+    }
+    // Rests the pointer on a cell as Qt does before it shows a tip.
+    void hoverOver(KPBranchNode *branch, int column)
+    {
+        const QRect cell
+            = outline->visualRect(outline->outlineModel()->indexForBranch(branch, column));
+        ASSERT_FALSE(cell.isEmpty());
+        QHelpEvent rest(
+            QEvent::ToolTip, cell.center(), outline->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(outline->viewport(), &rest);
+    }
+    // The top right corner of a cell on the screen, where its tag goes.
+    QPoint topRightOf(KPBranchNode *branch, int column) const
+    {
+        const QRect cell
+            = outline->visualRect(outline->outlineModel()->indexForBranch(branch, column));
+        return outline->viewport()->mapToGlobal(QPoint(cell.x() + cell.width(), cell.y()));
     }
     int headerTextWidth(int column) const
     {
@@ -153,6 +199,67 @@ TEST_F(OutlineColumnsWindowTest, TheHeaderAndTheGridTakeTheOutlineStylesColours)
     const QImage cells = outline->viewport()->grab().toImage();
     EXPECT_EQ(cells.pixelColor(cell.center().x(), cell.bottom()), grid);
     EXPECT_EQ(cells.pixelColor(cell.right(), cell.center().y()), grid);
+}
+
+// A topic's icons stand side by side, 17 points apart and centred in the
+// icons column, which widens to hold them all.
+TEST_F(OutlineColumnsWindowTest, TheIconsColumnShowsEveryIconCentred)
+{
+    SolidIcons icons;
+    b->setIcons({ QStringLiteral("red"), QStringLiteral("lime"), QStringLiteral("blue") });
+    turnRunLoop();
+    ASSERT_TRUE(outline->isColumnShown(KPOutlineColumnIcons));
+    const QRect cell = outline->visualRect(
+        outline->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Icons));
+    ASSERT_GE(cell.width(), 3 * 17);
+    outline->repaint();
+    const QImage shown = outline->viewport()->grab().toImage();
+    const auto leftmost = [&](const QColor &colour) {
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (shown.pixelColor(x, cell.center().y()) == colour)
+                return x;
+        return -1;
+    };
+    const int red = leftmost(Qt::red);
+    ASSERT_GE(red, 0);
+    EXPECT_EQ(leftmost(QColor(0, 255, 0)), red + 17);
+    EXPECT_EQ(leftmost(Qt::blue), red + 34);
+    const int left = red - cell.left();
+    const int right = cell.right() - (red + 34 + 15);
+    EXPECT_LE(std::abs(left - right), 2) << left << " " << right;
+}
+
+// The pointer resting on a picture shows its tag at the cell's top right:
+// the picture fitted into 100 by 100, on white. Leaving the cell lets the tag
+// fade.
+TEST_F(OutlineColumnsWindowTest, RestingOnAPictureShowsItsTag)
+{
+    QImage wide(40, 20, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    a->addPicture()->setTargetRef(
+        KPReferenceHost::of(node())->addInternalResource(png, QStringLiteral("wide.png")));
+    turnRunLoop();
+    ASSERT_TRUE(outline->isColumnShown(KPOutlineColumnPicture));
+
+    hoverOver(a.get(), KPOutlineColumns::Picture);
+    QNInfoTag *tag = QNInfoTag::sharedInstance();
+    ASSERT_TRUE(tag->isVisible());
+    EXPECT_EQ(tag->window(), outline->window());
+    EXPECT_EQ(tag->size().width(), 100 + 8);
+    EXPECT_EQ(tag->backgroundColor(), QColor(Qt::white));
+    EXPECT_EQ(tag->tagWindow()->pos(), topRightOf(a.get(), KPOutlineColumns::Picture));
+    const QImage shown = tag->tagWindow()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+
+    QMouseEvent away(QEvent::MouseMove, QPointF(2, 2),
+        outline->viewport()->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(outline->viewport(), &away);
+    EXPECT_TRUE(tag->tagWindow()->isFadingOut());
 }
 
 } // namespace outlinecolumnswindowtest

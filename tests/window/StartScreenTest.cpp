@@ -19,6 +19,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "widgets/KPExtScrollView.h"
 #include "widgets/QNImageBrowser.h"
 #include "window/KPWindowSetup.h"
 #include "window/KPWindowServices.h"
@@ -27,6 +28,7 @@
 #include <QBuffer>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -403,6 +405,44 @@ TEST_F(StartScreenTest, EveryShippedTemplateOpens)
 }
 
 // The start screen is left by key: Escape closes it, the Quit key quits.
+// The Find key slides the search bar in over the templates and puts the
+// typing there; Escape slides it out, empties the search and brings every
+// template back, and leaves the screen open.
+TEST_F(StartScreenTest, TheFindKeySlidesTheSearchBarInAndEscapeOut)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    start.showStartupPanel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&start));
+    start.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&start));
+    auto *templates = showSource<KPSourceControllerTemplates>(start);
+    ASSERT_TRUE(templates && templates->gridScrollView());
+    KPExtScrollView *scroll = templates->gridScrollView();
+    QLineEdit *search = templates->searchField();
+    const int all = templates->grid()->count();
+    ASSERT_GT(all, 2);
+    EXPECT_FALSE(scroll->isHeaderInstalled());
+    EXPECT_FALSE(search->isVisible());
+
+    templates->grid()->setFocus();
+    QTest::keySequence(templates->grid(), QKeySequence::Find);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->hasFocus(); }));
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_GE(templates->grid()->mapTo(&start, QPoint()).y(),
+        search->mapTo(&start, QPoint(0, search->height())).y());
+    QTest::keyClicks(search, QStringLiteral("zzqx"));
+    EXPECT_EQ(templates->grid()->count(), 0);
+
+    QTest::keyClick(search, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scroll->isHeaderInstalled(); }));
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(templates->grid()->count(), all);
+    EXPECT_TRUE(start.isVisible());
+}
+
 TEST_F(StartScreenTest, EscapeLeavesAndTheQuitKeyQuits)
 {
     KPAppController application;
