@@ -2,6 +2,7 @@
 
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPPersonItem.h"
+#include "foundation/text/XQueryComponents.h"
 
 namespace KPBibliographyReferencing {
 
@@ -25,6 +26,13 @@ QUrl homeURL(const QString &sourceName, const std::function<QString(const QStrin
     }
     const QUrl url(address, QUrl::StrictMode);
     return url.isValid() && !url.isRelative() && !url.host().isEmpty() ? url : QUrl();
+}
+
+bool opensInBrowser(const QUrl &requested)
+{
+    return requested.scheme() == u"https"
+        && !XQueryComponents::dictionaryFromQueryComponents(requested.fragment(QUrl::FullyEncoded))
+                .contains(QStringLiteral("action"));
 }
 
 namespace {

@@ -23,6 +23,11 @@ QUrl homeURL(const QString &sourceName, const std::function<QString(const QStrin
 QString sourceSettingKey(const QString &sourceName);
 extern const QString baseSettingKey;
 
+// Whether a link the page asks to open in a new window goes to the user's
+// browser: only an https address whose fragment names no "action" (the
+// page's own commands ride in the fragment, "#action=open" among them).
+bool opensInBrowser(const QUrl &requested);
+
 // A new source of a reference object, or null when its "type" is missing or
 // has no kind here ("book" and "book_section", "journal", "web_page").
 std::shared_ptr<KPBibliographySourceNode> sourceNodeFromAttributes(const QVariantMap &reference);

@@ -206,7 +206,7 @@ QWidget *make(KPBibliographyOnlineReferencing &referencing, QWidget *view)
     page->scripts().insert(script);
     QObject::connect(
         page, &QWebEnginePage::newWindowRequested, page, [](QWebEngineNewWindowRequest &request) {
-            if (request.requestedUrl().scheme() == u"https")
+            if (KPBibliographyReferencing::opensInBrowser(request.requestedUrl()))
                 ZTWebViewHost::openExternally(request.requestedUrl());
         });
     webView->setPage(page);

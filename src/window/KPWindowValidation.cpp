@@ -150,6 +150,8 @@ namespace {
 
     Verdict paste(const Item &item, const State &s)
     {
+        if (!editable(s))
+            return when(false);
         if (item.tag == 1)
             return when(s.pasteboardHasSelection && s.localPasteboardHasReference);
         return when(s.pasteboardHasContent && s.nodeCount == 1

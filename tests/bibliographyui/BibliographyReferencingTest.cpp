@@ -47,6 +47,19 @@ TEST(BibliographyReferencingTest, HomeAddressComesOnlyFromTheSettings)
     }
 }
 
+TEST(BibliographyReferencingTest, NewWindowLinksGoToTheBrowserUnlessTheyCarryAnAction)
+{
+    const QList<std::pair<QString, bool>> cases {
+        { "https://refs.example/help", true },
+        { "https://refs.example/help#section=2", true },
+        { "https://refs.example/Zotero#action=open", false },
+        { "https://refs.example/Zotero#x=1&action=close", false },
+        { "http://refs.example/help", false },
+    };
+    for (const auto &[address, browser] : cases)
+        EXPECT_EQ(opensInBrowser(QUrl(address)), browser) << address.toStdString();
+}
+
 TEST(BibliographyReferencingTest, ReferencesBecomeSourcesByTheirType)
 {
     const auto parse

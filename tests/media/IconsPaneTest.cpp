@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -164,6 +165,36 @@ TEST_F(IconsPaneTest, TheGridMarksTheSelectionsIcons)
     EXPECT_EQ(shown({ QStringLiteral("groupdocument") }),
         QStringLiteral("groupdocument: star* sun* flag"));
     EXPECT_EQ(shown({ QStringLiteral("grouprecent") }), QStringLiteral("grouprecent: sun*"));
+}
+
+// Keys on a grid item: Space toggles its icon as a click does, Return
+// toggles only the item's selection, Escape clears every selection.
+TEST_F(IconsPaneTest, TheKeysOfAnItem)
+{
+    a->setIcons({ QStringLiteral("star") });
+    selectNodes({ a.get() });
+    ASSERT_EQ(shown({ signs }).section(u' ', 1, 2), QStringLiteral("star* sun"));
+    KPIconCollectionItemView *sun = pane->collectionView()->itemView(signs, QStringLiteral("sun"));
+    ASSERT_TRUE(sun);
+    QTest::keyClick(sun, Qt::Key_Space);
+    EXPECT_EQ(a->icons(), QStringList({ "star", "sun" }));
+    EXPECT_EQ(shown({ signs }).section(u' ', 1, 2), QStringLiteral("star* sun*"));
+
+    KPIconCollectionItemView *star
+        = pane->collectionView()->itemView(signs, QStringLiteral("star"));
+    ASSERT_TRUE(star);
+    QTest::keyClick(star, Qt::Key_Return);
+    EXPECT_FALSE(star->isSelected());
+    QTest::keyClick(star, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(star->isSelected());
+    EXPECT_EQ(a->icons(), QStringList({ "star", "sun" })) << "Return leaves the topic alone";
+
+    QTest::keyClick(star, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(star->isSelected()) << "Escape with Shift is not the clearing key";
+    QTest::keyClick(star, Qt::Key_Escape);
+    for (const QString &name : { QStringLiteral("star"), QStringLiteral("sun") })
+        EXPECT_FALSE(pane->collectionView()->itemView(signs, name)->isSelected())
+            << name.toStdString();
 }
 
 TEST_F(IconsPaneTest, TheSidebarAndThePopoverShowThePane)

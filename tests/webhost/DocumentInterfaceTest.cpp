@@ -10,6 +10,8 @@
 #include "platform/AlertPresenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
 #include "views/KPDropTool.h"
 #include "webhost/document/ZTHostAPI.h"
 
@@ -484,6 +486,60 @@ TEST(HostChangesTest, PastTheCapThePageIsToldToStartAfresh)
     answer = changes.takeChangedObjects();
     EXPECT_FALSE(answer.contains("reset"));
     EXPECT_EQ(answer.value("added").toList().size(), 1);
+    document->destroy();
+}
+
+// A style change is reported under the level default it changes; a text
+// colour set on a style reaches every topic, tracked or not; a topic added
+// and deleted before the page asks is listed as deleted only; and attach
+// notices are not filtered by the tracked types.
+TEST(HostChangesTest, StyleChangesLevelDefaultsAndObjectsComingAndGoing)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    auto a = std::make_shared<KPBranchNode>();
+    auto b = std::make_shared<KPBranchNode>();
+    document->addRootBranch(a);
+    document->addRootBranch(b);
+    ZTHostChanges changes(document.get());
+    changes.registerTracked({ "branch.priority" });
+    changes.setTrackedTypes({ "branch", "document" });
+    const auto names = [](const QVariantList &objects) {
+        QMap<QString, QStringList> byObject;
+        for (const QVariant &object : objects) {
+            for (const QVariant &property : object.toMap().value("p").toList())
+                byObject[object.toMap().value("o").toString()]
+                    << property.toMap().value("n").toString();
+        }
+        return byObject;
+    };
+    const auto styleChange = [&](const QString &name, const QString &group) {
+        PMReference *ref = PMReference::referenceByName(name);
+        auto property = std::make_shared<PMProperty>(ref);
+        property->setGroup(group);
+        changes.propertyChanged(ref, document.get(), property);
+    };
+
+    styleChange("branch.priority", "Level2");
+    QMap<QString, QStringList> reported = names(changes.takeObjectProperties(nullptr));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().contains("default.#2.branch.priority"))
+        << reported.first().join(' ').toStdString();
+
+    styleChange("branchtext.font.color", "Level1");
+    reported = names(changes.takeObjectProperties(nullptr));
+    for (const auto &topic : { a, b })
+        EXPECT_TRUE(reported.value(topic->uniqueId()).contains("default.#1.branchtext.font.color"))
+            << reported.keys().join(' ').toStdString();
+
+    changes.takeChangedObjects();
+    auto passing = std::make_shared<KPBranchNode>();
+    a->insertBranch(passing, -1);
+    changes.nodeAttached(passing.get());
+    changes.nodeDetached(passing.get());
+    const QVariantMap answer = changes.takeChangedObjects();
+    EXPECT_TRUE(answer.value("added").toList().isEmpty());
+    ASSERT_EQ(answer.value("deleted").toList().size(), 1);
+    EXPECT_EQ(answer.value("deleted").toList().first().toMap().value("oid"), passing->uniqueId());
     document->destroy();
 }
 

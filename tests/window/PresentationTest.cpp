@@ -283,10 +283,13 @@ TEST_F(PresentationTest, EditingIsRefusedWhilePresenting)
     topic(QStringLiteral("B"))->setTitle(QStringLiteral("Beach"));
     pauseBetweenEdits();
     controller->selectNode(topic(QStringLiteral("A")));
+    // Topics on the clipboard, so that refusing to paste is the mode's doing.
+    controller->copy(nullptr);
     QAction *addSubbranch = controller->actionNamed(QStringLiteral("addSubbranch"));
     ASSERT_TRUE(addSubbranch);
     KPActionRouter::shared().validateActions();
     ASSERT_TRUE(addSubbranch->isEnabled());
+    ASSERT_TRUE(controller->validateAction(QStringLiteral("paste")));
 
     togglePresentation();
     ASSERT_TRUE(controller->isPresentationMode());

@@ -5,19 +5,24 @@
 #include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentLayout.h"
 #include "platform/UndoManager.h"
+#include "views/KPLocalPasteboardTypes.h"
 #include "views/KPZoomViewController.h"
 #include "webhost/KPHtmlLayoutView.h"
 #include "webhost/ZTHostAPIDialog.h"
+#include "webhost/ZTWebView.h"
 #include "webhost/ZTWebViewHost.h"
 #include "webhost/document/ZTHostAPI.h"
 #include "window/KPDocumentFooterController.h"
 #include "window/KPViewsLayoutManager.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 
 using namespace windowtest;
 
@@ -312,6 +317,39 @@ TEST_F(WebLayoutWindowTest, TheOutlinePanelListsAndSelectsTopics)
     // A new title reaches the panel as it reaches the drawing.
     b->setTitle(QStringLiteral("Bee"));
     EXPECT_TRUE(waitUntil([&] { return pageText(lines).endsWith(QStringLiteral("18px Bee")); }));
+}
+
+// In a page of the document window the edit keys are the window's: Copy
+// copies the topics selected, Select All selects every topic, Paste pastes
+// topics into the map.
+TEST_F(WebLayoutWindowTest, EditKeysInAPageActOnTheTopics)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPHtmlLayoutView *wheel = showPage(KPDocumentLayoutYearwheel1);
+    ASSERT_TRUE(wheel);
+    QWidget *page = wheel->host()->view()->focusProxy();
+    ASSERT_TRUE(page);
+    controller->window()->activateWindow();
+    page->setFocus();
+    select({ a1.get() });
+    QGuiApplication::clipboard()->clear();
+    turnRunLoop();
+
+    QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->hasFormat(KPPasteboardTypes::KPSelectionPboardType));
+    EXPECT_EQ(copied->text().trimmed(), QStringLiteral("A1"));
+
+    QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(controller->selection()->allBranches().size(), node()->allBranches().size());
+
+    const qsizetype topics = node()->allBranches().size();
+    select({ b.get() });
+    turnRunLoop();
+    QTest::keyClick(page, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(node()->allBranches().size(), topics + 1);
+    EXPECT_EQ(b->branches().size(), 1);
 }
 
 // A timeline with nothing dated yet lists the topics and says how to date
