@@ -172,6 +172,7 @@ private:
     void addContextMenuItems(QMenu *menu, QPoint at);
     // The note's misspelt words are underlined in the document's language.
     void updateSpelling();
+    void showCaptionTitles();
     void showFontPanel();
     void showColorPanel(bool background);
 
@@ -193,8 +194,8 @@ private:
     KPSpellingHighlighter *_spelling = nullptr;
     QWidget *_captionView = nullptr;
     QWidget *_captionNavigationView = nullptr;
-    QLabel *_branchTitleField = nullptr;
-    QLabel *_noteNameField = nullptr;
+    class CaptionTitles;
+    CaptionTitles *_captionTitleView = nullptr;
     QLabel *_noteCountField = nullptr;
     QHash<int, QToolButton *> _tools;
     QToolButton *_addNoteButton = nullptr;

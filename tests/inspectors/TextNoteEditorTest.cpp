@@ -62,6 +62,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVBoxLayout>
+#include <cmath>
 #include <functional>
 
 using namespace windowtest;
@@ -1429,4 +1431,44 @@ TEST_F(TextNoteEditorTest, ATableTakesTheTypingAndTheHeaderFollowsARename)
     for (QLabel *label : editor()->inspectorView()->findChildren<QLabel *>())
         labels << label->text();
     EXPECT_TRUE(labels.contains(QStringLiteral("Renamed: "))) << labels.join(u'|').toStdString();
+}
+
+// A topic with a long title keeps the pane as narrow as before: its title
+// takes at most half the caption's title group, shortened, and the note's
+// name fills the rest up to the navigation buttons.
+TEST_F(TextNoteEditorTest, ALongTopicTitleLeavesRoomForTheNoteName)
+{
+    a->setTitle(QString(120, QLatin1Char('W')));
+    noteOf(*a, QStringLiteral("first"));
+    noteOf(*a, QStringLiteral("second"));
+    selectNow({ a.get() });
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(editor()->inspectorView());
+    host.resize(800, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    turnRunLoop();
+    QWidget *titleGroup = host.findChild<QWidget *>(QStringLiteral("captionTitleView"));
+    QWidget *navigation = host.findChild<QWidget *>(QStringLiteral("captionNavigationView"));
+    auto *branchTitle = host.findChild<QLabel *>(QStringLiteral("branchTitleField"));
+    auto *noteName = host.findChild<QLabel *>(QStringLiteral("noteNameField"));
+    ASSERT_TRUE(titleGroup && navigation && branchTitle && noteName);
+
+    EXPECT_LE(editor()->inspectorView()->minimumSizeHint().width(), 800);
+    EXPECT_EQ(host.width(), 800);
+    EXPECT_LE(branchTitle->width(), int(std::floor(titleGroup->width() * 0.5 - 20)));
+    EXPECT_TRUE(branchTitle->text().endsWith(QChar(0x2026))) << branchTitle->text().toStdString();
+    EXPECT_EQ(noteName->text(), QStringLiteral("first"));
+    const QPoint nameEnd = noteName->mapTo(&host, QPoint(noteName->width(), 0));
+    const int navigationStart = navigation->mapTo(&host, QPoint()).x();
+    EXPECT_GT(noteName->width(), noteName->fontMetrics().horizontalAdvance(noteName->text()));
+    EXPECT_LE(nameEnd.x(), navigationStart);
+    EXPECT_GE(nameEnd.x(), navigationStart - 12);
+
+    a->setTitle(QStringLiteral("A"));
+    turnRunLoop();
+    EXPECT_EQ(branchTitle->text(), QStringLiteral("A: "));
+    EXPECT_LE(branchTitle->width(), branchTitle->fontMetrics().horizontalAdvance("A: ") + 8);
 }
