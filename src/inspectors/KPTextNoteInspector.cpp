@@ -25,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
+#include <QPropertyAnimation>
 #include <QTextCursor>
 #include <QTextList>
 #include <QToolButton>
@@ -692,8 +694,11 @@ void KPTextNoteInspector::remove()
 
 // Navigation ---------------------------------------------------------------------------------
 
-void KPTextNoteInspector::moveToNote(qsizetype index)
+void KPTextNoteInspector::moveToNote(qsizetype index, Transition transition)
 {
+    QWidget *page = _textView ? _textView->viewport() : nullptr;
+    const bool slide = transition != Transition::None && page && page->isVisible();
+    const QPixmap before = slide ? page->grab() : QPixmap();
     _referenceIndex = index;
     KPCommentNode *note = currentNote();
     for (qsizetype i = 0; i < _branches.size(); ++i) {
@@ -701,6 +706,33 @@ void KPTextNoteInspector::moveToNote(qsizetype index)
             _branchIndex = i;
     }
     updateControls();
+    if (slide)
+        slideIn(page, before, transition == Transition::Forward);
+}
+
+// The next note moves in from the right over the one left, the previous one
+// from the left; the pictures cover the page only while they move.
+void KPTextNoteInspector::slideIn(QWidget *page, const QPixmap &before, bool forward)
+{
+    const QString name = QStringLiteral("transitionViewAnimation");
+    delete page->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    const QPixmap after = page->grab();
+    auto *cover = new QLabel(page);
+    cover->setObjectName(name);
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cover->setPixmap(before);
+    cover->setGeometry(page->rect());
+    auto *incoming = new QLabel(cover);
+    incoming->setPixmap(after);
+    incoming->resize(page->size());
+    cover->show();
+    auto *move = new QPropertyAnimation(incoming, "pos", cover);
+    move->setDuration(250);
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    move->setStartValue(QPoint(forward ? page->width() : -page->width(), 0));
+    move->setEndValue(QPoint(0, 0));
+    connect(move, &QPropertyAnimation::finished, cover, &QObject::deleteLater);
+    move->start();
 }
 
 void KPTextNoteInspector::firstNoteAction(QObject *)
@@ -724,9 +756,10 @@ void KPTextNoteInspector::nextNoteAction(QObject *)
     save();
     const qsizetype count = _references.size();
     if (_referenceIndex == NotFound)
-        moveToNote(count - 1 >= 0 ? count - 1 : NotFound);
+        moveToNote(count - 1 >= 0 ? count - 1 : NotFound, Transition::Forward);
     else
-        moveToNote(_referenceIndex < count - 1 ? _referenceIndex + 1 : _referenceIndex);
+        moveToNote(_referenceIndex < count - 1 ? _referenceIndex + 1 : _referenceIndex,
+            Transition::Forward);
 }
 
 void KPTextNoteInspector::prevNoteAction(QObject *)
@@ -734,9 +767,9 @@ void KPTextNoteInspector::prevNoteAction(QObject *)
     save();
     const qsizetype count = _references.size();
     if (_referenceIndex == NotFound)
-        moveToNote(count > 0 ? count - 1 : NotFound);
+        moveToNote(count > 0 ? count - 1 : NotFound, Transition::Backward);
     else
-        moveToNote(_referenceIndex == 0 ? 0 : _referenceIndex - 1);
+        moveToNote(_referenceIndex == 0 ? 0 : _referenceIndex - 1, Transition::Backward);
 }
 
 void KPTextNoteInspector::editNoteAtIndex(qsizetype index)

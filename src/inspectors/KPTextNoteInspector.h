@@ -20,6 +20,7 @@ class KPSpellingHighlighter;
 class QAbstractButton;
 class QLabel;
 class QMenu;
+class QPixmap;
 class QToolButton;
 class QUrl;
 
@@ -163,7 +164,9 @@ private:
     void fontTrait(bool bold);
     void observeDocument();
     void stopObservingDocument();
-    void moveToNote(qsizetype index);
+    enum class Transition { None, Forward, Backward };
+    void moveToNote(qsizetype index, Transition transition = Transition::None);
+    void slideIn(QWidget *page, const QPixmap &before, bool forward);
     static bool canOpenCitationsSheet();
     // With `offerNewSource`, a document without sources offers to add one.
     bool beginCitationWork(bool offerNewSource);

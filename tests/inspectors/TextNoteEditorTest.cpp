@@ -1472,3 +1472,49 @@ TEST_F(TextNoteEditorTest, ALongTopicTitleLeavesRoomForTheNoteName)
     EXPECT_EQ(branchTitle->text(), QStringLiteral("A: "));
     EXPECT_LE(branchTitle->width(), branchTitle->fontMetrics().horizontalAdvance("A: ") + 8);
 }
+
+// Going to the next note slides it in from the right over the note left, the
+// previous one from the left, for a quarter second; the picture of the move
+// then goes and leaves the note itself, which takes the clicks throughout.
+TEST_F(TextNoteEditorTest, TheNextNoteSlidesInFromTheRightAndThePreviousFromTheLeft)
+{
+    noteOf(*a, QStringLiteral("first"));
+    noteOf(*a, QStringLiteral("second"));
+    selectNow({ a.get() });
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    column->addWidget(editor()->inspectorView());
+    host.resize(800, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QWidget *page = view()->viewport();
+    const auto cover = [page] {
+        return page->findChild<QLabel *>(
+            QStringLiteral("transitionViewAnimation"), Qt::FindDirectChildrenOnly);
+    };
+    const auto incomingX = [&cover] {
+        auto *incoming = cover()->findChild<QLabel *>();
+        return incoming ? incoming->x() : 0;
+    };
+
+    editor()->nextNoteAction();
+    ASSERT_TRUE(cover());
+    EXPECT_TRUE(cover()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_GT(incomingX(), page->width() / 2) << "it starts at the right";
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(QTest::qWaitFor([&cover] { return !cover(); }, 1000));
+
+    editor()->nextNoteAction();
+    EXPECT_TRUE(cover()) << "the last note slides in again";
+    editor()->prevNoteAction();
+    ASSERT_TRUE(cover());
+    EXPECT_EQ(page->findChildren<QLabel *>(
+                  QStringLiteral("transitionViewAnimation"), Qt::FindDirectChildrenOnly)
+                  .size(),
+        1);
+    EXPECT_LT(incomingX(), -page->width() / 2) << "it starts at the left";
+    EXPECT_TRUE(QTest::qWaitFor([&cover] { return !cover(); }, 1000));
+
+    editor()->firstNoteAction(nullptr);
+    EXPECT_FALSE(cover()) << "the first and last note commands jump";
+}
