@@ -7,6 +7,7 @@
 #include "model/KPFilterNode.h"
 #include "model/KPSelection.h"
 #include "platform/Bundle.h"
+#include "widgets/QNDateTimeField.h"
 #include "window/KPWindowController.h"
 
 #include <QCheckBox>
@@ -198,7 +199,20 @@ void KPFilterNodeView::buildControls()
     case DateKind:
         _dateField = new QLineEdit(this);
         _dateField->setPlaceholderText(rowText("Date"));
-        connect(_dateField, &QLineEdit::editingFinished, this, [this] { commitDate(); });
+        {
+            // The shared date picker pops up while the date is edited; its
+            // check boxes say how much of the date the condition holds.
+            auto *picker = new QNDateTimeField(_dateField, [this] {
+                setupTimescale();
+                return _formatter;
+            });
+            connect(picker, &QNDateTimeField::edited, this, [this, picker] {
+                const int resolution = picker->cell()->dateFormatter().dateResolution();
+                if (_filter && !_updating && resolution != -1)
+                    _filter->setFormatResolution(resolution);
+                commitDate();
+            });
+        }
         bottom->addWidget(_dateField, 1);
         break;
     case IconsKind: {

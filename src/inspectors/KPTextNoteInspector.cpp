@@ -25,11 +25,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
+#include <QPropertyAnimation>
 #include <QTextCursor>
 #include <QTextList>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace textnoteinspectordetail {
 
@@ -130,6 +133,77 @@ QWidget *KPTextNoteInspector::inspectorView()
     return _containerView;
 }
 
+// The caption's title group: the topic's title takes at most half of it,
+// shortened at its end, so a long one neither widens the pane nor hides
+// which note is open; the note's name has the rest.
+class KPTextNoteInspector::CaptionTitles : public QWidget
+{
+public:
+    explicit CaptionTitles(QWidget *parent)
+        : QWidget(parent)
+        , _branchTitleField(new QLabel(this))
+        , _noteNameField(new QLabel(this))
+    {
+        setObjectName(QStringLiteral("captionTitleView"));
+        _branchTitleField->setObjectName(QStringLiteral("branchTitleField"));
+        _noteNameField->setObjectName(QStringLiteral("noteNameField"));
+        _noteNameField->setTextInteractionFlags(Qt::NoTextInteraction);
+    }
+
+    void setTitles(const QString &branchTitle, const QString &noteName)
+    {
+        _branchTitle = branchTitle;
+        _noteName = noteName;
+        updateGeometry();
+        placeTitles();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return { 2 * margin + metrics.horizontalAdvance(_branchTitle + _noteName) + 8,
+            _noteNameField->sizeHint().height() };
+    }
+    QSize minimumSizeHint() const override { return { 0, _noteNameField->sizeHint().height() }; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        placeTitles();
+    }
+
+private:
+    static constexpr int margin = 6;
+
+    void placeTitles()
+    {
+        const QFontMetrics metrics = fontMetrics();
+        const int inner = std::max(0, width() - 2 * margin);
+        const int widest = std::max(0, int(std::floor(inner * 0.5 - 20)));
+        const int fitted = int(std::floor(metrics.horizontalAdvance(_branchTitle) + 8.0));
+        const int branchWidth = _branchTitle.isEmpty() ? 0 : std::min(widest, fitted);
+        _branchTitleField->setText(fitted > branchWidth
+                ? metrics.elidedText(_branchTitle, Qt::ElideRight, branchWidth)
+                : _branchTitle);
+        _branchTitleField->setGeometry(margin, 0, branchWidth, height());
+        const int nameWidth = std::max(0, inner - branchWidth);
+        _noteNameField->setText(metrics.elidedText(_noteName, Qt::ElideRight, nameWidth));
+        _noteNameField->setGeometry(margin + branchWidth, 0, nameWidth, height());
+    }
+
+    QLabel *_branchTitleField;
+    QLabel *_noteNameField;
+    QString _branchTitle;
+    QString _noteName;
+};
+
+void KPTextNoteInspector::showCaptionTitles()
+{
+    if (_captionTitleView)
+        _captionTitleView->setTitles(branchTitleText(), noteNameText());
+}
+
 // The interface ------------------------------------------------------------------------------
 
 QToolButton *KPTextNoteInspector::addTool(QWidget *bar, int tag, const QString &text)
@@ -184,17 +258,8 @@ void KPTextNoteInspector::loadInterface()
     addTool(toolbar, ToolSpelling, QStringLiteral("✓"));
     caption->addWidget(toolbar);
 
-    auto *titleView = new QWidget(_captionView);
-    titleView->setObjectName(QStringLiteral("captionTitleView"));
-    auto *titles = new QHBoxLayout(titleView);
-    titles->setContentsMargins(6, 0, 6, 0);
-    titles->setSpacing(0);
-    _branchTitleField = new QLabel(titleView);
-    _noteNameField = new QLabel(titleView);
-    _noteNameField->setTextInteractionFlags(Qt::NoTextInteraction);
-    titles->addWidget(_branchTitleField);
-    titles->addWidget(_noteNameField, 1);
-    caption->addWidget(titleView, 1);
+    _captionTitleView = new CaptionTitles(_captionView);
+    caption->addWidget(_captionTitleView, 1);
 
     _captionNavigationView = new QWidget(_captionView);
     _captionNavigationView->setObjectName(QStringLiteral("captionNavigationView"));
@@ -422,8 +487,7 @@ void KPTextNoteInspector::updateControls()
     const qsizetype count = _references.size();
     _captionNavigationView->setVisible(count >= 2);
     _noteCountField->setText(noteCountText());
-    _branchTitleField->setText(branchTitleText());
-    _noteNameField->setText(noteNameText());
+    showCaptionTitles();
     for (auto it = _tools.cbegin(); it != _tools.cend(); ++it)
         it.value()->setEnabled(isToolEnabled(it.key()));
     _textView->setReadOnly(!branch);
@@ -630,8 +694,11 @@ void KPTextNoteInspector::remove()
 
 // Navigation ---------------------------------------------------------------------------------
 
-void KPTextNoteInspector::moveToNote(qsizetype index)
+void KPTextNoteInspector::moveToNote(qsizetype index, Transition transition)
 {
+    QWidget *page = _textView ? _textView->viewport() : nullptr;
+    const bool slide = transition != Transition::None && page && page->isVisible();
+    const QPixmap before = slide ? page->grab() : QPixmap();
     _referenceIndex = index;
     KPCommentNode *note = currentNote();
     for (qsizetype i = 0; i < _branches.size(); ++i) {
@@ -639,6 +706,33 @@ void KPTextNoteInspector::moveToNote(qsizetype index)
             _branchIndex = i;
     }
     updateControls();
+    if (slide)
+        slideIn(page, before, transition == Transition::Forward);
+}
+
+// The next note moves in from the right over the one left, the previous one
+// from the left; the pictures cover the page only while they move.
+void KPTextNoteInspector::slideIn(QWidget *page, const QPixmap &before, bool forward)
+{
+    const QString name = QStringLiteral("transitionViewAnimation");
+    delete page->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    const QPixmap after = page->grab();
+    auto *cover = new QLabel(page);
+    cover->setObjectName(name);
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cover->setPixmap(before);
+    cover->setGeometry(page->rect());
+    auto *incoming = new QLabel(cover);
+    incoming->setPixmap(after);
+    incoming->resize(page->size());
+    cover->show();
+    auto *move = new QPropertyAnimation(incoming, "pos", cover);
+    move->setDuration(250);
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    move->setStartValue(QPoint(forward ? page->width() : -page->width(), 0));
+    move->setEndValue(QPoint(0, 0));
+    connect(move, &QPropertyAnimation::finished, cover, &QObject::deleteLater);
+    move->start();
 }
 
 void KPTextNoteInspector::firstNoteAction(QObject *)
@@ -662,9 +756,10 @@ void KPTextNoteInspector::nextNoteAction(QObject *)
     save();
     const qsizetype count = _references.size();
     if (_referenceIndex == NotFound)
-        moveToNote(count - 1 >= 0 ? count - 1 : NotFound);
+        moveToNote(count - 1 >= 0 ? count - 1 : NotFound, Transition::Forward);
     else
-        moveToNote(_referenceIndex < count - 1 ? _referenceIndex + 1 : _referenceIndex);
+        moveToNote(_referenceIndex < count - 1 ? _referenceIndex + 1 : _referenceIndex,
+            Transition::Forward);
 }
 
 void KPTextNoteInspector::prevNoteAction(QObject *)
@@ -672,9 +767,9 @@ void KPTextNoteInspector::prevNoteAction(QObject *)
     save();
     const qsizetype count = _references.size();
     if (_referenceIndex == NotFound)
-        moveToNote(count > 0 ? count - 1 : NotFound);
+        moveToNote(count > 0 ? count - 1 : NotFound, Transition::Backward);
     else
-        moveToNote(_referenceIndex == 0 ? 0 : _referenceIndex - 1);
+        moveToNote(_referenceIndex == 0 ? 0 : _referenceIndex - 1, Transition::Backward);
 }
 
 void KPTextNoteInspector::editNoteAtIndex(qsizetype index)
@@ -719,7 +814,7 @@ void KPTextNoteInspector::notifiedOfBranchNodeChange(KPBranchNode *branch, const
         updateSelection();
         updateControls();
     } else if (key == QStringLiteral("title") && branch == currentBranch()) {
-        _branchTitleField->setText(branchTitleText());
+        showCaptionTitles();
     }
 }
 
@@ -734,7 +829,7 @@ void KPTextNoteInspector::notifiedOfReferenceNodeChange(
         _textViewDirty = false;
         updateControls();
     } else if (key == QStringLiteral("title")) {
-        _noteNameField->setText(noteNameText());
+        showCaptionTitles();
     }
 }
 
@@ -744,8 +839,8 @@ void KPTextNoteInspector::notifiedOfNodeDidChangeProperty(
     KPNode *node, const std::shared_ptr<PMProperty> &)
 {
     KPBranchNode *branch = currentBranch();
-    if (branch && _branchTitleField && node == branch->titleNode())
-        _branchTitleField->setText(branchTitleText());
+    if (branch && _captionTitleView && node == branch->titleNode())
+        showCaptionTitles();
 }
 
 void KPTextNoteInspector::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)

@@ -20,6 +20,7 @@ class KPSpellingHighlighter;
 class QAbstractButton;
 class QLabel;
 class QMenu;
+class QPixmap;
 class QToolButton;
 class QUrl;
 
@@ -163,7 +164,9 @@ private:
     void fontTrait(bool bold);
     void observeDocument();
     void stopObservingDocument();
-    void moveToNote(qsizetype index);
+    enum class Transition { None, Forward, Backward };
+    void moveToNote(qsizetype index, Transition transition = Transition::None);
+    void slideIn(QWidget *page, const QPixmap &before, bool forward);
     static bool canOpenCitationsSheet();
     // With `offerNewSource`, a document without sources offers to add one.
     bool beginCitationWork(bool offerNewSource);
@@ -172,6 +175,7 @@ private:
     void addContextMenuItems(QMenu *menu, QPoint at);
     // The note's misspelt words are underlined in the document's language.
     void updateSpelling();
+    void showCaptionTitles();
     void showFontPanel();
     void showColorPanel(bool background);
 
@@ -193,8 +197,8 @@ private:
     KPSpellingHighlighter *_spelling = nullptr;
     QWidget *_captionView = nullptr;
     QWidget *_captionNavigationView = nullptr;
-    QLabel *_branchTitleField = nullptr;
-    QLabel *_noteNameField = nullptr;
+    class CaptionTitles;
+    CaptionTitles *_captionTitleView = nullptr;
     QLabel *_noteCountField = nullptr;
     QHash<int, QToolButton *> _tools;
     QToolButton *_addNoteButton = nullptr;

@@ -22,6 +22,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
 #include "styles/PMDocumentStyle.h"
+#include "widgets/QNDateTimeField.h"
+#include "widgets/QNDateTimePicker.h"
 #include "window/KPWindowServices.h"
 
 #include <QAbstractButton>
@@ -634,3 +636,36 @@ TEST(CellListAccessibility, AnEmptyListIsAnElementWithNoCells)
 }
 
 } // namespace
+
+// A condition's date is picked with the shared date picker: the picked date
+// names a nameless condition after it, and the condition keeps how much of
+// the date the picker's check boxes left on, unless the picker says none.
+TEST_F(FilterPaneTest, DatesArePickedAndKeepThePickersResolution)
+{
+    auto start = condition(KPFilterNode::StartDateType, QNDateTime::initWithYears(2026, 3, 14));
+    auto filter = saved(group(QStringLiteral("Dates"), { start }));
+    pane->setSelectedFilter(filter.get());
+    pane->openEditorAction();
+    ASSERT_EQ(rowKinds(), QList { KPFilterNodeView::DateKind });
+    QLineEdit *field = pane->conditionViews().first()->dateField();
+    auto *dates = field->findChild<QNDateTimeField *>();
+    ASSERT_TRUE(dates) << "the field edits through the date picker";
+    ASSERT_EQ(start->formatResolution(), 2);
+    EXPECT_TRUE(start->name().isEmpty());
+
+    dates->beginEditing();
+    QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
+    ASSERT_EQ(picker->currentCell(), dates->cell());
+    picker->setDateResolutionDay(false);
+    dates->endEditing();
+    EXPECT_EQ(start->formatResolution(), 1) << "months only";
+    EXPECT_FALSE(start->name().isEmpty());
+    EXPECT_EQ(field->text(), start->name());
+
+    start->setName(QStringLiteral("Spring"));
+    dates->beginEditing();
+    dates->cell()->dateFormatter().setDateResolution(-1);
+    dates->endEditing();
+    EXPECT_EQ(start->formatResolution(), 1);
+    EXPECT_EQ(start->name(), QStringLiteral("Spring")) << "a named condition keeps its name";
+}

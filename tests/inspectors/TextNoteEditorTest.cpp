@@ -62,6 +62,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVBoxLayout>
+#include <cmath>
 #include <functional>
 
 using namespace windowtest;
@@ -1429,4 +1431,90 @@ TEST_F(TextNoteEditorTest, ATableTakesTheTypingAndTheHeaderFollowsARename)
     for (QLabel *label : editor()->inspectorView()->findChildren<QLabel *>())
         labels << label->text();
     EXPECT_TRUE(labels.contains(QStringLiteral("Renamed: "))) << labels.join(u'|').toStdString();
+}
+
+// A topic with a long title keeps the pane as narrow as before: its title
+// takes at most half the caption's title group, shortened, and the note's
+// name fills the rest up to the navigation buttons.
+TEST_F(TextNoteEditorTest, ALongTopicTitleLeavesRoomForTheNoteName)
+{
+    a->setTitle(QString(120, QLatin1Char('W')));
+    noteOf(*a, QStringLiteral("first"));
+    noteOf(*a, QStringLiteral("second"));
+    selectNow({ a.get() });
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(editor()->inspectorView());
+    host.resize(800, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    turnRunLoop();
+    QWidget *titleGroup = host.findChild<QWidget *>(QStringLiteral("captionTitleView"));
+    QWidget *navigation = host.findChild<QWidget *>(QStringLiteral("captionNavigationView"));
+    auto *branchTitle = host.findChild<QLabel *>(QStringLiteral("branchTitleField"));
+    auto *noteName = host.findChild<QLabel *>(QStringLiteral("noteNameField"));
+    ASSERT_TRUE(titleGroup && navigation && branchTitle && noteName);
+
+    EXPECT_LE(editor()->inspectorView()->minimumSizeHint().width(), 800);
+    EXPECT_EQ(host.width(), 800);
+    EXPECT_LE(branchTitle->width(), int(std::floor(titleGroup->width() * 0.5 - 20)));
+    EXPECT_TRUE(branchTitle->text().endsWith(QChar(0x2026))) << branchTitle->text().toStdString();
+    EXPECT_EQ(noteName->text(), QStringLiteral("first"));
+    const QPoint nameEnd = noteName->mapTo(&host, QPoint(noteName->width(), 0));
+    const int navigationStart = navigation->mapTo(&host, QPoint()).x();
+    EXPECT_GT(noteName->width(), noteName->fontMetrics().horizontalAdvance(noteName->text()));
+    EXPECT_LE(nameEnd.x(), navigationStart);
+    EXPECT_GE(nameEnd.x(), navigationStart - 12);
+
+    a->setTitle(QStringLiteral("A"));
+    turnRunLoop();
+    EXPECT_EQ(branchTitle->text(), QStringLiteral("A: "));
+    EXPECT_LE(branchTitle->width(), branchTitle->fontMetrics().horizontalAdvance("A: ") + 8);
+}
+
+// Going to the next note slides it in from the right over the note left, the
+// previous one from the left, for a quarter second; the picture of the move
+// then goes and leaves the note itself, which takes the clicks throughout.
+TEST_F(TextNoteEditorTest, TheNextNoteSlidesInFromTheRightAndThePreviousFromTheLeft)
+{
+    noteOf(*a, QStringLiteral("first"));
+    noteOf(*a, QStringLiteral("second"));
+    selectNow({ a.get() });
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    column->addWidget(editor()->inspectorView());
+    host.resize(800, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QWidget *page = view()->viewport();
+    const auto cover = [page] {
+        return page->findChild<QLabel *>(
+            QStringLiteral("transitionViewAnimation"), Qt::FindDirectChildrenOnly);
+    };
+    const auto incomingX = [&cover] {
+        auto *incoming = cover()->findChild<QLabel *>();
+        return incoming ? incoming->x() : 0;
+    };
+
+    editor()->nextNoteAction();
+    ASSERT_TRUE(cover());
+    EXPECT_TRUE(cover()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_GT(incomingX(), page->width() / 2) << "it starts at the right";
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(QTest::qWaitFor([&cover] { return !cover(); }, 1000));
+
+    editor()->nextNoteAction();
+    EXPECT_TRUE(cover()) << "the last note slides in again";
+    editor()->prevNoteAction();
+    ASSERT_TRUE(cover());
+    EXPECT_EQ(page->findChildren<QLabel *>(
+                  QStringLiteral("transitionViewAnimation"), Qt::FindDirectChildrenOnly)
+                  .size(),
+        1);
+    EXPECT_LT(incomingX(), -page->width() / 2) << "it starts at the left";
+    EXPECT_TRUE(QTest::qWaitFor([&cover] { return !cover(); }, 1000));
+
+    editor()->firstNoteAction(nullptr);
+    EXPECT_FALSE(cover()) << "the first and last note commands jump";
 }
