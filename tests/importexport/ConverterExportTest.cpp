@@ -574,6 +574,35 @@ TEST_F(ConverterExportTest, ConverterImportersCheckThePackageFirst)
     }
 }
 
+// The importers' own converter properties, read off a context they fill.
+template <class Importer> class PropertiesOf : public Importer
+{
+public:
+    using Importer::setExtraProperties;
+};
+
+TEST_F(ConverterExportTest, ConverterImportersSendTheirOwnProperties)
+{
+    PropertiesOf<KPPowerPointDocumentImporter> slides;
+    RequestContext unshown;
+    slides.setExtraProperties(unshown.context);
+    // Bullets stay text until the panel has been loaded once.
+    EXPECT_EQ(KPCvtGetPropertyInt(unshown.context, "powerpoint-bullets-branches", -9), 0);
+    ASSERT_TRUE(slides.settingsPanel());
+    RequestContext loaded;
+    slides.setExtraProperties(loaded.context);
+    EXPECT_EQ(KPCvtGetPropertyInt(loaded.context, "powerpoint-bullets-branches", -9), 1);
+
+    for (const QString &name : { QStringLiteral("Report"), QString() }) {
+        PropertiesOf<KPDOCXDocumentImporter> word;
+        word.setSourceName(name);
+        RequestContext context;
+        word.setExtraProperties(context.context);
+        EXPECT_EQ(context.string("import-default_title"),
+            name.isEmpty() ? QStringLiteral("<none>") : name);
+    }
+}
+
 TEST_F(ConverterExportTest, AnOlderPackageImportsWithItsBranches)
 {
     // The converter writes the older package from this map.
