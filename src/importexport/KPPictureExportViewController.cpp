@@ -1,8 +1,10 @@
 #include "importexport/KPPictureExportViewController.h"
 
 #include "importexport/KPExportWriters.h"
+#include "importexport/KPPublisherDocumentView.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureExportOptions.h"
+#include "platform/NotificationCenter.h"
 #include "window/KPWindowController.h"
 
 #include <QCheckBox>
@@ -73,11 +75,17 @@ KPPictureExportViewController::KPPictureExportViewController(
         [this](int index) { setExportOption(pictureexportviewdetail::formatKey, index); });
     connect(_quality, &QSlider::valueChanged, this,
         [this](int value) { setExportOption(pictureexportviewdetail::qualityKey, double(value)); });
+    // A publisher layout's picture is composed after the pane opens (a web
+    // page is captured when it has loaded): the preview follows it.
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        KPPublisherDocumentView::ImageChangedNotification, nullptr,
+        [this](const platform::Notification &) { updatePicturePreview(); });
     updatePicturePreview();
 }
 
 KPPictureExportViewController::~KPPictureExportViewController()
 {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
     delete _exportView;
 }
 

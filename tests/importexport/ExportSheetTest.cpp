@@ -10,9 +10,11 @@
 #include "importexport/KPHTMLExportRun.h"
 #include "importexport/KPImportExportSetup.h"
 #include "importexport/KPPictureExportViewController.h"
+#include "importexport/KPPublisherDocumentView.h"
 #include "importexport/KPSelectRootPanelController.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
+#include "platform/NotificationCenter.h"
 #include "window/KPIntermediateXMLExport.h"
 #include "window/KPToolButtonCell.h"
 #include "window/KPWindowServices.h"
@@ -400,6 +402,18 @@ TEST_F(ExportSheetTest, TilesOfFormatsWithoutWritersAreDisabled)
     ASSERT_TRUE(next.pictureViewController());
     EXPECT_TRUE(next.pictureViewController()->hasPreview());
     next.cancelButtonClick();
+}
+
+TEST_F(ExportSheetTest, ThePicturePreviewFollowsTheComposedPrintImage)
+{
+    // No picture yet, as while a publisher page is still loading.
+    KPExportWriters::setPictureWriter([](auto...) { return QByteArray(); });
+    KPPictureExportViewController pane(KPExportOptions::pictureExportOptions(), controller.get());
+    EXPECT_FALSE(pane.hasPreview());
+    KPExportWriters::setPictureWriter([](auto...) { return pngOf(8); });
+    platform::NotificationCenter::defaultCenter().post(
+        KPPublisherDocumentView::ImageChangedNotification);
+    EXPECT_TRUE(pane.hasPreview());
 }
 
 TEST_F(ExportSheetTest, TheSheetAndQuickExportStartFromTheLastKind)
