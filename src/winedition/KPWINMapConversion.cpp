@@ -229,8 +229,18 @@ struct Converter
         auto attachment = branch.addAttachmentWithType(subtype);
         if (KPWINObjectLink *link = resource->link()) {
             const QString target = targetRefFromLink(branch, link);
+            // A picture's own target is its image; where a click on it
+            // leads is its related link. Installing that link makes any
+            // node a linked connection: the picture stays a picture.
+            KPReferenceNode *linked = attachment.get();
+            if (subtype == KPReferenceNode::SubtypePicture) {
+                linked = attachment->addRelatedLink().get();
+                linked->setType(0);
+                linked->setSubtype(linkType(link));
+                attachment->setSubtype(KPReferenceNode::SubtypePicture);
+            }
             if (!target.isEmpty())
-                attachment->setTargetRef(target);
+                linked->setTargetRef(target);
         } else if (!button) {
             QString path = resource->path();
             if (const auto bytes = resource->resourceData())

@@ -17,6 +17,7 @@
 #include "winedition/KPWINRepository.h"
 
 #include <QBuffer>
+#include <functional>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -200,6 +201,68 @@ TEST(WindowsImportTest, SmallMapConverts)
     auto again = reader->generateDocumentNode();
     EXPECT_NE(again.get(), document.get());
     EXPECT_EQ(again->rootBranches().size(), 2);
+}
+
+// One root node with one resource of the given label and link.
+QByteArray resourceMap(const char *label, const std::function<void(WinStreamBuilder &)> &link)
+{
+    WinStreamBuilder b;
+    b.i32(5).record("CMindMapDoc", id(1), 1).binaryProp("DocumentNode", refs({2}));
+    b.record("CMMDocumentNode", id(2), 1).binaryProp("SubnodesBin", refs({10}));
+    b.record("CNode", id(10), 1).binaryProp("ResourceListBin", refs({16}));
+    b.record(label, id(16), 2).stringProp("Text", QStringLiteral("res")).binaryProp("LinkObject", refs({17}));
+    link(b);
+    return b.out;
+}
+
+TEST(WindowsImportTest, ResourcesBecomeAttachmentsOfTheirLinksKind)
+{
+    const auto url = [](WinStreamBuilder &b) {
+        b.record("CUrlLink", id(17), 1).stringProp("UrlPath", QStringLiteral("https://example.org/"));
+    };
+    const auto mail = [](WinStreamBuilder &b) {
+        b.record("CMailLink", id(17), 1).stringProp("AddressPath", QStringLiteral("a@example.org"));
+    };
+    const auto folder = [](WinStreamBuilder &b) {
+        b.record("CFileLink", id(17), 1).stringProp("LinkPath", QStringLiteral("C:\\docs\\"));
+    };
+    const auto file = [](WinStreamBuilder &b) {
+        b.record("CFileLink", id(17), 1).stringProp("LinkPath", QStringLiteral("C:\\docs\\a.txt"));
+    };
+    const struct
+    {
+        const char *label;
+        std::function<void(WinStreamBuilder &)> link;
+        qint32 subtype;
+        const char *target; // where the attachment points; the rest names the related link
+        qint32 relatedSubtype;
+        const char *relatedTarget;
+    } cases[] = {
+        {"CTextObjectRes", mail, KPReferenceNode::SubtypeMail, "mailto:a@example.org", -1, nullptr},
+        {"CTextObjectRes", folder, KPReferenceNode::SubtypeFolder, "file:C:\\docs\\", -1, nullptr},
+        {"CTextObjectRes", file, KPReferenceNode::SubtypeFile, "file:C:\\docs\\a.txt", -1, nullptr},
+        {"CImageObjectRes", url, KPReferenceNode::SubtypePicture, "", KPReferenceNode::SubtypeWeb,
+         "https://example.org/"},
+    };
+    for (const auto &c : cases) {
+        platform::Error error;
+        auto reader = importer(resourceMap(c.label, c.link), &error);
+        ASSERT_TRUE(reader) << error.localizedFailureReason.toStdString();
+        auto document = reader->generateDocumentNode();
+        ASSERT_EQ(document->rootBranches().size(), 1);
+        const auto &attachments = document->rootBranches().at(0)->attachments();
+        ASSERT_EQ(attachments.size(), 1) << c.label;
+        const auto &attachment = attachments.at(0);
+        EXPECT_EQ(attachment->subtype(), c.subtype) << c.label;
+        EXPECT_EQ(attachment->targetRef(), QString::fromLatin1(c.target)) << c.label;
+        const auto &related = attachment->relatedLink();
+        ASSERT_EQ(bool(related), c.relatedTarget != nullptr) << c.label;
+        if (!related)
+            continue;
+        EXPECT_EQ(related->type(), 0);
+        EXPECT_EQ(related->subtype(), c.relatedSubtype);
+        EXPECT_EQ(related->targetRef(), QString::fromLatin1(c.relatedTarget));
+    }
 }
 
 TEST(WindowsImportTest, DamagedFilesAreRefused)
