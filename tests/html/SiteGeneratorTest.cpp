@@ -644,6 +644,38 @@ TEST_F(PublishTest, TheContentAreaPlaysMediaAndDrawsButtons)
     EXPECT_TRUE(report.isEmpty()) << report.toStdString();
 }
 
+// With a top and a left bar of link groups: the top bar lists the root's
+// sub-branches on every page, the left group a page's own sub-branches, or
+// on a leaf's page its siblings and itself, and on the root's page nothing.
+TEST_F(PublishTest, TheBarsListTheRootsTheBranchsOrTheLeafsSiblingsLinks)
+{
+    KPSiteFolder site;
+    ASSERT_TRUE(publish("Links.tdf", site));
+    const auto links = [&](const char *page) {
+        const QByteArray *html = site.file(QString::fromLatin1(page));
+        QMap<QString, int> counted;
+        if (!html)
+            return counted;
+        static const QRegularExpression href(QStringLiteral("href=\"([^\"#]+\\.htm)\""));
+        for (auto match = href.globalMatch(QString::fromUtf8(*html)); match.hasNext();)
+            ++counted[match.next().captured(1)];
+        return counted;
+    };
+    const auto index = links("index.htm");
+    EXPECT_EQ(index.value(QStringLiteral("Plan.htm")), 1) << "the top bar's link only";
+    EXPECT_EQ(index.value(QStringLiteral("Plan1.htm")), 0);
+    const auto plan = links("Plan.htm");
+    EXPECT_GE(plan.value(QStringLiteral("Plan.htm")), 1);
+    EXPECT_GE(plan.value(QStringLiteral("Plan1.htm")), 1);
+    EXPECT_GE(plan.value(QStringLiteral("Q_A___2024_.htm")), 1);
+    const auto leaf = links("Q_A___2024_.htm");
+    EXPECT_GE(leaf.value(QStringLiteral("Plan1.htm")), 1) << "a sibling";
+    EXPECT_GE(leaf.value(QStringLiteral("Q_A___2024_.htm")), 1) << "itself";
+    EXPECT_GE(leaf.value(QStringLiteral("Plan.htm")), 1) << "the root's sub-branch";
+    for (const auto *page : {&index, &plan, &leaf})
+        EXPECT_EQ(page->value(QStringLiteral("Secret.htm")), 0) << "an excluded branch is never linked";
+}
+
 TEST_F(PublishTest, PreviewMakesOnlyTheStartPage)
 {
     Pom pom(Pom::htmlExportFactory());
