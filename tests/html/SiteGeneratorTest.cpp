@@ -676,6 +676,43 @@ TEST_F(PublishTest, TheBarsListTheRootsTheBranchsOrTheLeafsSiblingsLinks)
         EXPECT_EQ(page->value(QStringLiteral("Secret.htm")), 0) << "an excluded branch is never linked";
 }
 
+// Each tree line's connectors, by the entry's text: the vertical line's
+// picture (none when it has none) before the horizontal one.
+TEST_F(PublishTest, TreeLinesJoinTheirSiblingsWithLinesOfTheTemplatesColour)
+{
+    KPSiteFolder site;
+    ASSERT_TRUE(publish("Tree.tdf", site));
+    const QByteArray *index = site.file(QStringLiteral("index.htm"));
+    ASSERT_TRUE(index);
+    const QString html = QString::fromUtf8(*index);
+    static const QRegularExpression line(QStringLiteral(
+        "<DIV CLASS=\"folderline_[^\"]*\">((?:<IMG CLASS=\"vline_[^>]*>)*)<IMG CLASS=\"hline_[^\"]*\" alt=\"\" "
+        "src=\"([^\"]*)\".*?foldertext_[^>]*>([^<]*)</A>"));
+    static const QRegularExpression source(QStringLiteral("src=\"([^\"]*)\""));
+    QMap<QString, QString> ownConnector;
+    QString horizontal;
+    for (auto match = line.globalMatch(html); match.hasNext();) {
+        const auto found = match.next();
+        // The entry's own connector is the last vertical picture; the ones
+        // before it continue the lines of the levels above.
+        QString last;
+        for (auto src = source.globalMatch(found.captured(1)); src.hasNext();)
+            last = src.next().captured(1);
+        QString text = found.captured(3);
+        text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        text.replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        ownConnector.insert(text, last);
+        horizontal = found.captured(2);
+    }
+    ASSERT_FALSE(ownConnector.isEmpty()) << html.toStdString();
+    // Lines on, in the template's grey: the pictures are named after it.
+    EXPECT_EQ(horizontal, QStringLiteral("ztfiles/hline999999.png"));
+    ASSERT_TRUE(ownConnector.contains(QStringLiteral("Map & <Root>"))) << QStringList(ownConnector.keys()).join(u'|').toStdString();
+    EXPECT_EQ(ownConnector.value(QStringLiteral("Map & <Root>")), QString()) << "a single top entry";
+    EXPECT_EQ(ownConnector.value(QStringLiteral("Plan")), QStringLiteral("ztfiles/vline999999.png"));
+    EXPECT_EQ(ownConnector.value(QStringLiteral("Q&A / 2024?")), QStringLiteral("ztfiles/vlineend999999.png"));
+}
+
 TEST_F(PublishTest, PreviewMakesOnlyTheStartPage)
 {
     Pom pom(Pom::htmlExportFactory());
