@@ -100,6 +100,8 @@ struct Converter
             branch.addComment()->setText(platform::AttributedString(note));
         for (KPPersistentObject *entry : node.resourses())
             addResource(branch, entry);
+        for (KPPersistentObject *external : node.externalObjects())
+            addFloating(external, &branch, &node);
     }
 
     static void setPicture(KPPictureNode &picture, const KPWINImageView &view)
@@ -325,8 +327,6 @@ std::shared_ptr<KPDocumentNode> KPWINMapConversion::convert(const KPWINDocumentN
         const QRectF rect = node->boundingRect();
         branch->branchStyle()->setBranchParentOffset(QPointF(rect.x(), documentSize.height() - rect.y()));
         converter.applyProperties(*branch, *node);
-        for (KPPersistentObject *external : node->externalObjects())
-            converter.addFloating(external, branch.get(), node);
         converter.addSubBranches(*branch, *node, 1);
     }
     for (KPPersistentObject *entry : winDocumentNode->externalObjects())

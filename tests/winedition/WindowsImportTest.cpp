@@ -265,6 +265,29 @@ TEST(WindowsImportTest, ResourcesBecomeAttachmentsOfTheirLinksKind)
     }
 }
 
+TEST(WindowsImportTest, AFloatingNoteOfASubBranchHangsOnIt)
+{
+    WinStreamBuilder b;
+    b.i32(5).record("CMindMapDoc", id(1), 1).binaryProp("DocumentNode", refs({2}));
+    b.record("CMMDocumentNode", id(2), 1).binaryProp("SubnodesBin", refs({10}));
+    b.record("CNode", id(10), 1).binaryProp("SubnodesBin", refs({30}));
+    b.record("CNode", id(30), 2).binaryProp("ExternalObjectsListBin", refs({40}));
+    rect(b, "BoundingRect", 100, 100, 180, 140);
+    b.record("CNoteTextView", id(40), 2).stringProp("Text", QStringLiteral("aside"));
+    rect(b, "BoundingRect", 300, 50, 420, 110);
+    platform::Error error;
+    auto reader = importer(b.out, &error);
+    ASSERT_TRUE(reader) << error.localizedFailureReason.toStdString();
+    auto document = reader->generateDocumentNode();
+    ASSERT_EQ(document->rootBranches().size(), 1);
+    ASSERT_EQ(document->rootBranches().at(0)->branches().size(), 1);
+    const auto &sub = document->rootBranches().at(0)->branches().at(0);
+    ASSERT_EQ(document->comments().size(), 1);
+    auto *note = static_cast<KPCommentNode *>(document->comments().at(0).get());
+    EXPECT_EQ(note->floatingTargetNode(), sub.get());
+    EXPECT_EQ(note->floatingStyle()->floatingTargetOffset(), QPointF(200, 50));
+}
+
 TEST(WindowsImportTest, DamagedFilesAreRefused)
 {
     const QByteArray good = repository({{"KipselData", mapStream()}});
