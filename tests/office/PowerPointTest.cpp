@@ -214,6 +214,42 @@ TEST(PowerPointTest, taggedShapesComeBack)
     EXPECT_EQ(root->commentText(), QStringLiteral("Speaker notes"));
 }
 
+// A button's subtype follows its link, but for files only folder or file;
+// each picture no reader takes leaves one warning.
+TEST(PowerPointTest, buttonsTakeTheirLinksKindAndUntakenPicturesWarnOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QList<std::pair<QByteArray, qint32>> links { { "file:" + folder.path().toUtf8(), KPReferenceNode::SubtypeFolder },
+        { "file:/nowhere/notes.xyz", KPReferenceNode::SubtypeFile }, { "file:/nowhere/photo.png", KPReferenceNode::SubtypeFile },
+        { "mailto:a@example.org", KPReferenceNode::SubtypeMail }, { "https://example.org/", KPReferenceNode::SubtypeWeb } };
+    QByteArray shapes = title("Root");
+    QByteArray rels;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const QByteArray id = "rId" + QByteArray::number(10 + i);
+        shapes += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + QByteArray::number(20 + i) + "\" name=\"_KP_Button" + QByteArray::number(i)
+            + "\"><a:hlinkClick r:id=\"" + id + "\"/></p:cNvPr><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/>"
+            + "<a:p><a:r><a:t>B" + QByteArray::number(i) + "</a:t></a:r></a:p></p:txBody></p:sp>";
+        rels += "<Relationship Id=\"" + id + "\" Type=\"t\" Target=\"" + links[i].first + "\" TargetMode=\"External\"/>";
+    }
+    shapes += picture("_KP_unknown_1", "", "rId2") + picture("_KP_unknown_2", "", "rId2");
+    rels += "<Relationship Id=\"rId2\" Type=\"t\" Target=\"../media/image1.png\"/>";
+    const auto document = import(presentation({ { shapes, rels, {} } }), folder.path());
+    ASSERT_TRUE(document);
+    const auto root = document->branches().first();
+    ASSERT_EQ(root->attachments().size(), links.size());
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const auto &attachment = root->attachments().at(i);
+        EXPECT_EQ(attachment->title(), QStringLiteral("B%1").arg(i));
+        EXPECT_TRUE(attachment->htmlShowAsButton());
+        EXPECT_EQ(attachment->subtype(), links[i].second) << links[i].first.constData();
+    }
+    qsizetype ignored = 0;
+    for (const auto &warning : document->warnings())
+        ignored += warning->message() == KPWarningMessage(QStringLiteral("PPImportPictureIgnored")) ? 1 : 0;
+    EXPECT_EQ(ignored, 2);
+}
+
 TEST(PowerPointTest, untitledSlidesAndBadInput)
 {
     auto document = import(presentation({ { {}, {}, {} } }));
