@@ -70,7 +70,7 @@ namespace converterexportdetail {
         request.informativeText = tr("Do you want to continue export anyway?");
         request.buttons = { { tr("Continue"), 0 } };
         if (offerSkipAll)
-            request.buttons.append({ QStringLiteral("Skip All Warnings"), 1 });
+            request.buttons.append({ tr("Skip All Warnings"), 1 });
         request.buttons.append({ tr("Cancel"), 2 });
         const long answer = platform::AlertPresenter::run(request);
         return answer == 0 ? Answer::Continue : answer == 1 ? Answer::SkipAll : Answer::Cancel;

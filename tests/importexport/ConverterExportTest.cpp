@@ -30,6 +30,7 @@
 #include "window/KPWindowController.h"
 #include "window/KPWindowSetup.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Bundle.h"
 #include "support/MovieFixture.h"
 #include "window/KPWindowServices.h"
 
@@ -731,6 +732,31 @@ TEST_F(ConverterExportTest, AdditionalFoldersGoBesideThePackageUnderSafeNames)
         EXPECT_EQ(converted, c.converted);
         EXPECT_EQ(alerts.alerts, c.alerts);
     }
+}
+
+// The missing-file alert's buttons speak the strings table's words, "Skip
+// All Warnings" as much as the others; an entry missing from the table shows
+// here as the sentinel.
+TEST_F(ConverterExportTest, TheMissingFileAlertsButtonsComeFromTheStringsTable)
+{
+    QVariantMap &info = KPDocumentPackage::additionalFolders(*node());
+    info.insert(QStringLiteral("//folders//"), QStringList { QStringLiteral("docs") });
+    info.insert(QStringLiteral("docs"),
+        QVariantMap {
+            { QStringLiteral("files"), QStringList { QStringLiteral("/gone/one.txt") } } });
+    alerts.answer = 2; // Cancel
+    EXPECT_THROW(
+        KPConverterExport::exportThroughPackage(*node(), dir.filePath(QStringLiteral("out.docx")),
+            { "KPWordExportException", QStringLiteral("Failed to write docx file"),
+                [](const QString &, const QString &) { return false; } }),
+        KPConverterExportException);
+    const platform::Bundle &bundle = platform::Bundle::main();
+    const QString absent = QStringLiteral("<not in the table>");
+    ASSERT_EQ(alerts.buttons.size(), 1);
+    EXPECT_EQ(alerts.buttons[0],
+        (QStringList { bundle.localizedString(QStringLiteral("Continue")),
+            bundle.localizedString(QStringLiteral("Skip All Warnings"), absent),
+            bundle.localizedString(QStringLiteral("Cancel")) }));
 }
 
 // Embedded attachments go out into the resources folder when the package

@@ -78,11 +78,16 @@ class AlertLog
 public:
     QStringList alerts;
     QList<platform::AlertRequest::Style> styles;
+    QList<QStringList> buttons; // each alert's button titles
     AlertLog()
     {
         platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &r) {
             alerts.append(r.messageText + QStringLiteral(" | ") + r.informativeText);
             styles.append(r.style);
+            QStringList titles;
+            for (const platform::AlertRequest::Button &button : r.buttons)
+                titles << button.title;
+            buttons.append(titles);
             return std::max(0, std::min(answer, int(r.buttons.size()) - 1));
         });
     }
