@@ -8,17 +8,18 @@
 #include "styles/KPStylesStorage.h"
 #include "views/KPMapAccessibility.h"
 #include "views/KPMindMapView.h"
+#include "widgets/QNInfoTag.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QToolTip>
 
 namespace KPViewsSetup {
 
 void install()
 {
     KPMapAccessibility::install();
-    // A timeline bar's tooltip shows over the map view that draws the bar.
+    // A timeline bar's texts show on the shared info tag, beside the pointer
+    // over the map view that draws the bar; the tag fades when it leaves.
     KPTimelineBarCell::setTooltipPresenter(
         [](const QString &text, QPointF location, KPLayoutContext *context) {
             KPMindMapView *view = nullptr;
@@ -29,12 +30,19 @@ void install()
                     && candidate->isVisible())
                     view = candidate;
             }
+            QNInfoTag *tag = QNInfoTag::sharedInstance();
             if (!view) {
-                QToolTip::hideText();
+                tag->hideWithFadeOutEffect();
                 return;
             }
+            QFont font = QApplication::font();
+            font.setPointSizeF(11);
+            tag->hide();
+            tag->setAttributedTitle(
+                platform::AttributedString(text, { { platform::AttributedString::Font, font } }));
+            tag->sizeToFit();
             const QPointF at = view->widgetRectFromView(QRectF(location, QSizeF())).topLeft();
-            QToolTip::showText(view->mapToGlobal(at.toPoint()), text, view);
+            tag->showWithTopLeft(at.toPoint(), view);
         });
     KPStylesStorage::sharedStorage().setThumbnailMaker([](const QString &path) {
         return ZTStyleTemplateDocument::thumbnailForStyleFile(path, [](KPDocumentNode &document) {

@@ -5,7 +5,9 @@
 #include "layout/KPTimelineBarCell.h"
 #include "layout/KPTimelineCell.h"
 #include "model/KPDocumentLayout.h"
+#include "views/KPMindMapView.h"
 #include "views/KPViewsSetup.h"
+#include "widgets/QNInfoTag.h"
 
 #include <QTest>
 #include <QToolTip>
@@ -17,9 +19,9 @@ class TimelineTooltipTest : public windowtest::WindowTest
 {
 };
 
-// A pause over a bar of the window's timeline shows the bar's texts over the
-// map view; leaving the bar hides them.
-TEST_F(TimelineTooltipTest, APauseOverABarShowsItsTextsOverTheView)
+// A pause over a bar of the window's timeline shows the bar's texts on the
+// info tag just right of the pointer; leaving the bar fades the tag away.
+TEST_F(TimelineTooltipTest, APauseOverABarShowsItsTextsBesideThePointer)
 {
     KPViewsSetup::install();
     a->setBeginDate(QNDateTime::initWithYears(2026, 3, 2));
@@ -39,15 +41,25 @@ TEST_F(TimelineTooltipTest, APauseOverABarShowsItsTextsOverTheView)
 
     KPMouseEvent event;
     event.type = KPMouseEvent::Moved;
-    event.location = bar->frame().center();
+    event.location = context->convertRectFromCell(bar->bounds(), bar).center();
     bar->mouseEntered(event);
-    QTest::qWait(700);
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), *bar->tooltipText());
+    QNInfoTag *tag = QNInfoTag::sharedInstance();
+    QTest::qWait(300);
+    EXPECT_FALSE(tag->isVisible());
+    QTest::qWait(400);
+    ASSERT_TRUE(tag->isVisible());
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_EQ(tag->title(), *bar->tooltipText());
+    KPMindMapView *view = controller->mapView();
+    EXPECT_EQ(tag->window(), view->window());
+    const QPointF pointer
+        = view->widgetRectFromView(QRectF(event.location + QPointF(8, 0), QSizeF())).topLeft();
+    EXPECT_EQ(tag->tagWindow()->pos(), view->mapToGlobal(pointer.toPoint()));
 
     bar->mouseExited(event);
+    EXPECT_TRUE(tag->tagWindow()->isFadingOut());
     QTest::qWait(600);
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_FALSE(tag->isVisible());
 }
 
 } // namespace
