@@ -52,7 +52,9 @@ void KPWindowController::togglePrintView(QObject *)
     KPLegendHosting *legend = _legendInspector.get();
     if (_documentLayout != printLayout) {
         // The preview shows the pages alone: the note editor, the overview
-        // and the legend go, and come back with the layout.
+        // and the legend go, and come back with the layout. Nothing stays
+        // selected, so no pane edits what the pages do not show; leaving
+        // gives no selection back.
         _printLayoutView->setProperty("textNoteWasVisible", isTextNoteVisible());
         const bool overviewShown = overview && overview->isVisible();
         const bool legendShown = legend && legend->isVisible();
@@ -64,6 +66,7 @@ void KPWindowController::togglePrintView(QObject *)
             legend->hide();
         if (isTextNoteVisible())
             setTextNoteVisible(false);
+        setSelection(nullptr);
         showDocumentLayout(printLayout, false);
         return;
     }

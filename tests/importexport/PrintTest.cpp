@@ -668,8 +668,9 @@ TEST_F(PrintPaneTest, ThePrintPaneShowsAndFitsTheScaleOfAnOutlinesPrint)
     controller->togglePrintView(nullptr);
 }
 
-// The print view edits no topic or connection: the format panes let go of
-// what was selected on the map, and take it again once the view is left.
+// The print view edits no topic or connection: entering it drops the
+// selection, the format panes hold nothing there even when something is
+// selected again, and leaving the view gives the dropped selection not back.
 TEST_F(PrintPaneTest, TheTopicAndConnectionPanesStayEmptyInThePrintView)
 {
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
@@ -702,9 +703,19 @@ TEST_F(PrintPaneTest, TheTopicAndConnectionPanesStayEmptyInThePrintView)
         controller->togglePrintView(nullptr);
         windowtest::turnRunLoop();
         ASSERT_EQ(controller->documentLayout(), 1000);
+        EXPECT_FALSE(controller->selection()->containsNode(c.selected))
+            << "entering clears the selection";
+        controller->setSelection(KPSelection::selectionWithNode(c.selected));
+        windowtest::turnRunLoop();
         EXPECT_TRUE(c.held().isEmpty()) << c.pane->inspectorTitle().toStdString();
         EXPECT_FALSE(c.pane->isApplicable()) << c.pane->inspectorTitle().toStdString();
+        controller->setSelection(nullptr);
         controller->togglePrintView(nullptr);
+        windowtest::turnRunLoop();
+        EXPECT_FALSE(controller->selection()->containsNode(c.selected))
+            << "leaving restores no selection";
+        EXPECT_TRUE(c.held().isEmpty());
+        controller->setSelection(KPSelection::selectionWithNode(c.selected));
         windowtest::turnRunLoop();
         EXPECT_EQ(c.held(), QList<KPNode *> { c.selected });
     }
