@@ -232,7 +232,7 @@ bool KPAppController::reopenAutosavedDocuments()
             auto read = std::make_unique<KPDocument>();
             if (read->readFromFile(leftover.autosavePath, KPDocument::ZentalyDocumentType, &error)) {
                 read->setFileName({});
-                read->adoptAutosave(leftover.autosavePath);
+                read->adoptAutosave(leftover.autosavePath, leftover.fileName);
                 read->updateChangeCount();
                 document = read.get();
                 read->setParent(_documentController.get());

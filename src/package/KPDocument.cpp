@@ -544,8 +544,10 @@ void KPDocument::forgetAutosave()
     documentdetail::forgetAutosaveAt(std::exchange(_ownAutosave, QString()));
 }
 
-void KPDocument::adoptAutosave(const QString &path)
+void KPDocument::adoptAutosave(const QString &path, const QString &copiedFile)
 {
+    if (_documentNode)
+        _documentNode->setWorkingPath(copiedFile);
     _ownAutosave = path;
     documentdetail::noteAutosave(path, _fileName);
 }

@@ -115,8 +115,11 @@ public:
     // Deletes the leftover copies, when the user chose not to reopen them.
     static void discardLeftoverAutosaves();
     // The document was read from a leftover copy: the copy is now its own,
-    // kept until the document is saved or its changes dropped.
-    void adoptAutosave(const QString &path);
+    // kept until the document is saved or its changes dropped. The copy
+    // stands for copiedFile (empty for an untitled document): the document is
+    // named after it and finds the files beside it, not the copy's own name
+    // and folder.
+    void adoptAutosave(const QString &path, const QString &copiedFile);
 
     // Finishes editing before the bytes are made: raises the revision, sets
     // the save date and emits willSave().

@@ -56,7 +56,7 @@ KPDocument *KPDocumentController::openDocument(const QString &path, platform::Er
     if (!read->fileName().isEmpty())
         read->setFileName(QFileInfo(path).absoluteFilePath());
     if (fromAutosave) {
-        read->adoptAutosave(autosaved);
+        read->adoptAutosave(autosaved, QFileInfo(path).absoluteFilePath());
         read->updateChangeCount();
     } else if (!autosaved.isEmpty() && useAutosave) {
         // The user chose the saved document: the copy's changes are dropped,

@@ -256,6 +256,9 @@ TEST_F(ControllerTest, TheNextStartOffersTheCopiesACrashLeft)
         EXPECT_TRUE(document->isDocumentEdited());
         EXPECT_TRUE(controller.windowForDocument(document));
     }
+    // Each is named as before the crash, not after its copy.
+    EXPECT_EQ(documents[0]->documentNode()->documentName(), QStringLiteral("lisbon"));
+    EXPECT_EQ(documents[1]->displayName(), QStringLiteral("Crashed idea"));
     // The copies stay until their documents are saved or their changes dropped.
     EXPECT_EQ(KPDocument::leftoverAutosaves().size(), 2);
     platform::Error error;

@@ -5,6 +5,7 @@
 #include "platform/UndoManager.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMainWindow>
 #include <QScopeGuard>
 
@@ -46,6 +47,23 @@ TEST_F(WindowTitleTest, AChangeOfTheRootTopicsNamesTheWindowAfterTheNewFirstOne)
     EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Second[*]"));
     second->setTitle(QStringLiteral("Now central"));
     EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Now central[*]"));
+}
+
+// A document recovered from the copy a crash left is named as it was, not
+// after the copy, and goes on saving to that copy.
+TEST_F(WindowTitleTest, ARecoveredUntitledDocumentKeepsItsNameAndItsCopy)
+{
+    ASSERT_TRUE(document.autosave(nullptr));
+    const QString copy = document.autosavePath();
+    const auto removeCopy = qScopeGuard([&copy] { QFile::remove(copy); });
+    KPDocument recovered;
+    ASSERT_TRUE(recovered.readFromFile(copy, KPDocument::ZentalyDocumentType, nullptr));
+    recovered.setFileName({});
+    recovered.adoptAutosave(copy, {});
+    KPWindowController window;
+    ASSERT_TRUE(showWindowOn(window, recovered));
+    EXPECT_EQ(window.window()->windowTitle(), QStringLiteral("Root[*]"));
+    EXPECT_EQ(recovered.autosavePath(), copy);
 }
 
 // Pack and Unpack name the window at once, not on the next opening.
