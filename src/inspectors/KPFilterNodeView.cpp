@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,6 +74,18 @@ void selectTag(QComboBox *box, qint32 tag)
 {
     if (box)
         box->setCurrentIndex(box->findData(tag));
+}
+
+// The sidebar is narrower than a row's texts at a large desktop font: a
+// pop-up or button may give up most of its text rather than push the row's
+// "+" out of sight.
+template <typename Control> Control *shrinkable(Control *control)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(control);
+    const int arrow = control->style()->pixelMetric(QStyle::PM_ScrollBarExtent, &option, control);
+    control->setMinimumWidth(control->fontMetrics().averageCharWidth() * 3 + arrow);
+    return control;
 }
 
 QToolButton *smallButton(QWidget *parent, const QString &title, const QString &tip)
@@ -172,11 +186,11 @@ void KPFilterNodeView::buildControls()
     _logicButton = new QCheckBox(rowText("And"), this);
     _logicButton->setToolTip(rowText("On: and the conditions before; off: or"));
     connect(_logicButton, &QCheckBox::toggled, this, [this](bool on) { changeFilterLogic(on); });
-    _typePopUp = new QComboBox(this);
+    _typePopUp = shrinkable(new QComboBox(this));
     fill(_typePopUp, types());
     connect(_typePopUp, &QComboBox::activated, this,
         [this](int index) { changeFilterType(_typePopUp->itemData(index).toInt()); });
-    _operatorPopUp = new QComboBox(this);
+    _operatorPopUp = shrinkable(new QComboBox(this));
     fill(_operatorPopUp, operatorsFor(_kind));
     connect(_operatorPopUp, &QComboBox::activated, this,
         [this](int index) { changeFilterOperator(_operatorPopUp->itemData(index).toInt()); });
@@ -216,9 +230,10 @@ void KPFilterNodeView::buildControls()
         bottom->addWidget(_dateField, 1);
         break;
     case IconsKind: {
-        _addIconButton
-            = smallButton(this, rowText("Add Icon"), rowText("Add an icon to the condition"));
-        _clearValueButton = smallButton(this, rowText("Clear"), rowText("Remove every icon"));
+        _addIconButton = shrinkable(
+            smallButton(this, rowText("Add Icon"), rowText("Add an icon to the condition")));
+        _clearValueButton
+            = shrinkable(smallButton(this, rowText("Clear"), rowText("Remove every icon")));
         connect(_addIconButton, &QAbstractButton::clicked, this, [this] { addIconToFilter(); });
         connect(_clearValueButton, &QAbstractButton::clicked, this, [this] { cleanAllAction(); });
         bottom->addWidget(_addIconButton);

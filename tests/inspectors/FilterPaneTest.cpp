@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -169,6 +170,7 @@ protected:
         pane->updateControls();
         return filter;
     }
+    void addConditionsKeepingTheEditorInTheSidebar();
     QList<KPFilterNodeView::Kind> rowKinds() const
     {
         QList<KPFilterNodeView::Kind> kinds;
@@ -580,7 +582,7 @@ TEST_F(FilterPaneTest, ManageFiltersShowsThePaneAndLeavesTheDocument)
 
 // Conditions added with "+" and a changed type keep the editor as wide as
 // the sidebar, each row at its full height, and every button in sight.
-TEST_F(FilterPaneTest, TheEditorFitsTheSidebarAsConditionsAreAdded)
+void FilterPaneTest::addConditionsKeepingTheEditorInTheSidebar()
 {
     ASSERT_TRUE(showWindowOn(*controller, document));
     pane->newFilter();
@@ -589,11 +591,16 @@ TEST_F(FilterPaneTest, TheEditorFitsTheSidebarAsConditionsAreAdded)
     ASSERT_TRUE(editor && editor->isVisible());
     QWidget *container = pane->inspectorView();
     const auto checkFits = [&](const char *step) {
-        EXPECT_EQ(editor->width(), KPPaneControls::sectionWidth) << step;
-        EXPECT_EQ(container->width(), KPPaneControls::sectionWidth) << step;
+        // The sidebar's visible part: a scroll bar takes its share.
+        const int sidebar = container->parentWidget()->width();
+        EXPECT_LE(sidebar, KPPaneControls::sectionWidth) << step;
+        EXPECT_EQ(editor->width(), sidebar) << step;
+        EXPECT_EQ(container->width(), sidebar) << step;
         for (const auto &row : pane->conditionViews()) {
             ASSERT_TRUE(row) << step;
             EXPECT_GE(row->height(), row->sizeHint().height()) << step << ": a row squeezed";
+            // Narrower than its least width, a row overlaps and cuts off its controls.
+            EXPECT_LE(row->minimumSizeHint().width(), row->width()) << step << ": a row too wide";
             const QRect plus(
                 row->addButton()->mapTo(container, QPoint()), row->addButton()->size());
             EXPECT_TRUE(container->rect().contains(plus)) << step << ": \"+\" cut off";
@@ -622,6 +629,23 @@ TEST_F(FilterPaneTest, TheEditorFitsTheSidebarAsConditionsAreAdded)
     settle();
     ASSERT_EQ(rowKinds().last(), KPFilterNodeView::IconsKind);
     checkFits("type changed");
+}
+
+TEST_F(FilterPaneTest, TheEditorFitsTheSidebarAsConditionsAreAdded)
+{
+    addConditionsKeepingTheEditorInTheSidebar();
+}
+
+// A large desktop font makes the pop-ups' texts wider than the sidebar
+// leaves them: they shrink instead of pushing "+" and Save out of sight.
+TEST_F(FilterPaneTest, TheEditorFitsTheSidebarWithALargeFont)
+{
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    addConditionsKeepingTheEditorInTheSidebar();
 }
 
 TEST(CellListAccessibility, AnEmptyListIsAnElementWithNoCells)
