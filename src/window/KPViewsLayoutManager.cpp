@@ -56,6 +56,10 @@ KPViewsLayoutManager::KPViewsLayoutManager(KPWindowController *controller, QWidg
     _textNotePlaceholder = new QWidget(_docArea);
     _textNotePlaceholder->setObjectName(QStringLiteral("textNotePlaceholder"));
     _textNotePlaceholder->hide();
+    // The note may be dragged shut, but the map above it never: a divider
+    // dragged to the top leaves a strip to grab it back by.
+    _canvas->setMinimumHeight(smallestMapAboveNoteHeight);
+    _docArea->setCollapsible(0, false);
     _inspectorPlaceholder = new QWidget(_body);
     _inspectorPlaceholder->setObjectName(QStringLiteral("inspectorPlaceholder"));
     _inspectorPlaceholder->setFixedWidth(sidebarWidth);

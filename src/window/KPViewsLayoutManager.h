@@ -34,6 +34,7 @@ public:
     // A note pane dragged this low or lower is closed.
     static constexpr int smallestTextNoteHeight = 30;
     static constexpr int smallestGanttOutlineWidth = 200;
+    static constexpr int smallestMapAboveNoteHeight = 30;
 
     KPViewsLayoutManager(KPWindowController *controller, QWidget *parent);
     ~KPViewsLayoutManager() override;

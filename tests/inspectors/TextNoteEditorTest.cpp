@@ -1369,6 +1369,28 @@ TEST_F(TextNoteEditorTest, ANotePaneDraggedShutStaysClosed)
         split->handleWidth() + 1);
 }
 
+// The divider dragged to the top keeps a strip of map above the note, and the
+// note stays open beneath it.
+TEST_F(TextNoteEditorTest, TheMapAboveANoteKeepsAStripWhenTheDividerGoesToTheTop)
+{
+    noteOf(*a, QStringLiteral("first"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->window()->resize(900, 700);
+    selectNow({ a.get() });
+    QAction *toggle = controller->actionNamed(QStringLiteral("toggleTextEditor"));
+    ASSERT_TRUE(toggle);
+    KPActionRouter::shared().validateActions();
+    toggle->trigger();
+    turnRunLoop();
+    ASSERT_TRUE(controller->isTextNoteVisible());
+    QSplitter *split = controller->viewsManager()->textNoteSplitter();
+    windowtest::dragSplitter(split, -(split->sizes().value(0) + 50));
+    turnRunLoop();
+    EXPECT_GE(split->widget(0)->height(), KPViewsLayoutManager::smallestMapAboveNoteHeight);
+    EXPECT_GE(split->sizes().value(0), KPViewsLayoutManager::smallestMapAboveNoteHeight);
+    EXPECT_TRUE(controller->isTextNoteVisible());
+}
+
 // The desktop's text keys format and edit inside the note, where the map's
 // own commands would otherwise take them.
 TEST_F(TextNoteEditorTest, TheDesktopsTextKeysWorkInTheNote)
