@@ -183,6 +183,21 @@ protected:
         turnRunLoop();
         view()->setFocus();
     }
+    // A note of a in the shown window, its pane opened through View's toggle
+    // as a user opens it; toggle holds that command.
+    void openNotePaneOfA(QAction *&toggle)
+    {
+        noteOf(*a, QStringLiteral("first"));
+        ASSERT_TRUE(showWindowOn(*controller, document));
+        controller->window()->resize(900, 700);
+        selectNow({ a.get() });
+        toggle = controller->actionNamed(QStringLiteral("toggleTextEditor"));
+        ASSERT_TRUE(toggle);
+        KPActionRouter::shared().validateActions();
+        toggle->trigger();
+        turnRunLoop();
+        ASSERT_TRUE(controller->isTextNoteVisible());
+    }
 };
 
 TEST_F(TextNoteEditorTest, NotesOfTheSelectedTopicsAreNavigatedAsOneList)
@@ -1336,16 +1351,10 @@ TEST_F(TextNoteEditorTest, TheTopicMenuEditsTheFirstNoteOrAddsANewOne)
 // height rather than at the sliver it was dragged to.
 TEST_F(TextNoteEditorTest, ANotePaneDraggedShutStaysClosed)
 {
-    noteOf(*a, QStringLiteral("first"));
-    ASSERT_TRUE(showWindowOn(*controller, document));
-    controller->window()->resize(900, 700);
-    selectNow({ a.get() });
-    QAction *toggle = controller->actionNamed(QStringLiteral("toggleTextEditor"));
-    ASSERT_TRUE(toggle);
-    KPActionRouter::shared().validateActions();
-    toggle->trigger();
-    turnRunLoop();
-    ASSERT_TRUE(controller->isTextNoteVisible());
+    QAction *toggle = nullptr;
+    openNotePaneOfA(toggle);
+    if (HasFatalFailure())
+        return;
     KPViewsLayoutManager *manager = controller->viewsManager();
     QSplitter *split = manager->textNoteSplitter();
     windowtest::dragSplitter(split, split->sizes().value(1) - 10);
@@ -1373,16 +1382,10 @@ TEST_F(TextNoteEditorTest, ANotePaneDraggedShutStaysClosed)
 // note stays open beneath it.
 TEST_F(TextNoteEditorTest, TheMapAboveANoteKeepsAStripWhenTheDividerGoesToTheTop)
 {
-    noteOf(*a, QStringLiteral("first"));
-    ASSERT_TRUE(showWindowOn(*controller, document));
-    controller->window()->resize(900, 700);
-    selectNow({ a.get() });
-    QAction *toggle = controller->actionNamed(QStringLiteral("toggleTextEditor"));
-    ASSERT_TRUE(toggle);
-    KPActionRouter::shared().validateActions();
-    toggle->trigger();
-    turnRunLoop();
-    ASSERT_TRUE(controller->isTextNoteVisible());
+    QAction *toggle = nullptr;
+    openNotePaneOfA(toggle);
+    if (HasFatalFailure())
+        return;
     QSplitter *split = controller->viewsManager()->textNoteSplitter();
     windowtest::dragSplitter(split, -(split->sizes().value(0) + 50));
     turnRunLoop();
