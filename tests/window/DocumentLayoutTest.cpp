@@ -42,6 +42,14 @@ QString packageDeclaringLayout(const QTemporaryDir &folder, qint32 tag)
     return document.saveAs(path, nullptr) ? path : QString();
 }
 
+// The fixture package read back with the mind map as its stored layout.
+bool readMapPackage(KPDocument &document, const QTemporaryDir &folder)
+{
+    return folder.isValid()
+        && document.readFromFile(
+            packageDeclaringLayout(folder, 0), KPDocument::ZentalyDocumentType, nullptr);
+}
+
 // Where the window draws a topic, in the map view's widget coordinates.
 QRectF drawnRect(KPWindowController &controller, KPBranchNode *branch)
 {
@@ -172,10 +180,8 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
 {
     KPSchedulingSetup::install();
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     KPDocument document;
-    ASSERT_TRUE(document.readFromFile(
-        packageDeclaringLayout(folder, 0), KPDocument::ZentalyDocumentType, nullptr));
+    ASSERT_TRUE(readMapPackage(document, folder));
     KPWindowController controller;
     controller.setDocument(&document);
     QMainWindow *window = controller.window();
@@ -257,10 +263,8 @@ TEST(DocumentLayout, SwitchingLayoutsKeepsTheWindowAndTheMapsPlace)
 {
     KPSchedulingSetup::install();
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     KPDocument document;
-    ASSERT_TRUE(document.readFromFile(
-        packageDeclaringLayout(folder, 0), KPDocument::ZentalyDocumentType, nullptr));
+    ASSERT_TRUE(readMapPackage(document, folder));
     KPWindowController controller;
     ASSERT_TRUE(showWindowOn(controller, document));
     QMainWindow *window = controller.window();
