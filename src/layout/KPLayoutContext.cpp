@@ -571,9 +571,13 @@ void KPLayoutContext::placeFreeTopicsWithoutPosition()
         const QRectF own = cell->convertRectToCell(cell->bounds(), nullptr);
         // y grows upward: below is towards the smaller y.
         const double dy = placed.isNull() ? 0 : std::floor(placed.top() - gap - own.bottom());
+        // Read before the write: storing the offset can move the cell by it
+        // already, and adding it again drew the topic twice as far down as
+        // the next pass puts it.
+        const QPointF origin = cell->frame().topLeft();
         writeOwnValuesOfNode(
             cell->node(), [cell, dy] { cell->branchStyle()->setBranchParentOffset({ 0, dy }); });
-        cell->setOrigin(cell->frame().topLeft() + QPointF(0, dy));
+        cell->setOrigin(origin + QPointF(0, dy));
         placed |= own.translated(0, dy);
     }
 }

@@ -269,13 +269,18 @@ TEST(DocumentLayout, SwitchingLayoutsKeepsTheWindowAndTheMapsPlace)
     ASSERT_TRUE(showWindowOn(controller, document));
     QMainWindow *window = controller.window();
     turnRunLoop();
-    KPBranchNode *topic = document.documentNode()->rootBranches().first().get();
+    // The central topic and the free one the package gives no position.
     const auto placeInWindow = [&] {
-        const QRectF rect = drawnRect(controller, topic);
-        return QRectF(controller.mapView()->mapTo(window, rect.topLeft().toPoint()), rect.size());
+        QList<QRectF> places;
+        for (const auto &root : document.documentNode()->rootBranches()) {
+            const QRectF rect = drawnRect(controller, root.get());
+            places << QRectF(controller.mapView()->mapTo(window, rect.topLeft().toPoint()), rect.size());
+        }
+        return places;
     };
-    const QRectF before = placeInWindow();
-    ASSERT_FALSE(before.isEmpty());
+    const QList<QRectF> before = placeInWindow();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_FALSE(before.first().isEmpty());
     for (int round = 0; round < 3; ++round) {
         viewMenuItem(window, 1)->trigger();
         turnRunLoop();
