@@ -288,6 +288,9 @@ public:
     // The document's focused branch; only its subtree is drawn.
     KPBranchNode *focusedBranch() const;
     void setFocusedBranch(KPBranchNode *branch);
+    // A picture of one branch focuses it in its own context only: the
+    // document's focus, which every window shows, stays as the user left it.
+    void setOwnFocusedBranch(KPBranchNode *branch);
     // True for nodes that are not branches and when nothing is focused.
     bool inFocus(KPNode *node) const;
     // Percent, clamped to 50...400; below 1 the last scale (first 200).
@@ -558,6 +561,7 @@ private:
     KPSelection::Ptr _selection = KPSelection::selection();
     KPSelection::Ptr _highlights = KPSelection::selection();
     bool _focusMode = false;
+    std::optional<QString> _ownFocusId;
     std::optional<QBrush> _currentTilePattern;
     QHash<QString, QImage> _cachedTile;
     std::shared_ptr<KPFilterNode> _filter;

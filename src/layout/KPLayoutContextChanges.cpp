@@ -75,7 +75,7 @@ KPSelection::Ptr KPLayoutContext::selectionKeepingTopic(const KPSelection::Ptr &
         return selection;
     if (!_document)
         return KPSelection::selection();
-    if (KPBranchNode *focused = _document->focusedBranch())
+    if (KPBranchNode *focused = focusedBranch())
         return KPSelection::selectionWithNode(focused);
     for (KPBranchNode *branch : _document->allBranches())
         if (!isBranchHidden(branch))

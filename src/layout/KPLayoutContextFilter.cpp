@@ -182,7 +182,17 @@ void KPLayoutContext::notifiedOfFilterNodeChange(KPNode *filter, const QString &
 
 KPBranchNode *KPLayoutContext::focusedBranch() const
 {
-    return _document ? _document->focusedBranch() : nullptr;
+    if (!_document)
+        return nullptr;
+    if (_ownFocusId)
+        return _ownFocusId->isEmpty() ? nullptr : _document->branchForId(*_ownFocusId);
+    return _document->focusedBranch();
+}
+
+void KPLayoutContext::setOwnFocusedBranch(KPBranchNode *branch)
+{
+    _ownFocusId = branch ? branch->uniqueId() : QString();
+    invalidateDrawStack();
 }
 
 void KPLayoutContext::setFocusedBranch(KPBranchNode *branch)

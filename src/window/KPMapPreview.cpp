@@ -99,7 +99,7 @@ std::unique_ptr<KPLayoutContext> pictureContext(
     auto context = std::make_unique<KPLayoutContext>(document, tag);
     const QString root = options.value(RootBranch).toString();
     if (KPBranchNode *branch = root.isEmpty() ? nullptr : document->branchForId(root))
-        context->setFocusedBranch(branch);
+        context->setOwnFocusedBranch(branch);
     context->setDrawMask(drawMaskForOptions(options));
     KPLayoutContext *shown = window.layoutContext();
     KPFilterNode *filter = shown && shown->document() == document ? shown->filter() : nullptr;

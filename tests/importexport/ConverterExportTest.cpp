@@ -134,6 +134,21 @@ TEST_F(ConverterExportTest, TheWordRunWritesAHeadingPerBranch)
         << read->toStdString();
 }
 
+// The picture of the map that goes into the document shows the exported
+// branch alone, but the map in the window keeps its focus: exporting is no
+// edit, so it leaves nothing to undo.
+TEST_F(ConverterExportTest, ExportingABranchLeavesTheMapsFocusAlone)
+{
+    windowtest::turnRunLoop();
+    select({ a.get() });
+    document.undoManager()->removeAllActions();
+    exportWord(dir.filePath(QStringLiteral("A.docx")));
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("A.docx"))));
+    EXPECT_EQ(node()->focusedBranch(), nullptr);
+    EXPECT_FALSE(document.undoManager()->canUndo())
+        << document.undoManager()->undoActionName().toStdString();
+}
+
 // The icons a Word document shows travel inside it: the folder chosen for
 // the attached files gets none of them, so a second export overwrites
 // nothing and the document needs nothing beside it.
