@@ -216,6 +216,35 @@ TEST_F(TaskNodeProjectTest, ManualTextsStayTextUnlessTheyReadAsDates)
     EXPECT_EQ(task->beginDate(), at(2024, 3, 4, 8));
 }
 
+// Deactivating a summary reaches every task below it; activating it again
+// leaves them as they are.
+TEST_F(TaskNodeProjectTest, DeactivatingASummaryDeactivatesItsWholeSubtree)
+{
+    KPSchedulingSetup::install();
+    const auto subTask = [](KPBranchNode *parent) {
+        auto branch = std::make_shared<KPBranchNode>();
+        parent->insertBranch(branch, -1);
+        return branch;
+    };
+    const auto child = subTask(branches[0].get());
+    const auto grandchild = subTask(child.get());
+    branches[0]->setTaskNode(tasks[0]);
+    auto *summary = tasks[0].get();
+    ASSERT_TRUE(summary->isSummary());
+    auto *childTask = qobject_cast<KPTaskNode *>(child->ensuredTaskNode());
+    auto *grandchildTask = qobject_cast<KPTaskNode *>(grandchild->ensuredTaskNode());
+    ASSERT_TRUE(childTask && grandchildTask);
+
+    summary->setActive(false);
+    EXPECT_FALSE(childTask->active());
+    EXPECT_FALSE(grandchildTask->active());
+    EXPECT_TRUE(tasks[1]->active());
+    summary->setActive(true);
+    EXPECT_TRUE(summary->active());
+    EXPECT_FALSE(childTask->active());
+    EXPECT_FALSE(grandchildTask->active());
+}
+
 TEST_F(TaskNodeProjectTest, SchedulingModeTwoMakesTheTaskEffortDriven)
 {
     KPTaskNode *task = tasks[0].get();
@@ -259,6 +288,49 @@ TEST_F(TaskNodeProjectTest, WorkChangesFollowTheSchedulingMode)
     task->setWork(QNTimeSpanTask());
     EXPECT_EQ(assignment->workDuration(), 2 * workDay);
     EXPECT_EQ(task->work().duration(), 0);
+    document->setTaskResources({});
+}
+
+// A work resource costs its hourly rate times the hours of work, a material
+// one its rate times the units; a summary adds its sub-tasks' costs, but an
+// active summary leaves its inactive sub-tasks out.
+TEST_F(TaskNodeProjectTest, CostsComeFromRatesAndRollUpIntoSummaries)
+{
+    KPSchedulingSetup::install();
+    auto ann = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    ann->setType(KPTaskResourceNode::TypeWork);
+    ann->setStandardRate(50);
+    auto paint = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Paint"));
+    paint->setType(KPTaskResourceNode::TypeMaterial);
+    paint->setStandardRate(3);
+    document->addTaskResource(ann);
+    document->addTaskResource(paint);
+    branches[0]->setTaskNode(tasks[0]);
+    branches[1]->setTaskNode(tasks[1]);
+    KPTaskNode *task = tasks[0].get();
+    branches[0]->setTaskReferencesForResources({ ann.get(), paint.get() });
+    task->addResourceAssignmentForResource(ann->uniqueId())->setWorkDuration(8 * 3600);
+    task->addResourceAssignmentForResource(paint->uniqueId())->setUnitsWithoutEvaluate(10);
+    branches[0]->setValueForPropertyName(25, QStringLiteral("branch.percentcomplete"));
+    task->updateCost();
+    EXPECT_DOUBLE_EQ(task->resourceAssignmentForResource(ann->uniqueId())->cost(), 400);
+    EXPECT_DOUBLE_EQ(task->resourceAssignmentForResource(paint->uniqueId())->cost(), 30);
+    EXPECT_DOUBLE_EQ(task->cost(), 430);
+    EXPECT_DOUBLE_EQ(task->actualCost(), 107.5);
+    EXPECT_DOUBLE_EQ(task->remainingCost(), 322.5);
+
+    auto *summary = qobject_cast<KPTaskNode *>(root->ensuredTaskNode());
+    ASSERT_TRUE(summary && summary->isSummary());
+    tasks[1]->setCost(100);
+    const auto summed = [summary] {
+        summary->updateCost();
+        return summary->cost();
+    };
+    EXPECT_DOUBLE_EQ(summed(), 530);
+    tasks[1]->setActive(false);
+    EXPECT_DOUBLE_EQ(summed(), 430);
+    summary->setActive(false);
+    EXPECT_DOUBLE_EQ(summed(), 530);
     document->setTaskResources({});
 }
 
