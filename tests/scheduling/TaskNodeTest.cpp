@@ -1,5 +1,6 @@
 #include "TaskTestSupport.h"
 
+#include "dates/QNDateTimeKPTaskHelper.h"
 #include "model/KPReferenceNode.h"
 #include "properties/PMProperty.h"
 #include "platform/AlertPresenter.h"
@@ -191,6 +192,31 @@ TEST_F(TaskNodeProjectTest, DurationChangesEvaluateOnlyWhenTheSecondsDiffer)
     EXPECT_EQ(task->durationFormat(), 7);
     EXPECT_EQ(task->endDate(), at(2024, 3, 5, 17));
     EXPECT_TRUE(notices.contains(QStringLiteral("duration")));
+}
+
+// A task without a begin date starts over as a new task: at the project
+// start, for the project's default duration marked as estimated.
+TEST_F(TaskNodeProjectTest, ATaskWithoutABeginStartsAtTheProjectStartAsEstimated)
+{
+    KPTaskNode *task = tasks[0].get();
+    task->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(3 * workDay));
+    task->setBeginDateWithoutEvaluate(std::nullopt);
+    task->updateTask();
+    EXPECT_EQ(task->durationFormat(), 7 + 32);
+    EXPECT_EQ(task->duration()->duration(), workDay);
+    EXPECT_EQ(task->beginDate(), at(2024, 3, 4, 8));
+    EXPECT_EQ(task->endDate(), at(2024, 3, 4, 17));
+}
+
+// A duration that would run past the last task date ends there, and the
+// duration becomes the working time up to it.
+TEST_F(TaskNodeProjectTest, ADurationRunningPastTheLastTaskDateIsCutToIt)
+{
+    KPTaskNode *task = tasks[0].get();
+    task->setBeginDate(at(2049, 12, 30, 8));
+    task->setDuration(QNTimeSpanTask::initWithDuration(10 * workDay));
+    EXPECT_EQ(task->endDate(), QNDateTimeKPTaskHelper::maxTaskDate());
+    EXPECT_EQ(task->duration()->duration(), 2 * workDay);
 }
 
 TEST_F(TaskNodeProjectTest, ConstraintDateInitialisedToTheDefaultTimeOfItsKind)
