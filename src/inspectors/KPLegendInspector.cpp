@@ -446,7 +446,7 @@ void KPLegendInspector::applyProperty(int row)
             if (branch->hasIcon(item->icon()))
                 branch->removeIcon(item->icon());
             else
-                branch->appendIcon(item->icon());
+                node->applyIcon(item->icon(), branch);
         }
     }
 }

@@ -93,7 +93,7 @@ public:
     bool isPresentGroupName(const QString &group) const { return groups().contains(group); }
     bool isPresentIconName(const QString &name) const { return _names.contains(name); }
     // The first group holding the icon: its name, or empty.
-    QString parentGroupForIcon(const QString &name) const;
+    QString parentGroupForIcon(const QString &name) const override;
     QString parentCustomGroupForIcon(const QString &name) const;
     bool isCustomIconName(const QString &name) const;
     QStringList customGroups() const;

@@ -33,3 +33,12 @@ QImage KPDocumentIconsStorage::iconForName(const QString &name)
     QString type;
     return QImage::fromData(loadDataIconForFileName(name, &type));
 }
+
+QString KPDocumentIconsStorage::parentGroupForIcon(const QString &name) const
+{
+    for (const QString &group : groups()) {
+        if (namesForGroup(group).value_or(QStringList()).contains(name))
+            return group;
+    }
+    return {};
+}

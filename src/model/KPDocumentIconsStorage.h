@@ -34,5 +34,7 @@ public:
     virtual std::optional<QStringList> namesForGroup(const QString &) const { return std::nullopt; }
     virtual QString titleForGroup(const QString &) const { return {}; }
     virtual bool isExclusiveGroup(const QString &) const { return false; }
+    // The first group holding the icon, or empty.
+    virtual QString parentGroupForIcon(const QString &name) const;
     virtual QString toolTipForName(const QString &) const { return {}; }
 };

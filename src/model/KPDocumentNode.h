@@ -201,6 +201,10 @@ public:
     // already listed.
     QStringList documentIcons();
     QStringList allIcons();
+    // Puts the icon on the branch: in place of the branch's first icon of
+    // the same group when the installed library makes that group exclusive,
+    // else after its icons. One undo step.
+    void applyIcon(const QString &icon, KPBranchNode *branch);
     // Brings the icon items in line with allIcons: items of icons no longer
     // used are removed, an icon in use without an item gets one from the
     // installed icon library (none when no library is installed or it lacks

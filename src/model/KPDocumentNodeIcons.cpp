@@ -31,6 +31,25 @@ QStringList KPDocumentNode::allIcons()
     return icons;
 }
 
+void KPDocumentNode::applyIcon(const QString &icon, KPBranchNode *branch)
+{
+    if (!branch || icon.isEmpty())
+        return;
+    const KPDocumentIconsStorage *library = KPDocumentIconsStorage::installed();
+    const QString group = library ? library->parentGroupForIcon(icon) : QString();
+    if (!group.isEmpty() && library->isExclusiveGroup(group)) {
+        QStringList icons = branch->icons();
+        for (QString &held : icons) {
+            if (library->parentGroupForIcon(held) == group) {
+                held = icon;
+                branch->setIcons(icons);
+                return;
+            }
+        }
+    }
+    branch->appendIcon(icon);
+}
+
 void KPDocumentNode::updateEmbeddedIcons()
 {
     QStringList toAdd = allIcons();

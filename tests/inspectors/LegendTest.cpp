@@ -300,6 +300,25 @@ TEST_F(LegendTest, TableMenuOffersWhatTheSelectedRowAllows)
     EXPECT_EQ(undoAll(), 1);
 }
 
+// The row's own remove button on the only row, which is being edited.
+TEST_F(LegendTest, RemovingTheLastRowByItsButtonLeavesNoEditedItem)
+{
+    addLabelled({ "A" });
+    legend->show();
+    settle();
+    legend->selectRow(0);
+    ASSERT_TRUE(legend->editLegendNode());
+    KPLegendItemCellView *row = legend->rowView(0);
+    ASSERT_TRUE(row);
+    row->pointerEntered();
+    QTest::mouseClick(row->removeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(node()->legend().isEmpty());
+    EXPECT_EQ(legend->table()->count(), 0);
+    EXPECT_EQ(legend->editLegendNode(), nullptr);
+    EXPECT_EQ(legend->selectedRow(), -1);
+}
+
 // A right click on a row's label opens the legend's own menu.
 TEST_F(LegendTest, ARowsLabelOffersTheLegendsMenu)
 {
@@ -488,6 +507,49 @@ TEST_F(LegendTest, WindowStaysInsideTheMapAndFollowsAnEdgeItTouches)
     host = legend->hostWindowFrame();
     ASSERT_GT(legend->legendView()->width(), host.width());
     EXPECT_EQ(legend->legendView()->x(), int(host.left()));
+}
+
+// The window is as tall as its strips and rows and as wide as its widest
+// row, up to a limit; dragged by its title it never leaves the map, and a
+// click on the title's hide button is no drag.
+TEST_F(LegendTest, TheWindowFitsItsRowsAndIsDraggedOnlyWithinTheMap)
+{
+    legend->show();
+    settle();
+    KPLegendFramedView *view = legend->legendView();
+    EXPECT_EQ(view->height(), view->headerView()->height() + view->footerView()->height());
+
+    addLabelled({ "A" });
+    settle();
+    item(0)->setLabel(QString(600, u'W'));
+    legend->resetLegend();
+    EXPECT_EQ(view->width(), KPLegendInspector::maximumColumnWidth);
+    item(0)->setLabel(QStringLiteral("A"));
+    legend->resetLegend();
+    EXPECT_EQ(view->width(), KPLegendInspector::minimumColumnWidth);
+
+    QWidget *title = view->headerView();
+    const auto drag = [title](QPoint by) {
+        const QPoint grab(30, title->height() / 2);
+        QTest::mousePress(title, Qt::LeftButton, {}, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + by), title->mapToGlobal(QPointF(grab + by)),
+            Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(title, &move);
+        QTest::mouseRelease(title, Qt::LeftButton, {}, grab + by);
+    };
+    const QRectF host = legend->hostWindowFrame();
+    drag(QPoint(5000, 5000));
+    EXPECT_EQ(QRectF(view->geometry()).bottomRight(), host.bottomRight());
+    EXPECT_EQ(legend->stickyBorder(), quint32(KPLegendInspector::StickyRight | KPLegendInspector::StickyBottom));
+    drag(QPoint(-40, -30));
+    EXPECT_EQ(legend->stickyBorder(), 0u);
+    EXPECT_TRUE(host.contains(QRectF(view->geometry())));
+
+    legend->setViewMode(KPLegendInspector::EditingMode);
+    const QPoint before = view->pos();
+    QTest::mouseClick(view->hideButton(), Qt::LeftButton);
+    EXPECT_EQ(view->pos(), before);
+    EXPECT_FALSE(legend->isVisible());
 }
 
 TEST_F(LegendTest, PrintImageIsTwiceTheLegendAboveItsEditingStripWithAFrame)

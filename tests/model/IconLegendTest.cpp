@@ -221,3 +221,45 @@ TEST_F(IconLegendTest, ACopiedBranchBringsTheIconItemsAnotherDocumentLacks)
 }
 
 } // namespace
+
+// An icon of an exclusive group takes the place of the branch's icon of that
+// group (the first, others stay); any other icon comes after the branch's.
+TEST_F(IconLegendTest, AnIconOfAnExclusiveGroupReplacesTheBranchsIconOfThatGroup)
+{
+    class GroupedLibrary : public FakeIconLibrary
+    {
+    public:
+        GroupedLibrary()
+            : FakeIconLibrary({})
+        {
+        }
+        QStringList groups() const override { return { "priority", "marks" }; }
+        std::optional<QStringList> namesForGroup(const QString &group) const override
+        {
+            return group == "priority" ? QStringList { "p1", "p2", "p3" }
+                                       : QStringList { "star", "flag" };
+        }
+        bool isExclusiveGroup(const QString &group) const override { return group == "priority"; }
+    };
+    auto branch = std::make_shared<KPBranchNode>();
+    document->addRootBranch(branch);
+    const auto applied = [&](const QStringList &before, const char *icon) {
+        branch->setIcons(before);
+        document->applyIcon(QString::fromLatin1(icon), branch.get());
+        return branch->icons();
+    };
+    // Without a library no group is exclusive.
+    EXPECT_EQ(applied({ "p1" }, "p2"), QStringList({ "p1", "p2" }));
+    GroupedLibrary library;
+    EXPECT_EQ(applied({ "star", "p1", "p3" }, "p2"), QStringList({ "star", "p2", "p3" }));
+    EXPECT_EQ(applied({ "star" }, "p2"), QStringList({ "star", "p2" }));
+    EXPECT_EQ(applied({ "star" }, "flag"), QStringList({ "star", "flag" }));
+    EXPECT_EQ(applied({ "p1" }, "ghost"), QStringList({ "p1", "ghost" }));
+
+    closeStep();
+    undo.removeAllActions();
+    document->applyIcon(QStringLiteral("p3"), branch.get());
+    closeStep();
+    undo.undo();
+    EXPECT_EQ(branch->icons(), QStringList({ "p1", "ghost" }));
+}

@@ -7,6 +7,9 @@
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace schedulingtest;
@@ -263,6 +266,39 @@ TEST(CalendarDefaultsTest, BundledDefaultCalendarIsTheStandardWeek)
     calendar->updateWorkWeek();
     EXPECT_EQ(calendar->workWeekInSeconds(), 40 * 3600);
     EXPECT_FALSE(calendar->defaultDay(6)->isWorkingDay());
+}
+
+// The user's own calendar file comes first; one that cannot be read gives
+// the bundled standard week, not a calendar without working time.
+TEST(CalendarDefaultsTest, UserCalendarFileFirstAndTheBundledOneWhenItIsDamaged)
+{
+    const QString path = KPCalendarNode::userCalendarPath();
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const auto write = [&path](const QByteArray &data) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(data);
+    };
+    const auto weekSeconds = [] {
+        const auto calendar = KPCalendarNode::defaultUserCalendar();
+        calendar->updateWorkWeek();
+        return calendar->workWeekInSeconds();
+    };
+
+    auto fourDays = KPCalendarNode::defaultUserCalendar();
+    auto friday = std::make_shared<KPWeekDayNode>();
+    friday->setDayType(4);
+    ASSERT_TRUE(fourDays->setDefaultDay(friday));
+    write(fourDays->standaloneCalendarData());
+    EXPECT_EQ(weekSeconds(), 32 * 3600);
+
+    for (const QByteArray &damaged :
+        { QByteArrayLiteral("\x01\x02 no calendar <<"), QByteArrayLiteral("<project/>") }) {
+        write(damaged);
+        EXPECT_EQ(weekSeconds(), 40 * 3600) << damaged.constData();
+    }
+    QFile::remove(path);
 }
 
 } // namespace

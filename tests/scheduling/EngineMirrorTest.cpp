@@ -282,6 +282,37 @@ TEST_F(EngineMirrorTest, NoticesAfterDestroyAreLoggedAndDropped)
 } // namespace
 
 // The scheduler reads both from kept copies; each must follow every change.
+// A summary's work is its sub-tasks' work as sub-branches come, change, move
+// and go; a new sub-branch's mirror comes last, a pure reordering rebuilds
+// the sub-mirrors in the new order.
+TEST_F(EngineMirrorTest, ASummarysWorkAndSubMirrorsFollowItsSubBranches)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1, a);
+    b->setWorkWithoutEvaluate(hours(5));
+    build();
+    KPBranchNode *summary = a->parentBranch();
+    const auto subMirrorOrder = [this, summary] {
+        QStringList titles;
+        for (const auto &sub : mirror->mirrorOf(summary)->GetSubNodes())
+            titles << sub->GetTimeInfo()->taskNode()->parentBranch()->title();
+        return titles;
+    };
+
+    KPTaskNode *c = addTask(QStringLiteral("C"), 1, a);
+    c->setWorkWithoutEvaluate(hours(3));
+    EXPECT_EQ(a->work().duration(), 8 * 3600.0);
+    summary->moveBranchAtIndex(1, 0);
+    EXPECT_EQ(subMirrorOrder(), QStringList({ "C", "B" }));
+    EXPECT_EQ(a->work().duration(), 8 * 3600.0);
+
+    summary->removeBranch(branches[1]);
+    EXPECT_EQ(a->work().duration(), 3 * 3600.0);
+    summary->removeBranch(branches[2]);
+    EXPECT_EQ(a->work().duration(), 0.0);
+    EXPECT_TRUE(mirror->mirrorOf(summary)->GetSubNodes().empty());
+}
+
 TEST_F(EngineMirrorTest, SummaryFlagsAndTheLinkListFollowTreeAndLinkChanges)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 1);

@@ -512,20 +512,39 @@ TEST_F(EngineScheduleTest, ALinkFromASubTaskToItsSummaryIsRemovedAsACycle)
 
 TEST_F(EngineScheduleTest, FinishLinkIntoASummaryIsPutToTheUser)
 {
-    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
-    KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
-    addTask(QStringLiteral("Sub"), 1, summary);
-    KPTaskRelationNode *relation = link(a, summary, KPTaskRelationNode::FinishToFinish);
-    QString asked;
-    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
-        asked = request.messageText;
-        return 1;
-    });
-    schedule();
-    platform::AlertPresenter::setScriptedResponder({});
-    EXPECT_EQ(asked, QStringLiteral("Task A is linked to S with a Finish To Finish relationship."));
-    EXPECT_EQ(relation->linkType(), KPTaskRelationNode::FinishToStart);
-    EXPECT_EQ(begin(summary), at(2024, 3, 5, 8));
+    struct Answer
+    {
+        long button;
+        std::optional<qint32> linkType; // none: the link is gone
+        QNDateTime summaryBegin;
+    };
+    const Answer answers[] = {
+        { 0, std::nullopt, at(2024, 3, 4, 8) },
+        { 1, KPTaskRelationNode::FinishToStart, at(2024, 3, 5, 8) },
+        { 2, KPTaskRelationNode::StartToStart, at(2024, 3, 4, 8) },
+    };
+    for (const Answer &answer : answers) {
+        SCOPED_TRACE(answer.button);
+        reset();
+        KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+        KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
+        addTask(QStringLiteral("Sub"), 1, summary);
+        link(a, summary, KPTaskRelationNode::FinishToFinish);
+        QString asked;
+        platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+            asked = request.messageText;
+            return answer.button;
+        });
+        schedule();
+        platform::AlertPresenter::setScriptedResponder({});
+        EXPECT_EQ(
+            asked, QStringLiteral("Task A is linked to S with a Finish To Finish relationship."));
+        const auto links = summary->relations();
+        ASSERT_EQ(links.size(), answer.linkType ? 1 : 0);
+        if (answer.linkType)
+            EXPECT_EQ(links.first()->linkType(), *answer.linkType);
+        EXPECT_EQ(begin(summary), answer.summaryBegin);
+    }
 }
 
 TEST_F(EngineScheduleTest, MalformedAndDuplicateTaskIdsAreReplaced)

@@ -7,6 +7,7 @@
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 #include "dates/QNDateTimeKPTaskHelper.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,26 @@ TEST_F(ProjectNodeTest, WritesItsElementAndReadsItBack)
     EXPECT_EQ(copy->days().size(), 1);
     EXPECT_EQ(*copy->projectStartDate(), *project->projectStartDate());
     EXPECT_FALSE(text.contains(QStringLiteral("calendars.list")));
+}
+
+// A work resource brought into the document gets a calendar of its own,
+// derived from the project; the element lists it only while its resource
+// works.
+TEST_F(ProjectNodeTest, WorkResourcesGetCalendarsListedWhileTheyWork)
+{
+    auto ann = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    ann->setType(KPTaskResourceNode::TypeWork);
+    document->addTaskResource(ann);
+    KPCalendarNode *own = ann->calendar();
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, project.get());
+    EXPECT_EQ(own->baseCalendar(), project.get());
+    EXPECT_TRUE(own->defaultDays().isEmpty());
+    EXPECT_TRUE(project->XMLElement()->XMLString().contains(own->uniqueId()));
+
+    ann->setType(KPTaskResourceNode::TypeMaterial);
+    EXPECT_FALSE(project->XMLElement()->XMLString().contains(QStringLiteral("calendars.list")));
+    document->setTaskResources({});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TaskTestSupport.h"
 
+#include "dates/QNDateTimeKPTaskHelper.h"
 #include "model/KPReferenceNode.h"
 #include "properties/PMProperty.h"
 #include "platform/AlertPresenter.h"
@@ -193,6 +194,31 @@ TEST_F(TaskNodeProjectTest, DurationChangesEvaluateOnlyWhenTheSecondsDiffer)
     EXPECT_TRUE(notices.contains(QStringLiteral("duration")));
 }
 
+// A task without a begin date starts over as a new task: at the project
+// start, for the project's default duration marked as estimated.
+TEST_F(TaskNodeProjectTest, ATaskWithoutABeginStartsAtTheProjectStartAsEstimated)
+{
+    KPTaskNode *task = tasks[0].get();
+    task->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(3 * workDay));
+    task->setBeginDateWithoutEvaluate(std::nullopt);
+    task->updateTask();
+    EXPECT_EQ(task->durationFormat(), 7 + 32);
+    EXPECT_EQ(task->duration()->duration(), workDay);
+    EXPECT_EQ(task->beginDate(), at(2024, 3, 4, 8));
+    EXPECT_EQ(task->endDate(), at(2024, 3, 4, 17));
+}
+
+// A duration that would run past the last task date ends there, and the
+// duration becomes the working time up to it.
+TEST_F(TaskNodeProjectTest, ADurationRunningPastTheLastTaskDateIsCutToIt)
+{
+    KPTaskNode *task = tasks[0].get();
+    task->setBeginDate(at(2049, 12, 30, 8));
+    task->setDuration(QNTimeSpanTask::initWithDuration(10 * workDay));
+    EXPECT_EQ(task->endDate(), QNDateTimeKPTaskHelper::maxTaskDate());
+    EXPECT_EQ(task->duration()->duration(), 2 * workDay);
+}
+
 TEST_F(TaskNodeProjectTest, ConstraintDateInitialisedToTheDefaultTimeOfItsKind)
 {
     KPTaskNode *task = tasks[0].get();
@@ -214,6 +240,35 @@ TEST_F(TaskNodeProjectTest, ManualTextsStayTextUnlessTheyReadAsDates)
     EXPECT_EQ(task->startText(), QStringLiteral("next: spring"));
     EXPECT_EQ(task->startDisplayText(), QStringLiteral("next: spring"));
     EXPECT_EQ(task->beginDate(), at(2024, 3, 4, 8));
+}
+
+// Deactivating a summary reaches every task below it; activating it again
+// leaves them as they are.
+TEST_F(TaskNodeProjectTest, DeactivatingASummaryDeactivatesItsWholeSubtree)
+{
+    KPSchedulingSetup::install();
+    const auto subTask = [](KPBranchNode *parent) {
+        auto branch = std::make_shared<KPBranchNode>();
+        parent->insertBranch(branch, -1);
+        return branch;
+    };
+    const auto child = subTask(branches[0].get());
+    const auto grandchild = subTask(child.get());
+    branches[0]->setTaskNode(tasks[0]);
+    auto *summary = tasks[0].get();
+    ASSERT_TRUE(summary->isSummary());
+    auto *childTask = qobject_cast<KPTaskNode *>(child->ensuredTaskNode());
+    auto *grandchildTask = qobject_cast<KPTaskNode *>(grandchild->ensuredTaskNode());
+    ASSERT_TRUE(childTask && grandchildTask);
+
+    summary->setActive(false);
+    EXPECT_FALSE(childTask->active());
+    EXPECT_FALSE(grandchildTask->active());
+    EXPECT_TRUE(tasks[1]->active());
+    summary->setActive(true);
+    EXPECT_TRUE(summary->active());
+    EXPECT_FALSE(childTask->active());
+    EXPECT_FALSE(grandchildTask->active());
 }
 
 TEST_F(TaskNodeProjectTest, SchedulingModeTwoMakesTheTaskEffortDriven)
@@ -259,6 +314,49 @@ TEST_F(TaskNodeProjectTest, WorkChangesFollowTheSchedulingMode)
     task->setWork(QNTimeSpanTask());
     EXPECT_EQ(assignment->workDuration(), 2 * workDay);
     EXPECT_EQ(task->work().duration(), 0);
+    document->setTaskResources({});
+}
+
+// A work resource costs its hourly rate times the hours of work, a material
+// one its rate times the units; a summary adds its sub-tasks' costs, but an
+// active summary leaves its inactive sub-tasks out.
+TEST_F(TaskNodeProjectTest, CostsComeFromRatesAndRollUpIntoSummaries)
+{
+    KPSchedulingSetup::install();
+    auto ann = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    ann->setType(KPTaskResourceNode::TypeWork);
+    ann->setStandardRate(50);
+    auto paint = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Paint"));
+    paint->setType(KPTaskResourceNode::TypeMaterial);
+    paint->setStandardRate(3);
+    document->addTaskResource(ann);
+    document->addTaskResource(paint);
+    branches[0]->setTaskNode(tasks[0]);
+    branches[1]->setTaskNode(tasks[1]);
+    KPTaskNode *task = tasks[0].get();
+    branches[0]->setTaskReferencesForResources({ ann.get(), paint.get() });
+    task->addResourceAssignmentForResource(ann->uniqueId())->setWorkDuration(8 * 3600);
+    task->addResourceAssignmentForResource(paint->uniqueId())->setUnitsWithoutEvaluate(10);
+    branches[0]->setValueForPropertyName(25, QStringLiteral("branch.percentcomplete"));
+    task->updateCost();
+    EXPECT_DOUBLE_EQ(task->resourceAssignmentForResource(ann->uniqueId())->cost(), 400);
+    EXPECT_DOUBLE_EQ(task->resourceAssignmentForResource(paint->uniqueId())->cost(), 30);
+    EXPECT_DOUBLE_EQ(task->cost(), 430);
+    EXPECT_DOUBLE_EQ(task->actualCost(), 107.5);
+    EXPECT_DOUBLE_EQ(task->remainingCost(), 322.5);
+
+    auto *summary = qobject_cast<KPTaskNode *>(root->ensuredTaskNode());
+    ASSERT_TRUE(summary && summary->isSummary());
+    tasks[1]->setCost(100);
+    const auto summed = [summary] {
+        summary->updateCost();
+        return summary->cost();
+    };
+    EXPECT_DOUBLE_EQ(summed(), 530);
+    tasks[1]->setActive(false);
+    EXPECT_DOUBLE_EQ(summed(), 430);
+    summary->setActive(false);
+    EXPECT_DOUBLE_EQ(summed(), 530);
     document->setTaskResources({});
 }
 

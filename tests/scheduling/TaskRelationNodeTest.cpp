@@ -210,6 +210,26 @@ TEST_F(TaskXMLTest, TimeModeWritesTheDatesOnlyEvenWithLinksInMemory)
             "\n"));
 }
 
+// A historic document keeps a date whose resolution was saved: a missing one
+// reads as the first day of year 1; elsewhere the resolution goes instead.
+TEST_F(TaskXMLTest, HistoricTasksKeepADateWhereAResolutionWasSaved)
+{
+    const QByteArray xml = QByteArrayLiteral(
+        R"(<tasks><time OId="{H}"><properties.list><p n="task.startresolution" v="2"/>)"
+        R"(<p n="task.endresolution" v="2"/></properties.list></time></tasks>)");
+    document->setScale(3);
+    const auto historic = readAll(xml);
+    EXPECT_EQ(historic[0]->beginDate(), at(1, 1, 1));
+    EXPECT_EQ(historic[0]->endDate(), at(1, 1, 1));
+    EXPECT_EQ(historic[0]->startFormatResolution(), 2);
+
+    document->setScale(0);
+    const auto standard = readAll(xml);
+    EXPECT_FALSE(standard[0]->beginDate());
+    EXPECT_EQ(standard[0]->startFormatResolution(), -1);
+    EXPECT_EQ(standard[0]->endFormatResolution(), -1);
+}
+
 TEST_F(TaskXMLTest, ManualTasksOpenAutomaticWithAWarning)
 {
     const auto read = readAll(QByteArrayLiteral(

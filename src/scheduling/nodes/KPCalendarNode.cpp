@@ -538,7 +538,8 @@ namespace calendardetail {
         platform::Error error;
         const auto document
             = platform::XMLDocument::fromData(file.readAll(), platform::XMLDocument::Tidy, &error);
-        if (!document || !document->rootElement())
+        // Another document would give a calendar without a working day.
+        if (!document || !KPCalendarNode::isValidStandaloneXML(*document))
             return nullptr;
         auto calendar = std::make_shared<KPCalendarNode>(KPNode::Uninitialised {});
         calendar->initWithParentXMLElement(nullptr, *document->rootElement(), &error);
