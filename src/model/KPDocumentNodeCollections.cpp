@@ -294,6 +294,14 @@ void KPDocumentNode::removeTaskResources(const NodeList &taskResources)
 {
     if (taskResources.isEmpty())
         return;
+    // Branches give up their assignments first, so no topic is left pointing
+    // at a resource the document no longer has.
+    QList<KPNode *> leaving;
+    for (const auto &resource : taskResources)
+        leaving << resource.get();
+    const QList<KPBranchNode *> branches = allBranches();
+    for (KPBranchNode *branch : branches)
+        branch->removeTaskResources(leaving);
     registerNodesUndo(QStringLiteral("_removeTaskResources"), _taskResources,
         documentlistsdetail::taskResourcesKeys);
     for (const auto &resource : taskResources)

@@ -444,10 +444,14 @@ std::optional<QFont> PMStyle::fontAttribute(
     if (!family.isEmpty() && pmstyle::isInstalledFamily(family))
         return pmstyle::fontWithTraits(family, size, bold, italic);
     if (family.isEmpty() && value) {
+        // Without a name the default font keeps its own traits: a bold
+        // default stays bold unless the style says otherwise.
         QFont sized = *value;
         sized.setPointSizeF(size);
-        sized.setBold(bold);
-        sized.setItalic(italic);
+        if (attributePropertyByName(name + QStringLiteral(".bold")))
+            sized.setBold(bold);
+        if (attributePropertyByName(name + QStringLiteral(".italic")))
+            sized.setItalic(italic);
         return sized;
     }
     return pmstyle::fontWithTraits(FontList::similarFamilyForName(family), size, bold, italic);

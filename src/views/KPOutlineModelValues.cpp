@@ -2,6 +2,7 @@
 
 #include "dates/QNDateTimeFormatter.h"
 #include "foundation/QNAlertPanel.h"
+#include "foundation/QNValueTransformer.h"
 #include "foundation/graphics/NSImageEx.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
@@ -81,7 +82,13 @@ std::optional<double> numberFrom(const QVariant &value)
 
 QString percentText(qint64 value)
 {
-    return QStringLiteral("%1%").arg(value);
+    // The completion column's text is the shared percent transformer's, so a
+    // binding that names it shows the same text as the outline.
+    const QString name = QStringLiteral("QNPercentTransformer");
+    QNValueTransformer::registerIfAbsent<QNPercentTransformer>(name);
+    return QNValueTransformer::valueTransformerForName(name)
+        ->transformedValue(QVariant::fromValue(value))
+        .toString();
 }
 
 } // namespace outlinevaluesdetail

@@ -271,6 +271,24 @@ TEST_F(DocumentTaskResourceTest, ResourceIdsResolveSkippingUnknownOnes)
     EXPECT_EQ(branch->resources(), QStringLiteral(""));
 }
 
+TEST_F(DocumentTaskResourceTest, RemovingAResourceFromTheDocumentTakesItOffEveryBranch)
+{
+    KPNode *ann = document->addTaskResourceForName(QStringLiteral("Ann"));
+    KPNode *bob = document->addTaskResourceForName(QStringLiteral("Bob"));
+    children[0]->setResourceOids(ann->uniqueId() + QStringLiteral(";") + bob->uniqueId());
+    children[1]->setResourceOids(ann->uniqueId());
+    settle();
+    document->removeTaskResources({ document->taskResources().first() });
+    EXPECT_EQ(children[0]->resources(), QStringLiteral("Bob"));
+    EXPECT_EQ(children[1]->resources(), QString());
+    // One step gives the resource and its assignments back.
+    document->undoSaveState({});
+    undo.undo();
+    EXPECT_EQ(document->countOfTaskResources(), 2);
+    EXPECT_EQ(children[0]->resources(), QStringLiteral("Ann;Bob"));
+    EXPECT_EQ(children[1]->resources(), QStringLiteral("Ann"));
+}
+
 TEST_F(DocumentTaskResourceTest, ReferencesInAProjectCarryAssignmentsAndUndoTogether)
 {
     document->setTimeScaleType(KPDocumentTimeScaleProjectManagement);

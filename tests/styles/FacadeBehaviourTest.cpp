@@ -84,6 +84,16 @@ TEST_F(FacadeBehaviourTest, FontsAlignmentsAndTextStylesRoundTrip)
     style->setFloatForAttribute(3.5f, QStringLiteral("branchtext.font.size"));
     EXPECT_EQ(style->fontAttribute(QStringLiteral("branchtext.font"), fallback), fallback);
 
+    // A size alone resizes the default, which keeps its traits.
+    QFont boldFallback = fallback;
+    boldFallback.setBold(true);
+    style->setFloatForAttribute(16, QStringLiteral("branchtext.font.size"));
+    const QFont resized = *style->fontAttribute(QStringLiteral("branchtext.font"), boldFallback);
+    EXPECT_EQ(resized.pointSizeF(), 16);
+    EXPECT_TRUE(resized.bold());
+    style->setBoolForAttribute(false, QStringLiteral("branchtext.font.bold"));
+    EXPECT_FALSE(style->fontAttribute(QStringLiteral("branchtext.font"), boldFallback)->bold());
+
     style->setFloatForAttribute(20, QStringLiteral("branchtext.font.size"));
     style->setStringForAttribute(
         QStringLiteral("Calibri Light"), QStringLiteral("branchtext.font.name"));
