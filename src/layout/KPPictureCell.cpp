@@ -45,16 +45,7 @@ QSizeF KPPictureCell::fittedSize(QSizeF image, float scale)
         width = std::ceil(minimumSide * w / h);
     if (width < minimumSide)
         height = std::ceil(minimumSide * h / w);
-    // A very long picture would break the side limits: the longer side is
-    // brought down to the maximum, then the shorter one up to the minimum.
-    const double longer = std::max(width, height);
-    if (longer > maximumSide) {
-        width = std::ceil(width * maximumSide / longer);
-        height = std::ceil(height * maximumSide / longer);
-        width = std::min(width, maximumSide);
-        height = std::min(height, maximumSide);
-    }
-    return QSizeF(std::max(width, minimumSide), std::max(height, minimumSide));
+    return KPPictureNode::sizeWithinLimits(QSizeF(width, height));
 }
 
 QSizeF KPPictureCell::pictureSize() const

@@ -1,5 +1,6 @@
 #include "model/KPIconNode.h"
 
+#include "foundation/graphics/NSImageEXIF.h"
 #include "platform/XMLElement.h"
 
 namespace {
@@ -56,7 +57,8 @@ QImage KPIconNode::image()
 {
     if (!_image.isNull())
         return _image;
-    const QImage decoded = QImage::fromData(targetData());
+    // Unlike a picture, an icon has no rotation of its own: it is shown upright.
+    const QImage decoded = EXIF::imageWithDataExif(targetData());
     if (decoded.width() > 0 && decoded.height() > 0)
         _image = decoded;
     return _image;

@@ -1,6 +1,7 @@
 #include "model/KPPictureNode.h"
 
 #include "foundation/QNBroadcaster.h"
+#include "foundation/graphics/NSImageEXIF.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
@@ -11,9 +12,7 @@
 #include "properties/PMReference.h"
 #include "styles/PMFloatingStyle.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 
@@ -36,43 +35,8 @@ namespace picturedetail {
         return qBound(KPPictureNode::minimumSide, side, KPPictureNode::maximumSide);
     }
 
-    qint32 rotationCode(QImageIOHandler::Transformations transformation)
-    {
-        using T = QImageIOHandler::Transformation;
-        // The orientation as a turn clockwise, then a horizontal flip.
-        if (transformation == T::TransformationNone)
-            return 0;
-        if (transformation == T::TransformationRotate90)
-            return 1;
-        if (transformation == T::TransformationRotate180)
-            return 2;
-        if (transformation == T::TransformationRotate270)
-            return 3;
-        if (transformation == T::TransformationMirror)
-            return 4;
-        if (transformation == T::TransformationMirrorAndRotate90)
-            return 4 | 1;
-        if (transformation == T::TransformationFlip)
-            return 4 | 2;
-        if (transformation == T::TransformationFlipAndRotate90)
-            return 4 | 3;
-        return 0;
-    }
-
 } // namespace picturedetail
 } // namespace
-
-QImage KPImageIgnoringOrientation(const QByteArray &data, qint32 *rotation)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    const QImage image = reader.read();
-    if (rotation)
-        *rotation = image.isNull() ? 0 : picturedetail::rotationCode(reader.transformation());
-    return image;
-}
 
 KPPictureNode::KPPictureNode()
 {
@@ -195,9 +159,10 @@ QImage KPPictureNode::image()
         }
     }
     if (!data.isEmpty()) {
-        qint32 rotation = 0;
+        int32_t rotation = 0;
         const bool fix = documentNeedsEXIFFix();
-        QImage decoded = KPImageIgnoringOrientation(data, fix ? &rotation : nullptr);
+        const QImage decoded = fix ? EXIF::imageWithDataIgnoringOrientationRotation(data, &rotation)
+                                   : EXIF::imageWithDataIgnoringOrientationExif(data);
         if (decoded.width() > 0 && decoded.height() > 0)
             _image = decoded;
         if (fix && rotation != 0)
@@ -229,7 +194,20 @@ QSize KPPictureNode::adjustSizeImageSize(QSize size, QSize imageSize)
         = height < minimumSide ? picturedetail::roundHalfAway(minimumSide * iw / ih) : width;
     const qint32 fittedHeight
         = fittedWidth < minimumSide ? picturedetail::roundHalfAway(minimumSide * ih / iw) : height;
-    return { fittedWidth, fittedHeight };
+    // A side beyond the limits would make a topic as wide as a wall.
+    return sizeWithinLimits(QSizeF(fittedWidth, fittedHeight)).toSize();
+}
+
+QSizeF KPPictureNode::sizeWithinLimits(QSizeF size)
+{
+    double width = size.width();
+    double height = size.height();
+    const double longer = std::max(width, height);
+    if (longer > maximumSide) {
+        width = std::min(std::ceil(width * maximumSide / longer), double(maximumSide));
+        height = std::min(std::ceil(height * maximumSide / longer), double(maximumSide));
+    }
+    return QSizeF(std::max(width, double(minimumSide)), std::max(height, double(minimumSide)));
 }
 
 QSize KPPictureNode::adjustSize(QSize size)
@@ -247,8 +225,9 @@ bool KPPictureNode::fixEXIFRotationForImageWithPath(const QString &path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    qint32 rotation = 0;
-    const QImage decoded = KPImageIgnoringOrientation(file.readAll(), &rotation);
+    int32_t rotation = 0;
+    // The size is taken upright, as the picture cell shows a turned picture.
+    const QImage decoded = EXIF::imageWithDataRotation(file.readAll(), &rotation);
     if (rotation == 0 || decoded.isNull())
         return false;
     const QString prefix = stylePrefix();

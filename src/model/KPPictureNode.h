@@ -50,8 +50,12 @@ public:
     // The requested size kept within the limits and fitted to the image.
     QSize adjustSize(QSize size);
     // The mean of the two scale factors applied to the image size; a side
-    // that falls below the minimum grows the other one.
+    // that falls below the minimum grows the other one. The result is kept
+    // within the limits.
     static QSize adjustSizeImageSize(QSize size, QSize imageSize);
+    // A fitted size within the limits: a very long picture has its longer
+    // side brought down to the maximum, then the shorter one up to the minimum.
+    static QSizeF sizeWithinLimits(QSizeF size);
 
     // Turns the EXIF orientation of the file into the picture's rotation and
     // size; false when there is nothing to turn or the file cannot be read.
@@ -82,8 +86,3 @@ private:
 
     QImage _image;
 };
-
-// Decodes image bytes; with `rotation` it also answers the rotate-and-flip
-// code the EXIF orientation asks for (quarter turns in bits 0 and 1, a
-// horizontal flip in bit 2). The orientation itself is not applied.
-QImage KPImageIgnoringOrientation(const QByteArray &data, qint32 *rotation = nullptr);

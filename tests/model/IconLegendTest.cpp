@@ -1,4 +1,5 @@
 #include "ChangeRecorder.h"
+#include "support/RotatedJPEG.h"
 
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentIconsStorage.h"
@@ -104,6 +105,12 @@ TEST_F(IconLegendTest, IconItemIsKnownByItsIdAndKeepsItsBytesWhileOut)
     EXPECT_EQ(icon->dependedResources().value(KPResourceDataKey).toByteArray(), iconBytes());
     document->addIconItem(icon);
     EXPECT_EQ(icon->image().size(), QSize(16, 16));
+
+    // An icon made from a photo taken sideways shows upright.
+    const auto turned = std::make_shared<KPIconNode>(QStringLiteral("{TURNED}"));
+    turned->addPictureData(testsupport::rotatedJPEG(), QStringLiteral("turned.jpg"));
+    document->addIconItem(turned);
+    EXPECT_EQ(turned->image().size(), QSize(20, 40));
 }
 
 TEST_F(IconLegendTest, LegendItemKindSurvivesWritingAndReading)

@@ -345,8 +345,10 @@ TEST_F(NoteNodesTest, PictureSizesFitTheImage)
     } cases[] = {
         { { 200, 100 }, { 400, 200 }, { 200, 100 } },
         { { 5, 5 }, { 100, 100 }, { 16, 16 } },
-        { { 100, 100 }, { 1000, 10 }, { 5050, 51 } },
-        { { 16, 16 }, { 100, 1000 }, { 9, 160 } },
+        // Fitted past the limits: the longer side is held at 1000, the
+        // shorter one at 16.
+        { { 100, 100 }, { 1000, 10 }, { 1000, 16 } },
+        { { 16, 16 }, { 100, 1000 }, { 16, 160 } },
     };
     for (const auto &c : cases)
         EXPECT_EQ(KPPictureNode::adjustSizeImageSize(c.size, c.image), c.fitted);
@@ -391,7 +393,9 @@ TEST_F(NoteNodesTest, OldDocumentsTurnEXIFOrientationIntoThePictureStyle)
     const auto picture = root->addPicture();
     EXPECT_TRUE(picture->fixEXIFRotationForImageWithPath(path));
     EXPECT_EQ(picture->intPropertyOr("branchpicture.rotatefliptype", 0), 1);
-    EXPECT_EQ(picture->intPropertyOr("branchpicture.width", 0), 40);
+    // The size is the upright one, which the turned picture fills.
+    EXPECT_EQ(picture->intPropertyOr("branchpicture.width", 0), 20);
+    EXPECT_EQ(picture->intPropertyOr("branchpicture.height", 0), 40);
     EXPECT_FALSE(
         picture->fixEXIFRotationForImageWithPath(folder.filePath(QStringLiteral("none.jpg"))));
 
