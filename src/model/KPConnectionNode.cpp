@@ -170,7 +170,10 @@ QString KPConnectionNode::filehandleId()
 
 std::shared_ptr<platform::XMLElement> KPConnectionNode::XMLElement()
 {
-    auto element = KPReferenceNode::XMLElement();
+    // The name follows the link, not the subtype: an external connection
+    // read without its file would otherwise lose its target on the next read.
+    auto element = elementRenamed(KPReferenceNode::XMLElement(),
+        _relatedLink ? connectiondetail::externalElementName : connectiondetail::elementName);
     const QString attribute = _relatedLink ? connectiondetail::externalTargetAttribute
                                            : connectiondetail::targetAttribute;
     // The text after the prefix, so that a bare "branch:" reads back as itself.

@@ -65,7 +65,9 @@ public:
     // Shows the target: in this document, or in the other file's document,
     // with its ancestors expanded and itself selected. False when there was
     // nothing to show.
-    bool execute();
+    bool showTarget();
+    // A connection that names no branch opens as any other reference.
+    void execute() override;
     // Expands the ancestors of a branch and selects the node.
     static void revealNode(KPDocumentNode *document, KPNode *node);
 

@@ -30,7 +30,7 @@ void KPConnectionNode::revealNode(KPDocumentNode *document, KPNode *node)
         navigator.select(document, KPSelection::selectionWithNode(node));
 }
 
-bool KPConnectionNode::execute()
+bool KPConnectionNode::showTarget()
 {
     const Navigator &navigator = connectionnavigationdetail::navigator();
     if (_relatedLink) {
@@ -50,4 +50,12 @@ bool KPConnectionNode::execute()
         return false;
     revealNode(documentNode(), target);
     return true;
+}
+
+void KPConnectionNode::execute()
+{
+    if (_relatedLink || targetNode())
+        showTarget();
+    else
+        KPReferenceNode::execute();
 }

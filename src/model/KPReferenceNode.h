@@ -177,7 +177,7 @@ public:
     };
     // The window installs its requests; the system opener is the default.
     static void setOpening(Opening opening);
-    void execute();
+    virtual void execute();
     // The temporary folder of this node's file copies, made when missing.
     QString temporaryDirectory();
     // Names of the images that stand for a kind, a subtype and this node;

@@ -3,15 +3,22 @@
 #include "window/KPPresentationController.h"
 #include "window/KPWindowController.h"
 
+#include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPFileAccessController.h"
 #include "model/KPBranchNode.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPReferenceNode.h"
+#include "model/KPWarning.h"
+#include "package/KPDocument.h"
+#include "package/KPDocumentController.h"
+#include "views/KPToolManager.h"
 #include "views/KPWindowControlling.h"
 #include "webhost/ZTWebViewDist.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
 
 namespace windowsetupdetail {
 
@@ -40,6 +47,26 @@ KPWindowController *windowOfNode(const KPNode *node)
     return controller;
 }
 
+// Lists the folder of a file the program may not read yet; false when the
+// user stopped.
+bool askFolderAccess(const QString &path)
+{
+    KPFileAccessController access(QApplication::activeWindow());
+    return access.showModalPaneIfNeedForPaths({ path }) != KPFileAccessController::Cancelled;
+}
+
+// The window controller of an open document's window.
+KPWindowController *controllerOfDocumentNode(
+    const KPAppController &application, const KPDocumentNode *node)
+{
+    for (KPDocument *document : application.documentController().documents()) {
+        if (document && document->documentNode() == node)
+            return qobject_cast<KPWindowController *>(
+                KPActionRouter::windowDelegate(application.windowForDocument(document)));
+    }
+    return nullptr;
+}
+
 } // namespace windowsetupdetail
 
 void KPWindowSetup::installOpening()
@@ -55,11 +82,41 @@ void KPWindowSetup::installOpening()
         if (KPWindowController *window = windowsetupdetail::windowOfNode(branch))
             window->selectNode(branch);
     };
-    opening.askFolderAccess = [](const QString &path) {
-        KPFileAccessController access(QApplication::activeWindow());
-        return access.showModalPaneIfNeedForPaths({ path }) != KPFileAccessController::Cancelled;
-    };
+    opening.askFolderAccess = windowsetupdetail::askFolderAccess;
     KPReferenceNode::setOpening(std::move(opening));
+}
+
+void KPWindowSetup::installNavigation(KPAppController &controller)
+{
+    const QPointer<KPAppController> application(&controller);
+    // A connection shows its target branch, in its own document or in the
+    // other file it points into, which opens in a window of its own.
+    KPConnectionNode::Navigator navigator;
+    navigator.select = [application](KPDocumentNode *document, const KPSelection::Ptr &selection) {
+        KPWindowController *window = application
+            ? windowsetupdetail::controllerOfDocumentNode(*application, document)
+            : nullptr;
+        if (window)
+            window->setSelection(selection);
+    };
+    navigator.openDocument = [application](const QString &path) -> KPDocumentNode * {
+        if (!application || !windowsetupdetail::askFolderAccess(path))
+            return nullptr;
+        KPDocument *document = application->openDocument(path);
+        return document ? document->documentNode() : nullptr;
+    };
+    KPConnectionNode::setNavigator(std::move(navigator));
+
+    // A warning about a missing attachment offers its attachments pop-up in
+    // the document's window, where the user locates the file.
+    KPWarning::setLocateReference([application](KPReferenceNode *reference) {
+        KPWindowController *window = application
+            ? windowsetupdetail::controllerOfDocumentNode(*application, reference->documentNode())
+            : nullptr;
+        if (window && window->layoutContext())
+            KPToolManager::sharedManager().activateToolNamed(QStringLiteral("KPAttachmentsTool"),
+                static_cast<KPNode *>(reference), window->layoutContext(), nullptr);
+    });
 }
 
 void KPWindowSetup::install(KPAppController &controller)
@@ -75,6 +132,7 @@ void KPWindowSetup::install(KPAppController &controller)
         return folders;
     });
     installOpening();
+    installNavigation(controller);
     KPWindowController::installMapToolServices();
     // The presentation's panel and options.
     KPPresentationController::sharedController();

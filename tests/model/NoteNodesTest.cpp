@@ -458,6 +458,16 @@ TEST_F(NoteNodesTest, ConnectionElementsRoundTrip)
     EXPECT_EQ(externalRead->p_title(), QStringLiteral("branchrelation_external.text"));
     externalRead->setParentNode(nullptr);
 
+    // One whose file handle is missing keeps its target through a save.
+    const auto bare = readNode<KPConnectionNode>(
+        root.get(), QStringLiteral("<branchrelation_external targetoid=\"{C}\"/>"));
+    ASSERT_TRUE(bare);
+    const auto saved = readNode<KPConnectionNode>(root.get(), bare->XMLElement()->XMLString());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->targetRef(), QStringLiteral("branch:{C}"));
+    bare->setParentNode(nullptr);
+    saved->setParentNode(nullptr);
+
     external->setType(KPReferenceNode::KindReference);
     EXPECT_TRUE(external->referenceName().isEmpty());
 }
@@ -486,7 +496,7 @@ TEST_F(NoteNodesTest, OpeningAConnectionExpandsAndSelectsItsTarget)
 
     const auto connection = root->addConnection();
     connection->setTargetNode(aa.get());
-    EXPECT_TRUE(connection->execute());
+    EXPECT_TRUE(connection->showTarget());
     EXPECT_FALSE(root->boolPropertyOr("branch.collapsed", true));
     EXPECT_FALSE(a->boolPropertyOr("branch.collapsed", true));
     ASSERT_EQ(selected.size(), 1);
@@ -497,12 +507,12 @@ TEST_F(NoteNodesTest, OpeningAConnectionExpandsAndSelectsItsTarget)
     link->setTargetRef(QStringLiteral("file:/home/ann/other.ztdx"));
     connection->setExternalLink(link);
     connection->setTargetRef(QStringLiteral("branch:") + elsewhere->uniqueId());
-    EXPECT_TRUE(connection->execute());
+    EXPECT_TRUE(connection->showTarget());
     EXPECT_EQ(opened, QStringList { QStringLiteral("/home/ann/other.ztdx") });
     EXPECT_EQ(selected.last().first, other.get());
     EXPECT_EQ(selected.last().second->firstNode(), elsewhere.get());
     connection->setTargetRef(QStringLiteral("branch:{GONE}"));
-    EXPECT_TRUE(connection->execute());
+    EXPECT_TRUE(connection->showTarget());
     EXPECT_EQ(selected.size(), 2);
 
     KPConnectionNode::setNavigator({});

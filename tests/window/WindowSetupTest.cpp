@@ -4,12 +4,15 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "model/KPBranchNode.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
+#include "model/KPWarning.h"
 #include "package/KPDocumentController.h"
 #include "views/KPMindMapView.h"
-#include "window/KPWindowSetup.h"
+#include "views/KPToolManager.h"
 #include "window/KPWindowServices.h"
+#include "window/KPWindowSetup.h"
 
 #include <QApplication>
 #include <QFile>
@@ -191,22 +194,40 @@ TEST(WindowSetup, EveryCommandOfTheWindowHasAPerformer)
 
 namespace {
 
-// A topic link opened in a document's window selects the topic it names.
-TEST(WindowSetup, ATopicLinkSelectsItsTopicInTheWindow)
+// The sample package opened by the application in a window of its own.
+class OpenedWindowTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        path = lisbonCopy(folder);
+        ASSERT_FALSE(path.isEmpty());
+        KPWindowSetup::install(application);
+        document = application.openDocument(path);
+        ASSERT_TRUE(document);
+        controller = controllerOf(document);
+        ASSERT_TRUE(controller);
+        root = document->documentNode()->branches().constFirst().get();
+    }
+    KPWindowController *controllerOf(KPDocument *opened) const
+    {
+        return qobject_cast<KPWindowController *>(
+            KPActionRouter::windowDelegate(application.windowForDocument(opened)));
+    }
+
     QTemporaryDir folder;
-    const QString path = lisbonCopy(folder);
-    ASSERT_FALSE(path.isEmpty());
+    QString path;
     KPAppController application;
-    KPWindowSetup::install(application);
-    KPDocument *document = application.openDocument(path);
-    ASSERT_TRUE(document);
-    auto *controller = qobject_cast<KPWindowController *>(
-        KPActionRouter::windowDelegate(application.windowForDocument(document)));
-    ASSERT_TRUE(controller);
+    KPDocument *document = nullptr;
+    KPWindowController *controller = nullptr;
+    KPBranchNode *root = nullptr;
+};
+
+// A topic link opened in a document's window selects the topic it names.
+TEST_F(OpenedWindowTest, ATopicLinkSelectsItsTopicInTheWindow)
+{
     controller->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
-    KPBranchNode *root = document->documentNode()->branches().constFirst().get();
     auto target = windowtest::branchTitled(QStringLiteral("Target"));
     root->insertBranch(target, -1);
     std::shared_ptr<KPReferenceNode> link = root->addAttachment();
@@ -215,6 +236,59 @@ TEST(WindowSetup, ATopicLinkSelectsItsTopicInTheWindow)
     link->execute();
     windowtest::turnRunLoop();
     EXPECT_EQ(controller->selectedBranch(), target.get());
+}
+
+// Opening a connection shows its target: a collapsed topic of the same map
+// is unfolded and selected; a topic of another file opens that file.
+TEST_F(OpenedWindowTest, AConnectionShowsItsTargetTopic)
+{
+    const QString otherPath = folder.filePath(QStringLiteral("other.ztdx"));
+    ASSERT_TRUE(QFile::copy(path, otherPath));
+    auto folded = windowtest::branchTitled(QStringLiteral("Folded"));
+    auto inside = windowtest::branchTitled(QStringLiteral("Inside"));
+    root->insertBranch(folded, -1);
+    folded->insertBranch(inside, -1);
+    folded->setValueForPropertyName(true, QStringLiteral("branch.collapsed"));
+    const auto connection = root->addConnection();
+    connection->setTargetNode(inside.get());
+    controller->selectNode(root);
+
+    // As the inspectors open any reference.
+    std::shared_ptr<KPReferenceNode> reference = connection;
+    reference->execute();
+    windowtest::turnRunLoop();
+    EXPECT_FALSE(folded->boolPropertyOr("branch.collapsed", true));
+    EXPECT_EQ(controller->selectedBranch(), inside.get());
+
+    auto link = std::make_shared<KPReferenceNode>();
+    link->setTargetRef(QStringLiteral("file:") + otherPath);
+    connection->setExternalLink(link);
+    connection->setTargetRef(QStringLiteral("branch:") + root->uniqueId());
+    reference->execute();
+    windowtest::turnRunLoop();
+    KPDocument *other = application.documentController().documentForFileName(otherPath);
+    ASSERT_TRUE(other);
+    KPWindowController *otherController = controllerOf(other);
+    ASSERT_TRUE(otherController);
+    ASSERT_TRUE(otherController->selectedBranch());
+    EXPECT_EQ(otherController->selectedBranch()->uniqueId(), root->uniqueId());
+    EXPECT_EQ(otherController->selectedBranch()->documentNode(), other->documentNode());
+}
+
+// The warnings panel's "Locate" opens the attachments pop-up of the topic
+// whose attachment the warning is about, and keeps the warning.
+TEST_F(OpenedWindowTest, LocatingAWarnedAttachmentOpensTheAttachmentsTool)
+{
+    std::shared_ptr<KPReferenceNode> link = root->addAttachment();
+    link->setTargetRef(QStringLiteral("file:/nowhere/gone.pdf"));
+    const KPWarning warning(QStringLiteral("Links"), QStringLiteral("the file is missing"), root,
+        { { QStringLiteral("referenceNode"), QVariant::fromValue<QObject *>(link.get()) } });
+    EXPECT_FALSE(root->warningSolve(warning));
+    KPTool *tool = KPToolManager::sharedManager().currentTool();
+    ASSERT_TRUE(tool);
+    EXPECT_STREQ(tool->metaObject()->className(), "KPAttachmentsTool");
+    EXPECT_EQ(tool->editedObject(), KPTool::Object(static_cast<KPNode *>(root)));
+    KPToolManager::sharedManager().discardCurrentTool();
 }
 
 } // namespace
