@@ -20,6 +20,7 @@
 #include "platform/UndoManager.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
+#include "properties/PMContext.h"
 #include "properties/PMProperty.h"
 #include "properties/PMStorage.h"
 
@@ -564,6 +565,8 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::styleXMLDocumentForSty
     const auto storage = node._styles.value(name);
     if (!storage)
         return nullptr;
+    if (PMContext *context = node.defaultContext())
+        context->beforeSavingStorage(*storage);
     auto document = XMLDocument();
     auto group = storage->stylegroupXMLElement();
     if (!group)

@@ -9,6 +9,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "model/KPWarning.h"
 #include "package/KPZTXMLNames.h"
 #include "platform/Bundle.h"
@@ -617,6 +618,16 @@ QString KPZTXMLDocumentImporter::findLocalPath(const QString &path) const
         return {};
     if (QString found = inFolder(portable, sourceFolder()); !found.isEmpty())
         return found;
+    // The clip art of the other platform's edition is named by its place in
+    // the media catalog, which holds the same pictures here.
+    if (path.contains(QLatin1String("mmc\\01.Clipart"))) {
+        KPReferenceMediaCatalog *catalog = KPReferenceMediaCatalog::shared();
+        const QString reference = catalog->mmcPathFromWindowsPath(path, QStringLiteral("\\"));
+        if (reference.startsWith(QLatin1String("mmc:"))) {
+            if (QString file = catalog->filePathForId(reference); !file.isEmpty())
+                return file;
+        }
+    }
     if (QString found = inFolder(portable, externalResourcePath()); !found.isEmpty())
         return found;
     const QString name = QFileInfo(portable).fileName();

@@ -4,6 +4,7 @@
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "scheduling/nodes/KPCalendarNode.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -318,6 +319,40 @@ TEST_F(ImporterTest, PicturesAreFittedAndCommentsRead)
     const auto missing = read(wrap(roots(branchXML(QStringLiteral("1"), QStringLiteral("A"),
         QStringLiteral("<tqzt:BranchPicture Path=\"/nowhere/x.png\"/>")))));
     EXPECT_FALSE(missing->rootBranches()[0]->picture());
+}
+
+// The clip art of the other platform's edition is found in the media catalog.
+TEST_F(ImporterTest, ClipArtPicturesComeFromTheMediaCatalog)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("sun.png"));
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(file));
+    struct Catalog : KPReferenceMediaCatalog
+    {
+        QString file;
+        QVariant itemForId(const QString &) override { return {}; }
+        QString filePathForId(const QString &uid) override
+        {
+            return uid == QLatin1String("mmc:{SUN}") ? file : QString();
+        }
+        QString pcPathFromKPUID(const QString &) override { return {}; }
+        QString mmcPathFromWindowsPath(const QString &path, const QString &separator) override
+        {
+            return separator == QLatin1String("\\") && path.endsWith(QLatin1String("sun.png"))
+                ? QStringLiteral("mmc:{SUN}")
+                : QString();
+        }
+    } catalog;
+    catalog.file = file;
+    KPReferenceMediaCatalog::setShared(&catalog);
+    const auto document = read(wrap(roots(branchXML(QStringLiteral("1"), QStringLiteral("A"),
+        QStringLiteral("<tqzt:BranchPicture Path=\"C:\\Media\\mmc\\01.Clipart\\sun.png\"/>")))));
+    KPReferenceMediaCatalog::setShared(nullptr);
+    const auto &picture = document->rootBranches()[0]->picture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->image().size(), QSize(20, 20));
 }
 
 TEST_F(ImporterTest, ProjectCalendarsAndResources)
