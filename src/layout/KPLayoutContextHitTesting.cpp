@@ -1,5 +1,6 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPPictureCell.h"
 #include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 
@@ -7,10 +8,12 @@
 
 namespace hittesting_cpp {
 
-// The objects keyboard navigation moves between.
+// The objects keyboard navigation moves between: topics, floating texts and
+// floating pictures.
 bool isNavigable(KPLayoutCell *cell)
 {
-    return (cell && typeid(*cell) == typeid(KPBranchCell)) || dynamic_cast<KPTextCell *>(cell);
+    return (cell && typeid(*cell) == typeid(KPBranchCell)) || dynamic_cast<KPTextCell *>(cell)
+        || dynamic_cast<KPPictureCell *>(cell);
 }
 
 // Overlap that touching edges do not make.

@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <cmath>
 #include <random>
 
@@ -509,6 +510,17 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
                 { inset.right(), inset.bottom() - 10 } }));
             fold.closeSubpath();
             QColor foldColor = style.branchFrameFillColor();
+            // A shadowed note lifts its fold: the fold and the outline cast a
+            // short shadow downwards.
+            if (style.branchShadowType() != 0) {
+                const Shadow lift
+                    = Shadow::withOffset(QSizeF(0, -2), 2, style.branchFrameShadowColor());
+                if (foldColor.isValid())
+                    lift.drawUsingPath(painter, fold);
+                QPainterPathStroker stroke;
+                stroke.setWidth(style.branchFrameLineWidth());
+                lift.drawUsingPath(painter, stroke.createStroke(outline));
+            }
             if (foldColor.isValid()) {
                 foldColor.setAlphaF(foldColor.alphaF() * 0.8);
                 painter.fillPath(fold, foldColor);

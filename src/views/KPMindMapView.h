@@ -158,6 +158,9 @@ private:
     void installInteraction();
     bool trackPress(QMouseEvent *event, int clickCount);
     bool trackFloatingPress(QMouseEvent *event, int clickCount);
+    // The quick view of a floating picture that shows an image; false for
+    // any other node.
+    bool showFloatingPictureQuickView(KPNode *node);
     void dragFloatingObjects();
     void releaseFloatingObject();
     // The drop tool, made current when a drag arrives; null when the canvas

@@ -2,6 +2,7 @@
 
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
 #include "views/KPMapViewInteraction.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
@@ -83,11 +84,16 @@ bool KPMindMapView::trackFloatingPress(QMouseEvent *event, int clickCount)
     if (!isFloatingObject(node) || event->button() != Qt::LeftButton)
         return false;
     if (clickCount > 1) {
-        // A double click on a floating text edits it in place.
-        if (node->isComment())
+        // A double click on a floating text edits it in place, one on a
+        // floating picture opens its quick view; a picture that shows
+        // nothing takes it as a click.
+        if (node->isComment()) {
             KPToolManager::sharedManager().activateToolNamed(
                 QStringLiteral("KPCommentTitleTool"), node, _context.get(), event);
-        return true;
+            return true;
+        }
+        if (showFloatingPictureQuickView(node))
+            return true;
     }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -106,6 +112,21 @@ bool KPMindMapView::trackFloatingPress(QMouseEvent *event, int clickCount)
         connect(&_floatingWait, &QTimer::timeout, this, &KPMindMapView::dragFloatingObjects);
     }
     _floatingWait.start();
+    return true;
+}
+
+bool KPMindMapView::showFloatingPictureQuickView(KPNode *node)
+{
+    auto *picture = qobject_cast<KPPictureNode *>(node);
+    KPLayoutCell *cell = _context->cellForNode(node);
+    const QImage image = picture ? picture->image() : QImage();
+    if (!cell || image.isNull() || image == KPPictureNode::placeholderImage())
+        return false;
+    const QString path = picture->targetLocation() == KPReferenceNode::LocationFile
+        ? picture->targetValue().toString()
+        : QString();
+    installInteraction();
+    _interaction->showQuickView(path, image, cell->transLocalToCanvas().mapRect(cell->bounds()));
     return true;
 }
 

@@ -251,6 +251,19 @@ TEST_F(FrameShapeTest, RoundedCapTakesTheSecondColourOnTop)
     EXPECT_EQ(at(image, 50, 10), QColor(Qt::red));
 }
 
+// With a shadow the sticky note's fold casts one under its lower edge.
+TEST_F(FrameShapeTest, AShadowedStickyNoteLiftsItsFold)
+{
+    style->setBranchBorderType(20);
+    style->setBranchFrameFillColor(Qt::red);
+    style->setBranchFrameLineWidth(0);
+    const QPointF underFold(95, 28);
+    EXPECT_EQ(at(drawn(QRectF(0, 0, 100, 40)), underFold.x(), underFold.y()), QColor(Qt::red));
+    style->setBranchShadowType(1);
+    style->setBranchFrameShadowColor(Qt::black);
+    EXPECT_NE(at(drawn(QRectF(0, 0, 100, 40)), underFold.x(), underFold.y()), QColor(Qt::red));
+}
+
 TEST_F(FrameShapeTest, ShortStandardDrawsNothing)
 {
     style->setBranchBorderType(11);

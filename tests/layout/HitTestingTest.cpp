@@ -2,7 +2,10 @@
 
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPPictureCell.h"
 #include "layout/KPTextCell.h"
+#include "model/KPPictureNode.h"
+#include "styles/PMFloatingStyle.h"
 
 #include <functional>
 
@@ -86,6 +89,26 @@ TEST_F(HitTestingTest, ArrowKeysMoveToTheNearestObject)
     ASSERT_FALSE(transitions.top.empty());
     EXPECT_EQ(transitions.top.front().object, topic(b));
     EXPECT_EQ(&context.transitionsForCell(topic(c)), &transitions);
+}
+
+// A floating picture is one of the objects the arrow keys move between.
+TEST_F(HitTestingTest, ArrowKeysReachFloatingPictures)
+{
+    const auto picture = std::make_shared<KPPictureNode>();
+    document->addPicture(picture);
+    embedImage(*picture, filledImage(QSize(32, 32), Qt::green));
+    picture->setFloatingTargetNode(a);
+    PMStyle::styleWithContext<PMFloatingStyle>(&context, picture.get())
+        ->setFloatingTargetOffset(QPointF(0, 300));
+    runLoop();
+    context.performLayoutIfNeeded();
+    auto *cell = dynamic_cast<KPPictureCell *>(context.cellForNode(picture.get()));
+    ASSERT_TRUE(cell);
+    const QRectF shown = context.convertRectFromCell(cell->bounds(), cell);
+    const QRectF topicRect = context.convertRectFromCell(topic(a)->bounds(), topic(a));
+    ASSERT_GT(shown.center().y(), topicRect.center().y());
+    EXPECT_EQ(context.cellAboveCell(topic(a)), cell);
+    EXPECT_EQ(context.cellBelowCell(cell), topic(a));
 }
 
 TEST(QuadrantTest, QuadrantsAroundAPoint)

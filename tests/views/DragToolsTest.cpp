@@ -9,6 +9,7 @@
 #include "views/KPBranchTitleTool.h"
 #include "views/KPDragBranchTool.h"
 #include "views/KPDragFloatingTool.h"
+#include "widgets/KPQuickViewController.h"
 
 #include <QBuffer>
 
@@ -250,6 +251,18 @@ TEST_F(FloatingDragTest, AClickSelectsAFloatingObjectAndShiftAddsAnother)
     QTest::mouseClick(map(), Qt::LeftButton, Qt::ShiftModifier, pointOfNode(picture));
     EXPECT_EQ(controller.selection()->count(), 2);
     EXPECT_TRUE(controller.selection()->containsNode(picture));
+}
+
+// A double click on a floating picture shows it in the quick view.
+TEST_F(FloatingDragTest, ADoubleClickOnAFloatingPictureOpensItsQuickView)
+{
+    KPQuickViewController *quick = KPQuickViewController::sharedController();
+    quick->view()->window()->hide();
+    QTest::mouseDClick(map(), Qt::LeftButton, {}, pointOfNode(picture));
+    QApplication::processEvents();
+    EXPECT_TRUE(quick->view()->isVisible());
+    quick->view()->window()->hide();
+    KPToolManager::sharedManager().discardCurrentTool();
 }
 
 TEST_F(FloatingDragTest, DraggedObjectsMoveByThePointerAndOneUndoPutsEachBack)
