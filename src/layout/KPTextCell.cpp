@@ -3,6 +3,7 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPConnectionCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPTimelineBarCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
@@ -46,7 +47,13 @@ QString KPTextCell::text()
     if (node() && node()->isComment())
         return static_cast<KPReferenceNode *>(node())->title();
     KPBranchNode *branch = titledBranch(node());
-    return branch ? branch->title() : QString();
+    if (!branch)
+        return {};
+    // Over a timeline the central topic tells the dates it spans.
+    if (context() && context()->isTimelineLayout() && !branch->parentBranch()
+        && branch->beginDate())
+        return branch->title() + QLatin1Char('\n') + KPTimelineBarCell::datesTextOfBranch(*branch);
+    return branch->title();
 }
 
 QFont KPTextCell::font()
@@ -314,13 +321,18 @@ void KPTextCell::correctSpelling(const QString &replacement, QPointF point)
     const auto range = misspeltRangeAtPoint(point);
     if (!range)
         return;
-    // The ranges index the text as laid out, which is what the node holds.
-    const QString corrected
-        = QString(_lines.text()).replace(range->location, range->length, replacement);
-    if (auto *title = qobject_cast<KPTextNode *>(node()))
-        title->setText(corrected);
-    else if (auto *comment = qobject_cast<KPCommentNode *>(node()))
-        comment->setTitle(corrected);
+    // The ranges index the text as laid out, which begins with what the node
+    // holds; a timeline's date line after it is no text of the node's.
+    auto *title = qobject_cast<KPTextNode *>(node());
+    auto *comment = qobject_cast<KPCommentNode *>(node());
+    QString own = title ? title->text() : comment ? comment->title() : QString();
+    if (range->location + range->length > own.size())
+        return;
+    own.replace(range->location, range->length, replacement);
+    if (title)
+        title->setText(own);
+    else if (comment)
+        comment->setTitle(own);
 }
 
 void KPTextCell::drawMisspellings(QPainter &painter, TextOrigin origin)

@@ -75,24 +75,31 @@ void KPTimelineBarCell::makeTexts()
     if (_titleText || !node || !context())
         return;
     _titleText = node->title();
-    KPDocumentNode *document = context()->document();
+    _datesText = datesTextOfBranch(*node);
+}
+
+QString KPTimelineBarCell::datesTextOfBranch(KPBranchNode &branch)
+{
+    KPDocumentNode *document = branch.documentNode();
+    if (!document)
+        return {};
     QNDateTimeFormatter &formatter = document->timeScaleFormatter();
     const qint32 fallback
         = KPDocumentNode::defaultDateResolutionForScaleType(document->timeScaleType());
-    const qint32 start = node->startFormatResolution();
+    const qint32 start = branch.startFormatResolution();
     const qint32 startResolution = start == -1 ? fallback : start;
     QString begin;
-    if (const auto date = node->beginDate()) {
+    if (const auto date = branch.beginDate()) {
         formatter.setDateResolution(startResolution);
         begin = formatter.stringForObjectValue(QVariant::fromValue(*date));
     }
     QString end;
-    if (const auto date = node->endDate()) {
-        const qint32 resolution = node->endFormatResolution();
+    if (const auto date = branch.endDate()) {
+        const qint32 resolution = branch.endFormatResolution();
         formatter.setDateResolution(resolution == -1 ? startResolution : resolution);
         end = formatter.stringForObjectValue(QVariant::fromValue(*date));
     }
-    _datesText = end.isEmpty() ? begin : QStringLiteral("%1 — %2").arg(begin, end);
+    return end.isEmpty() ? begin : QStringLiteral("%1 — %2").arg(begin, end);
 }
 
 void KPTimelineBarCell::draw(QPainter &painter)

@@ -36,6 +36,9 @@ public:
     std::optional<QString> datesText() const { return _datesText; }
     // The texts made on the first draw, kept until the layout is invalidated.
     void makeTexts();
+    // A branch's begin date, and " — " and its end date when it has one, in
+    // the document's time-scale form at the branch's resolutions.
+    static QString datesTextOfBranch(KPBranchNode &branch);
     // The tooltip's text, none while the bar was never drawn.
     std::optional<QString> tooltipText() const;
     bool showTooltipPosted() const { return _showTooltipPosted; }

@@ -5,6 +5,7 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPInfoCell.h"
 #include "layout/KPMouseEvent.h"
+#include "layout/KPTextCell.h"
 #include "layout/KPTimelineBarCell.h"
 #include "layout/KPTimelineBranchCell.h"
 #include "layout/KPTimelineCell.h"
@@ -99,6 +100,27 @@ TEST_F(TimelineTest, TopicsShowNoDatesBesideTheAxisThatDrawsThem)
     EXPECT_EQ(rows(map), QStringList({ QStringLiteral("startend"), QStringLiteral("priority") }));
     timeline();
     EXPECT_EQ(rows(context), QStringList { QStringLiteral("priority") });
+}
+
+// Over the timeline the central topic shows the dates it spans under its
+// title; on a map it shows its title alone.
+TEST_F(TimelineTest, TheCentralTopicShowsItsDatesUnderItsTitle)
+{
+    dated(root, QStringLiteral("Design"), day(2026, 3, 2), day(2026, 3, 20));
+    root->setBeginDate(day(2026, 3, 1));
+    root->setEndDate(day(2026, 4, 30));
+    KPLayoutContext &map = makeContext(KPLayoutContext::MindMap);
+    runLoop();
+    map.performLayoutIfNeeded();
+    timeline();
+    const auto title = [this](KPLayoutContext &view) {
+        KPBranchCell *topic = view.branchCellForNode(root);
+        return topic && topic->titleCell() ? topic->titleCell()->text() : QString();
+    };
+    const QString dates = KPTimelineBarCell::datesTextOfBranch(*root);
+    ASSERT_TRUE(dates.contains(QStringLiteral(" — ")));
+    EXPECT_EQ(title(context), QStringLiteral("Project\n") + dates);
+    EXPECT_EQ(title(map), QStringLiteral("Project"));
 }
 
 TEST_F(TimelineTest, LongEmptyStretchesAreCutOutOfTheAxis)
