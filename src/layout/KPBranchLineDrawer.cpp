@@ -66,6 +66,23 @@ private:
     bool _was;
 };
 
+// The round line up to the end of its corner; a straight stretch to the
+// child follows.
+QPainterPath roundCorner(QPointF from, QPointF to, const KPBranchAppearance &style, int layoutType)
+{
+    QPainterPath path(from);
+    const QPointF corner = layoutType == 4 ? QPointF(to.x(), from.y()) : QPointF(from.x(), to.y());
+    double radius = std::min(std::abs(from.x() - to.x()), std::abs(from.y() - to.y()));
+    const double maxRadius = style.branchLineMaxRadius();
+    if (maxRadius != 0)
+        radius = std::min(radius, maxRadius);
+    if (radius > 0)
+        RoundedPolygons::appendArcFromPointToPoint(path, corner, to, radius);
+    else
+        path.lineTo(corner);
+    return path;
+}
+
 } // namespace branchlinedrawer_cpp
 
 using namespace branchlinedrawer_cpp;
@@ -145,19 +162,10 @@ QPainterPath KPBranchLineDrawer::linePath(
             path.cubicTo(QPointF(from.x() - std::ceil(0.2 * dx), from.y() - std::ceil(0.9 * dy)),
                 QPointF(from.x() - std::ceil(0.7 * dx), from.y() - std::ceil(dy)), to);
         break;
-    case Round: {
-        const QPointF corner = layoutType == 4 ? QPointF(to.x(), from.y()) : QPointF(from.x(), to.y());
-        double radius = std::min(std::abs(dx), std::abs(dy));
-        const double maxRadius = style.branchLineMaxRadius();
-        if (maxRadius != 0)
-            radius = std::min(radius, maxRadius);
-        if (radius > 0)
-            RoundedPolygons::appendArcFromPointToPoint(path, corner, to, radius);
-        else
-            path.lineTo(corner);
+    case Round:
+        path = roundCorner(from, to, style, layoutType);
         path.lineTo(to);
         break;
-    }
     default:
         break;
     }
@@ -242,7 +250,16 @@ void KPBranchLineDrawer::drawBranchLine(QPainter &painter, QPointF from, QPointF
     painter.setBrush(Qt::NoBrush);
     const bool thin = manageAntialiasing && style.branchLineWidth() < 2;
     const QPainterPath path = linePath(type, from, to, style, layoutType);
-    {
+    if (thin && type == Round) {
+        // The corner stays smooth; the straight stretch after it is drawn
+        // crisp, as the square lines are.
+        const QPainterPath corner = roundCorner(from, to, style, layoutType);
+        painter.strokePath(corner, pen);
+        QPainterPath straight(corner.currentPosition());
+        straight.lineTo(to);
+        const AntialiasingOff off(painter, true);
+        painter.strokePath(straight, pen);
+    } else {
         const AntialiasingOff off(painter, thin && type == Square);
         painter.strokePath(path, pen);
     }

@@ -1,6 +1,7 @@
 #include "LayoutTestSupport.h"
 
 #include "layout/KPBezierUtils.h"
+#include "layout/KPBranchAppearance.h"
 #include "layout/KPBranchLineDrawer.h"
 #include "layout/KPShapeDrawer.h"
 #include "styles/PMBorderStyle.h"
@@ -159,6 +160,29 @@ TEST_F(BranchLineTest, RoundCornerIsLimitedByTheMaximumRadius)
     EXPECT_TRUE(pointsOf(path).contains(QPointF(0, -53)));
     EXPECT_EQ(lastPoint(path), QPointF(100, -60));
     EXPECT_NEAR(length(path), 60 + 100 - 14 + M_PI * 7 / 2, 0.2);
+}
+
+// Thin round lines draw their straight stretch without antialiasing, as the
+// square lines do: a line on whole coordinates fills one row of pixels.
+TEST_F(BranchLineTest, ThinRoundLinesDrawTheirStraightStretchCrisp)
+{
+    style->setBranchLineTypeName(QStringLiteral("roundbranchline"));
+    style->setBranchLineWidth(1);
+    const auto rowsAt = [this](bool manage) {
+        QImage image(60, 60, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        KPBranchLineDrawer::drawBranchLine(
+            painter, QPointF(5, 5), QPointF(50, 40), KPBranchAppearance(*style), 2, manage);
+        EXPECT_TRUE(painter.testRenderHint(QPainter::Antialiasing));
+        painter.end();
+        int touched = 0;
+        for (int y = 35; y < 46; ++y)
+            touched += image.pixelColor(40, y) != QColor(Qt::white) ? 1 : 0;
+        return touched;
+    };
+    EXPECT_LT(rowsAt(true), rowsAt(false));
 }
 
 } // namespace
