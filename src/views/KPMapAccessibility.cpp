@@ -8,6 +8,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "styles/PMBoundaryStyle.h"
@@ -136,11 +137,15 @@ QString KPMapAccessibility::cellTitle(KPLayoutCell *cell)
         const QStringList icons = branch->icons();
         if (icons.isEmpty())
             return title;
-        // No tooltip store for icons yet: an icon is named by its name.
         title += icons.size() == 1 ? accessibilityText(" Applied icon: ")
                                    : accessibilityText(" Applied icons: ");
-        for (const QString &icon : icons)
-            title += icon + QLatin1Char(' ');
+        // An icon the library has no tooltip for (or no library at all)
+        // is still named, by its file name, rather than left silent.
+        const KPDocumentIconsStorage *library = KPDocumentIconsStorage::installed();
+        for (const QString &icon : icons) {
+            const QString tip = library ? library->toolTipForName(icon) : QString();
+            title += (tip.isEmpty() ? icon : tip) + QLatin1Char(' ');
+        }
         return title;
     }
     if (dynamic_cast<KPTextCell *>(cell))
@@ -408,5 +413,5 @@ QAccessibleInterface *KPAccessibleMapView::childAt(int x, int y) const
 QAccessibleInterface *KPAccessibleMapView::focusChild() const
 {
     const QList<QAccessibleInterface *> selected = selectedChildren();
-    return selected.isEmpty() ? nullptr : selected.constLast();
+    return selected.isEmpty() ? QAccessibleWidget::focusChild() : selected.constLast();
 }

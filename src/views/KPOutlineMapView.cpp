@@ -239,13 +239,13 @@ QObject *KPOutlineMapView::controllerObject() const
 
 bool KPOutlineMapView::performCommand(const char *name)
 {
-    QObject *target = controllerObject();
-    if (!target)
+    if (!_controller)
         return false;
+    QObject *target = controllerObject();
     // Commands the window leaves to its responders (the task sheet's) are
     // found along its chain, without this view as their sender.
     const QByteArray signature = QByteArray(name) + QByteArrayLiteral("(QObject*)");
-    if (target->metaObject()->indexOfMethod(signature.constData()) < 0)
+    if (!target || target->metaObject()->indexOfMethod(signature.constData()) < 0)
         return _controller->performWindowCommand(QString::fromLatin1(name));
     return QMetaObject::invokeMethod(
         target, name, Qt::DirectConnection, Q_ARG(QObject *, static_cast<QObject *>(this)));

@@ -250,6 +250,93 @@ TEST_F(OutlineTest, StructureCommands)
     expectInStep();
 }
 
+// Return and its modifiers ask the window for a topic and then open the new
+// row's title; Alt with the vertical arrows moves a topic among its siblings
+// and stops at either end; Escape leaves several selected topics for the
+// document.
+TEST_F(OutlineTest, KeysOnTheSelectedRow)
+{
+    controller->show();
+    outline->expandAll();
+    outline->setFocus();
+    const struct
+    {
+        Qt::KeyboardModifiers modifiers;
+        const char *command;
+    } returns[] = { { Qt::NoModifier, "addBranch" }, { Qt::AltModifier, "addBranch" },
+        { Qt::ControlModifier, "addSubbranch" }, { Qt::ShiftModifier, "addPrebranch" } };
+    for (const auto &each : returns) {
+        select(b);
+        controller->commands.clear();
+        QTest::keyClick(outline, Qt::Key_Return, each.modifiers);
+        EXPECT_EQ(controller->commands, QStringList { each.command }) << each.command;
+        platform::RunLoop::runFor(0.01);
+        EXPECT_TRUE(outline->isEditing()) << "the selected row's title opens";
+        KPToolManager::sharedManager().finalizeCurrentTool();
+        outline->discardEditing();
+    }
+
+    const auto another = std::make_shared<KPBranchNode>();
+    another->setTitle(QStringLiteral("Other"));
+    node()->addRootBranch(another);
+    outline->expandAll();
+    const struct
+    {
+        KPBranchNode *topic;
+        int key;
+        QString tree;
+    } moves[] = {
+        { a, Qt::Key_Up, QStringLiteral("Root[A[A1] B C] Other") },
+        { c, Qt::Key_Down, QStringLiteral("Root[A[A1] B C] Other") },
+        { c, Qt::Key_Up, QStringLiteral("Root[A[A1] C B] Other") },
+        { another.get(), Qt::Key_Up, QStringLiteral("Other Root[A[A1] C B]") },
+    };
+    for (const auto &move : moves) {
+        select(move.topic);
+        QTest::keyClick(outline, move.key, Qt::AltModifier);
+        EXPECT_EQ(treeOf(node()->rootBranches()), move.tree) << move.topic->title().toStdString();
+        EXPECT_EQ(KPViewSelection::selection(outline->layoutContext())->lastNode(), move.topic);
+    }
+    expectInStep();
+
+    KPViewSelection::setSelection(
+        outline->layoutContext(), KPSelection::selectionWithArray(QList<KPNode *> { b, c }));
+    QTest::keyClick(outline, Qt::Key_Escape);
+    EXPECT_TRUE(KPViewSelection::selection(outline->layoutContext())->isDocument());
+}
+
+TEST_F(OutlineTest, WhichCellsMayBeEdited)
+{
+    b->setBeginDate(QNDateTime::initWithYears(2026, 3, 2));
+    const struct
+    {
+        qint32 scale;
+        int column;
+        KPBranchNode *topic;
+        bool editable;
+    } cases[] = {
+        { 0, KPOutlineColumns::Title, a, true },
+        { 0, KPOutlineColumns::End, a, false }, // no begin date
+        { 0, KPOutlineColumns::End, b, true },
+        { 0, KPOutlineColumns::Work, b, false }, // no assignments
+        { 0, KPOutlineColumns::Duration, a, true },
+        { 6, KPOutlineColumns::Duration, a, false }, // its duration comes from A1
+        { 6, KPOutlineColumns::Duration, a1, true },
+        { 6, KPOutlineColumns::Start, a, false },
+        { 6, KPOutlineColumns::Title, a, true },
+    };
+    for (const auto &each : cases) {
+        node()->setTimeScaleType(each.scale);
+        EXPECT_EQ(model()->isEditable(each.column, each.topic), each.editable)
+            << "scale " << each.scale << " column " << each.column << " "
+            << each.topic->title().toStdString();
+    }
+    node()->setTimeScaleType(0);
+    node()->setReadonly(true);
+    EXPECT_FALSE(model()->isEditable(KPOutlineColumns::Title, a)) << "read-only";
+    node()->setReadonly(false);
+}
+
 TEST_F(OutlineTest, RemovingANestedSelectionRemovesTheSubtreeOnceAndSelectsTheParent)
 {
     outline->expandAll();
@@ -273,9 +360,20 @@ TEST_F(OutlineTest, DragsCarryAPrivateTypeAndPlainTextIsNeverAMove)
 
     QMimeData text;
     text.setText(KPSelection::selectionWithNode(c)->stringRepresentation());
+    controller->commandContext = outline->layoutContext();
     EXPECT_TRUE(outline->acceptDrop(&text, a, -1));
     EXPECT_EQ(treeOf(node()->rootBranches()), QStringLiteral("Root[A[A1] B C]"));
+    EXPECT_EQ(KPViewSelection::selection(outline->layoutContext())->lastNode(), a);
+    EXPECT_TRUE(a->textnotes().isEmpty()) << "the window adds it once the drop has ended";
+    platform::RunLoop::runFor(0.01);
     ASSERT_EQ(a->textnotes().size(), 1);
+    QMimeData address;
+    address.setText(QStringLiteral("https://example.org/plan"));
+    EXPECT_TRUE(outline->acceptDrop(&address, b, -1));
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(controller->links, QList<QUrl> { QUrl(QStringLiteral("https://example.org/plan")) })
+        << "an address is offered to the hyperlink panel";
+    EXPECT_TRUE(b->attachments().isEmpty());
 
     // Onto itself or below itself is refused; back at its own place is no step.
     EXPECT_FALSE(outline->canDrop(drag.get(), c));
@@ -670,6 +768,21 @@ TEST_F(InplaceOutlineTest, ShowsOneTopicWithoutFocusingTheDocument)
     EXPECT_TRUE(tool->commitTool());
     EXPECT_TRUE(tool->commitTool());
     EXPECT_EQ(current(), tool);
+}
+
+TEST_F(InplaceOutlineTest, TheMapScrollsToShowTheWholeOutline)
+{
+    KPScalingScrollView::setAnimationDuration(0);
+    controller.scrollView->setScaleFactor(3.0, false);
+    controller.context()->performLayoutIfNeeded();
+    QCoreApplication::processEvents();
+    KPInplaceOutlineTool *tool = start(topic);
+    ASSERT_TRUE(tool);
+    QCoreApplication::processEvents();
+    const QRect visible = controller.mapView->visibleRegion().boundingRect();
+    EXPECT_TRUE(visible.contains(tool->outlineView()->geometry()))
+        << "visible " << visible.x() << "," << visible.y() << " " << visible.width() << "x"
+        << visible.height();
 }
 
 TEST_F(InplaceOutlineTest, ATopicWithoutSubtopicsShowsNothing)
