@@ -357,7 +357,7 @@ bool KPOutlineMapView::opensEveryBranch() const
 
 void KPOutlineMapView::branchesChanged()
 {
-    if (_postUpdateCollapse)
+    if (_postUpdateCollapse || _syncing)
         return;
     _postUpdateCollapse = true;
     platform::RunLoop::main().perform(
@@ -378,6 +378,8 @@ void KPOutlineMapView::userExpanded(const QModelIndex &index, bool expanded)
         return;
     }
     const auto style = branch->branchStyle();
+    // The row is already as the flag will say: the change notice asks for no walk.
+    const QScopedValueRollback<bool> own(_syncing, true);
     if (style->branchCollapsed() == expanded)
         style->setBranchCollapsed(!expanded);
 }

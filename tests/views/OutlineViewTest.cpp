@@ -219,6 +219,40 @@ TEST_F(OutlineTest, FocusShowsOneTopRowAndAFilterHidesRowsAtEveryLevel)
     outline->layoutContext()->setFocusedBranch(nullptr);
     model()->reload();
     EXPECT_EQ(treeOf(*model()), QStringLiteral("Root[A[A1] B C]"));
+
+    // Only A1 and what leads to it carry the icon's filter: B and C go, and
+    // focus on B is ignored while the filter is on.
+    a1->appendIcon(QStringLiteral("flag"));
+    outline->layoutContext()->setFocusedBranch(b);
+    node()->applyFilterIcon(QStringLiteral("flag"));
+    model()->reload();
+    EXPECT_EQ(treeOf(*model()), QStringLiteral("Root[A[A1]]"));
+    node()->resetActiveFilter();
+    outline->layoutContext()->setFocusedBranch(nullptr);
+}
+
+// Opening and closing rows is the branches' collapsed flag, both ways; a
+// top-level row stays open.
+TEST_F(OutlineTest, CollapsingRowsAndTheCollapsedFlagFollowEachOther)
+{
+    outline->expandAll();
+    const QModelIndex rowA = model()->indexForBranch(a);
+    outline->collapse(rowA);
+    EXPECT_TRUE(a->branchStyle()->branchCollapsed());
+    endUndoGroup();
+    node()->undoManager()->undo();
+    EXPECT_FALSE(a->branchStyle()->branchCollapsed()) << "one undoable change";
+
+    a->branchStyle()->setBranchCollapsed(true);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_FALSE(outline->isExpanded(model()->indexForBranch(a)));
+    a->branchStyle()->setBranchCollapsed(false);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_TRUE(outline->isExpanded(model()->indexForBranch(a)));
+
+    outline->collapse(model()->indexForBranch(root));
+    EXPECT_TRUE(outline->isExpanded(model()->indexForBranch(root)));
+    EXPECT_FALSE(root->branchStyle()->branchCollapsed());
 }
 
 // Indent, outdent and moves as the window's commands call them.
@@ -488,6 +522,40 @@ TEST_F(OutlineTest, TypedResourcesJoinTheDocumentAndKeepTheirShares)
     EXPECT_DOUBLE_EQ(ben->units(), 0.5);
     EXPECT_EQ(model()->indexForBranch(b, KPOutlineColumns::Resources).data().toString(),
         QStringLiteral("Ana;Ben[50%]"));
+}
+
+// Work is typed in decimal hours and kept in whole minutes; the cell shows
+// hours again, "hr" for exactly one.
+TEST_F(OutlineTest, TypedWorkIsHoursAndMinutes)
+{
+    node()->setTimeScaleType(6);
+    ASSERT_TRUE(model()->setValueForColumn(KPOutlineColumns::Resources, b, QStringLiteral("Ana")));
+    auto *task = qobject_cast<KPTaskNode *>(b->taskNode().get());
+    ASSERT_TRUE(task);
+    const struct
+    {
+        const char *typed;
+        double seconds;
+        const char *shown;
+    } cases[] = { { "2.5", 2.5 * 3600, "2.50 hrs" }, { "1", 3600, "1 hr" },
+        { "1.7", 102 * 60, "1.70 hrs" } };
+    for (const auto &each : cases) {
+        ASSERT_TRUE(model()->setValueForColumn(KPOutlineColumns::Work, b, QString::fromLatin1(each.typed)))
+            << each.typed;
+        EXPECT_DOUBLE_EQ(task->workDuration(), each.seconds) << each.typed;
+        EXPECT_EQ(model()->indexForBranch(b, KPOutlineColumns::Work).data().toString(),
+            QString::fromLatin1(each.shown));
+    }
+}
+
+// Task management picks priorities and completion from lists.
+TEST_F(OutlineTest, TaskManagementPopUpsStoreTheirSteps)
+{
+    node()->setTimeScaleType(5);
+    ASSERT_TRUE(model()->setValueForColumn(KPOutlineColumns::Priority, b, 2));
+    EXPECT_EQ(b->priority(), 1000) << "High";
+    ASSERT_TRUE(model()->setValueForColumn(KPOutlineColumns::Completion, b, 7));
+    EXPECT_EQ(b->complete(), 70);
 }
 
 TEST(OutlineRelations, DiffKeepsTheFirstOfTwoLinksToAnEntryAndChangesInPlace)
