@@ -17,6 +17,7 @@
 #include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
 #include "views/KPViewSelection.h"
+#include "views/QNZoomSlider.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -57,8 +58,28 @@ public:
     }
 };
 
+// The zoom slider reads as the percentage it shows ("125 %").
+class AccessibleZoomSlider : public QAccessibleWidget
+{
+public:
+    explicit AccessibleZoomSlider(QWidget *slider)
+        : QAccessibleWidget(slider, QAccessible::Slider)
+    {
+    }
+    QString text(QAccessible::Text type) const override
+    {
+        auto *slider = qobject_cast<QNZoomSlider *>(object());
+        if (type == QAccessible::Value && slider)
+            return QStringLiteral("%1 %").arg(qint64(slider->doubleValue()));
+        return QAccessibleWidget::text(type);
+    }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
+    if (className == QLatin1String("QNZoomSlider"))
+        if (auto *slider = qobject_cast<QNZoomSlider *>(object))
+            return new AccessibleZoomSlider(slider);
     if (className == QLatin1String("KPMindMapView"))
         if (auto *map = qobject_cast<KPMindMapView *>(object))
             return new KPAccessibleMapView(map);

@@ -565,9 +565,9 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         const std::optional<double> hours = numberFrom(value);
         if (!task || !hours)
             return false;
-        // Whole minutes, rounded: 1.7 hours is 1:42, not the 1:41 that the
-        // binary fraction would truncate to.
-        const qint64 total = std::llround(*hours * 60.0);
+        // Whole minutes, the seconds cut off; the small allowance keeps a
+        // binary fraction just under its decimal (1.7 hours is 1:42, not 1:41).
+        const qint64 total = qint64(std::floor(*hours * 60.0 + 1e-6));
         task->setWork(QNTimeSpanTask::timeSpanTaskWithDays(0, total / 60, total % 60, 0));
         return true;
     }

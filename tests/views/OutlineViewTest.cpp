@@ -1,6 +1,7 @@
 #include "ViewsTestSupport.h"
 
 #include "dates/QNDateTimeFormatter.h"
+#include "styles/PMDocumentStyle.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
@@ -524,8 +525,8 @@ TEST_F(OutlineTest, TypedResourcesJoinTheDocumentAndKeepTheirShares)
         QStringLiteral("Ana;Ben[50%]"));
 }
 
-// Work is typed in decimal hours and kept in whole minutes; the cell shows
-// hours again, "hr" for exactly one.
+// Work is typed in decimal hours and kept in whole minutes, the seconds cut
+// off; the cell shows hours again, "hr" for exactly one.
 TEST_F(OutlineTest, TypedWorkIsHoursAndMinutes)
 {
     node()->setTimeScaleType(6);
@@ -538,7 +539,7 @@ TEST_F(OutlineTest, TypedWorkIsHoursAndMinutes)
         double seconds;
         const char *shown;
     } cases[] = { { "2.5", 2.5 * 3600, "2.50 hrs" }, { "1", 3600, "1 hr" },
-        { "1.7", 102 * 60, "1.70 hrs" } };
+        { "1.7", 102 * 60, "1.70 hrs" }, { "1.999", 119 * 60, "1.98 hrs" } };
     for (const auto &each : cases) {
         ASSERT_TRUE(model()->setValueForColumn(KPOutlineColumns::Work, b, QString::fromLatin1(each.typed)))
             << each.typed;
@@ -546,6 +547,19 @@ TEST_F(OutlineTest, TypedWorkIsHoursAndMinutes)
         EXPECT_EQ(model()->indexForBranch(b, KPOutlineColumns::Work).data().toString(),
             QString::fromLatin1(each.shown));
     }
+}
+
+// A numbered title shows its number in the row, never in the editor, and an
+// edit writes the title alone.
+TEST_F(OutlineTest, TheNumberOfATitleIsShownButNeverEdited)
+{
+    node()->documentStyle()->setDocumentBranchNumbering(1);
+    const QModelIndex title = model()->indexForBranch(b, KPOutlineColumns::Title);
+    EXPECT_EQ(title.data(Qt::DisplayRole).toString(), QStringLiteral("2. B"));
+    EXPECT_EQ(title.data(Qt::EditRole).toString(), QStringLiteral("B"));
+    ASSERT_TRUE(model()->setData(title, QStringLiteral("Bee"), Qt::EditRole));
+    EXPECT_EQ(b->title(), QStringLiteral("Bee"));
+    EXPECT_EQ(title.data(Qt::DisplayRole).toString(), QStringLiteral("2. Bee"));
 }
 
 // Task management picks priorities and completion from lists.
