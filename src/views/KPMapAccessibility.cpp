@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWindow>
+#include <functional>
 
 namespace mapaccessibility {
 
@@ -43,49 +44,45 @@ bool boundaryShown(KPBranchGroupCell *group)
         && group->context()->styleForBranch(branch)->boundaryStyle()->boundaryShow();
 }
 
-// The announcement label speaks as a notification.
-class AccessibleAnnouncement : public QAccessibleWidget
+// A widget that says one of its texts itself: the announcement label speaks
+// its text as a notification, the zoom slider its percentage ("125 %").
+class AccessibleSayingWidget : public QAccessibleWidget
 {
 public:
-    explicit AccessibleAnnouncement(QWidget *label)
-        : QAccessibleWidget(label, QAccessible::Notification)
+    using Saying = std::function<QString(QWidget *)>;
+    AccessibleSayingWidget(QWidget *widget, QAccessible::Role role, QAccessible::Text said, Saying saying)
+        : QAccessibleWidget(widget, role)
+        , _said(said)
+        , _saying(std::move(saying))
     {
     }
     QString text(QAccessible::Text type) const override
     {
-        auto *label = qobject_cast<QLabel *>(object());
-        return type == QAccessible::Name && label ? label->text() : QAccessibleWidget::text(type);
+        return type == _said ? _saying(widget()) : QAccessibleWidget::text(type);
     }
-};
 
-// The zoom slider reads as the percentage it shows ("125 %").
-class AccessibleZoomSlider : public QAccessibleWidget
-{
-public:
-    explicit AccessibleZoomSlider(QWidget *slider)
-        : QAccessibleWidget(slider, QAccessible::Slider)
-    {
-    }
-    QString text(QAccessible::Text type) const override
-    {
-        auto *slider = qobject_cast<QNZoomSlider *>(object());
-        if (type == QAccessible::Value && slider)
-            return QStringLiteral("%1 %").arg(qint64(slider->doubleValue()));
-        return QAccessibleWidget::text(type);
-    }
+private:
+    QAccessible::Text _said;
+    Saying _saying;
 };
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("QNZoomSlider"))
         if (auto *slider = qobject_cast<QNZoomSlider *>(object))
-            return new AccessibleZoomSlider(slider);
+            return new AccessibleSayingWidget(slider, QAccessible::Slider, QAccessible::Value,
+                [](QWidget *shown) {
+                    return QStringLiteral("%1 %").arg(
+                        qint64(static_cast<QNZoomSlider *>(shown)->doubleValue()));
+                });
     if (className == QLatin1String("KPMindMapView"))
         if (auto *map = qobject_cast<KPMindMapView *>(object))
             return new KPAccessibleMapView(map);
     if (className == QLatin1String("QLabel") && object
         && object->objectName() == QLatin1String("KPAccessibilityAnnouncement"))
-        return new AccessibleAnnouncement(static_cast<QWidget *>(object));
+        return new AccessibleSayingWidget(static_cast<QWidget *>(object),
+            QAccessible::Notification, QAccessible::Name,
+            [](QWidget *shown) { return static_cast<QLabel *>(shown)->text(); });
     return nullptr;
 }
 
