@@ -38,6 +38,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 namespace {
 
@@ -338,6 +339,16 @@ TEST_F(OutlineTest, KeysOnTheSelectedRow)
         outline->layoutContext(), KPSelection::selectionWithArray(QList<KPNode *> { b, c }));
     QTest::keyClick(outline, Qt::Key_Escape);
     EXPECT_TRUE(KPViewSelection::selection(outline->layoutContext())->isDocument());
+
+    // Space opens the title as it is, all of it selected, and types nothing.
+    select(b);
+    QTest::keyClick(outline, Qt::Key_Space);
+    ASSERT_TRUE(outline->isEditing());
+    auto *editor = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("B"));
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("B"));
+    outline->discardEditing();
 }
 
 TEST_F(OutlineTest, WhichCellsMayBeEdited)
