@@ -6,6 +6,7 @@
 #include "views/KPSuggestionController.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -27,6 +28,10 @@ KPAutocompleteTextView::KPAutocompleteTextView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Assistive tools hear every in-place editor under one name, whatever it edits.
+    const QString name = QCoreApplication::translate("Accessibility", "Edit Field");
+    setAccessibleName(name);
+    setAccessibleDescription(name);
     // Words a web service sends late land in the list only while the user
     // still has the text they were asked for.
     platform::NotificationCenter::defaultCenter().addObserver(this,

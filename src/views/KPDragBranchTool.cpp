@@ -83,9 +83,10 @@ bool KPDragBranchTool::onSendEvent(QObject *, QEvent *event)
                 finishDrag();
             },
             [this] {
-                clearPlaceholder();
+                // Escape cancels: a topic moved freely goes back to where it
+                // started, and nothing reaches the undo stack.
                 _candidate = nullptr;
-                finishDrag();
+                discardTool();
             } });
 }
 

@@ -15,7 +15,7 @@ class PMBranchStyle;
 // as children (the topic highlighted, a placeholder in its sub-tree);
 // elsewhere a root topic, and a main topic of a custom layout, follows the
 // pointer. The release re-parents or keeps the offset as one undo step;
-// Escape re-parents nothing.
+// Escape moves nothing and puts a freely moved topic back.
 class KPDragBranchTool : public KPTool
 {
     Q_OBJECT

@@ -32,7 +32,9 @@ QPointF offsetOf(KPNode *node)
     return style ? style->floatingTargetOffset() : QPointF();
 }
 
-void tie(KPNode *node, KPNode *target)
+// Not named tie: a node's std::enable_shared_from_this base brings std::tie
+// into the lookup, which takes the guarded pointers without conversion.
+void tieToTarget(KPNode *node, KPNode *target)
 {
     auto *floating = qobject_cast<KPFloatingNode *>(node);
     if (floating && floating->floatingTargetNode() != target)
@@ -169,14 +171,14 @@ void KPDragFloatingTool::performDrag(QPointF point, Qt::KeyboardModifiers modifi
         if (_lastTarget) {
             if ((modifiers & Qt::AltModifier) || targetOf(node) == _lastTarget)
                 continue;
-            tie(node, _lastTarget);
+            tieToTarget(node, _lastTarget);
             setOffset(node,
                 convertOffset(dragged.startOffset, cellOf(dragged.startTarget),
                     ctx->branchCellForNode(_lastTarget)));
             continue;
         }
         if (targetOf(node) != dragged.startTarget)
-            tie(node, dragged.startTarget);
+            tieToTarget(node, dragged.startTarget);
         setOffset(node,
             QPointF(std::floor(dragged.startOffset.x() - _startPoint.x() + _currentPoint.x()),
                 std::floor(dragged.startOffset.y() - _startPoint.y() + _currentPoint.y())));
@@ -186,7 +188,7 @@ void KPDragFloatingTool::performDrag(QPointF point, Qt::KeyboardModifiers modifi
 void KPDragFloatingTool::putBack(const Dragged &dragged)
 {
     const KPUndoPause pause(documentNode());
-    tie(dragged.node, dragged.startTarget);
+    tieToTarget(dragged.node, dragged.startTarget);
     setOffset(dragged.node, dragged.startOffset);
 }
 
@@ -201,7 +203,7 @@ bool KPDragFloatingTool::completePictureOverTopic(const Dragged &dragged, KPBran
         const QSize size = picture->adjustSize(picture->pictureStyle()->pictureSize().toSize());
         putBack(dragged);
         const auto keep = std::static_pointer_cast<KPPictureNode>(picture->shared_from_this());
-        tie(picture, nullptr);
+        tieToTarget(picture, nullptr);
         documentNode()->removePicture(keep);
         topic->setPicture(keep);
         context()->styleForBranch(topic)->setBranchPicturePosition(
@@ -213,7 +215,7 @@ bool KPDragFloatingTool::completePictureOverTopic(const Dragged &dragged, KPBran
     }
     if (zone == 4 && topic != dragged.startTarget) {
         putBack(dragged);
-        tie(picture, topic);
+        tieToTarget(picture, topic);
         setOffset(picture,
             convertOffset(dragged.startOffset, cellOf(dragged.startTarget),
                 context()->branchCellForNode(topic)));
@@ -262,7 +264,7 @@ void KPDragFloatingTool::completeDrag(Qt::KeyboardModifiers modifiers)
         KPNode *target = targetOf(node);
         const QPointF offset = offsetOf(node);
         putBack(object);
-        tie(node, target);
+        tieToTarget(node, target);
         setOffset(node, offset);
     }
     endGesture();

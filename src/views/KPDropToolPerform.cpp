@@ -16,12 +16,15 @@
 #include "styles/PMFloatingStyle.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPMindMapView.h"
+#include "views/KPWindowControlling.h"
 
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 #include <QUuid>
 #include <exception>
 
@@ -138,8 +141,9 @@ bool KPDropTool::dropMediaItem(Drop &drop)
         if (path.isEmpty() || type < 0)
             return false;
         KPReferenceMediaCatalog::shared()->addToRecent(uid);
+        // Without a topic to attach it to, nothing was dropped.
         if (!branch)
-            return true;
+            return false;
         std::shared_ptr<KPReferenceNode> attachment = branch->addAttachmentWithType(type);
         attachment->setFilePath(path);
         attachment->setTitle(name);
@@ -365,21 +369,27 @@ bool KPDropTool::dropText(Drop &drop)
         if (!typed.scheme().isEmpty() && !typed.host().isEmpty())
             url = typed;
     }
-    if (branch && !url.isEmpty()) {
+    if (!url.isEmpty()) {
+        // Only a topic takes a link; on empty canvas nothing would be added.
+        if (!branch)
+            return false;
         context()->setSelection(KPSelection::selectionWithNode(branch));
-        std::shared_ptr<KPReferenceNode> link = branch->addAttachment();
-        link->setTargetRef(url.toString());
-        link->setTitle(text.trimmed().isEmpty() ? url.toString() : text.trimmed());
+        // The window asks in a modal panel, which must not open inside the
+        // system's drop.
+        QTimer::singleShot(0, canvasView(), [canvas = QPointer<QWidget>(canvasView()), url] {
+            if (KPWindowControlling *window = KPWindowControlling::controllerForWidget(canvas))
+                window->addHyperlinkAttachmentWithURL(url);
+        });
         return true;
     }
     if (text.isEmpty())
         return false;
     if (branch) {
         context()->setSelection(KPSelection::selectionWithNode(branch));
-        const auto note = branch->addTextnote();
-        note->setTextString(text);
-        drop.citationOwner = note.get();
-        return true;
+        KPWindowControlling *window = controller();
+        KPCommentNode *note = window ? window->addTextNoteWithString(text) : nullptr;
+        drop.citationOwner = note;
+        return note != nullptr;
     }
     auto note = std::make_shared<KPCommentNode>();
     note->setPlainText(true);

@@ -8,6 +8,7 @@
 #include "views/KPMindMapView.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
+#include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
 #include "views/KPWindowControlling.h"
 
@@ -74,6 +75,13 @@ void KPInplaceOutlineTool::startWithEvent(QEvent *event)
         _outlineView->resize(width, content);
     _outlineView->show();
     _outlineView->raise();
+    // A topic near the edge would open its outline out of sight.
+    if (KPScalingScrollView *scroll = canvas->scalingScrollView()) {
+        const QRect frame = _outlineView->geometry();
+        scroll->scrollRectToVisible(QRectF(canvas->viewPointFromWidget(frame.topLeft()),
+            canvas->viewPointFromWidget(frame.bottomRight() + QPoint(1, 1)))
+                                        .normalized());
+    }
     _outlineView->setFocus();
 }
 

@@ -8,6 +8,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "styles/PMBoundaryStyle.h"
@@ -16,11 +17,13 @@
 #include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
 #include "views/KPViewSelection.h"
+#include "views/QNZoomSlider.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWindow>
+#include <functional>
 
 namespace mapaccessibility {
 
@@ -41,29 +44,45 @@ bool boundaryShown(KPBranchGroupCell *group)
         && group->context()->styleForBranch(branch)->boundaryStyle()->boundaryShow();
 }
 
-// The announcement label speaks as a notification.
-class AccessibleAnnouncement : public QAccessibleWidget
+// A widget that says one of its texts itself: the announcement label speaks
+// its text as a notification, the zoom slider its percentage ("125 %").
+class AccessibleSayingWidget : public QAccessibleWidget
 {
 public:
-    explicit AccessibleAnnouncement(QWidget *label)
-        : QAccessibleWidget(label, QAccessible::Notification)
+    using Saying = std::function<QString(QWidget *)>;
+    AccessibleSayingWidget(QWidget *widget, QAccessible::Role role, QAccessible::Text said, Saying saying)
+        : QAccessibleWidget(widget, role)
+        , _said(said)
+        , _saying(std::move(saying))
     {
     }
     QString text(QAccessible::Text type) const override
     {
-        auto *label = qobject_cast<QLabel *>(object());
-        return type == QAccessible::Name && label ? label->text() : QAccessibleWidget::text(type);
+        return type == _said ? _saying(widget()) : QAccessibleWidget::text(type);
     }
+
+private:
+    QAccessible::Text _said;
+    Saying _saying;
 };
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
+    if (className == QLatin1String("QNZoomSlider"))
+        if (auto *slider = qobject_cast<QNZoomSlider *>(object))
+            return new AccessibleSayingWidget(slider, QAccessible::Slider, QAccessible::Value,
+                [](QWidget *shown) {
+                    return QStringLiteral("%1 %").arg(
+                        qint64(static_cast<QNZoomSlider *>(shown)->doubleValue()));
+                });
     if (className == QLatin1String("KPMindMapView"))
         if (auto *map = qobject_cast<KPMindMapView *>(object))
             return new KPAccessibleMapView(map);
     if (className == QLatin1String("QLabel") && object
         && object->objectName() == QLatin1String("KPAccessibilityAnnouncement"))
-        return new AccessibleAnnouncement(static_cast<QWidget *>(object));
+        return new AccessibleSayingWidget(static_cast<QWidget *>(object),
+            QAccessible::Notification, QAccessible::Name,
+            [](QWidget *shown) { return static_cast<QLabel *>(shown)->text(); });
     return nullptr;
 }
 
@@ -136,11 +155,15 @@ QString KPMapAccessibility::cellTitle(KPLayoutCell *cell)
         const QStringList icons = branch->icons();
         if (icons.isEmpty())
             return title;
-        // No tooltip store for icons yet: an icon is named by its name.
         title += icons.size() == 1 ? accessibilityText(" Applied icon: ")
                                    : accessibilityText(" Applied icons: ");
-        for (const QString &icon : icons)
-            title += icon + QLatin1Char(' ');
+        // An icon the library has no tooltip for (or no library at all)
+        // is still named, by its file name, rather than left silent.
+        const KPDocumentIconsStorage *library = KPDocumentIconsStorage::installed();
+        for (const QString &icon : icons) {
+            const QString tip = library ? library->toolTipForName(icon) : QString();
+            title += (tip.isEmpty() ? icon : tip) + QLatin1Char(' ');
+        }
         return title;
     }
     if (dynamic_cast<KPTextCell *>(cell))
@@ -408,5 +431,5 @@ QAccessibleInterface *KPAccessibleMapView::childAt(int x, int y) const
 QAccessibleInterface *KPAccessibleMapView::focusChild() const
 {
     const QList<QAccessibleInterface *> selected = selectedChildren();
-    return selected.isEmpty() ? nullptr : selected.constLast();
+    return selected.isEmpty() ? QAccessibleWidget::focusChild() : selected.constLast();
 }

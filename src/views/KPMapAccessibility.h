@@ -18,7 +18,8 @@ class KPNode;
 // editor is the canvas's only child. The answers are computed on every
 // request from the layout context, so they follow every re-layout.
 namespace KPMapAccessibility {
-// Makes the map views and the announcement labels answer; once at start-up.
+// Makes the map views, the zoom slider and the announcement labels answer;
+// once at start-up.
 void install();
 
 // What a cell says about itself; an inactive cell is not exposed.

@@ -239,13 +239,13 @@ QObject *KPOutlineMapView::controllerObject() const
 
 bool KPOutlineMapView::performCommand(const char *name)
 {
-    QObject *target = controllerObject();
-    if (!target)
+    if (!_controller)
         return false;
+    QObject *target = controllerObject();
     // Commands the window leaves to its responders (the task sheet's) are
     // found along its chain, without this view as their sender.
     const QByteArray signature = QByteArray(name) + QByteArrayLiteral("(QObject*)");
-    if (target->metaObject()->indexOfMethod(signature.constData()) < 0)
+    if (!target || target->metaObject()->indexOfMethod(signature.constData()) < 0)
         return _controller->performWindowCommand(QString::fromLatin1(name));
     return QMetaObject::invokeMethod(
         target, name, Qt::DirectConnection, Q_ARG(QObject *, static_cast<QObject *>(this)));
@@ -357,7 +357,7 @@ bool KPOutlineMapView::opensEveryBranch() const
 
 void KPOutlineMapView::branchesChanged()
 {
-    if (_postUpdateCollapse)
+    if (_postUpdateCollapse || _syncing)
         return;
     _postUpdateCollapse = true;
     platform::RunLoop::main().perform(
@@ -378,6 +378,8 @@ void KPOutlineMapView::userExpanded(const QModelIndex &index, bool expanded)
         return;
     }
     const auto style = branch->branchStyle();
+    // The row is already as the flag will say: the change notice asks for no walk.
+    const QScopedValueRollback<bool> own(_syncing, true);
     if (style->branchCollapsed() == expanded)
         style->setBranchCollapsed(!expanded);
 }

@@ -769,9 +769,9 @@ bool KPOutlineMapView::dropResearchNote(const QMimeData *data, KPBranchNode *par
         dropFiles(contents, parent);
     } else if (contents->hasText()) {
         selectBranch(parent);
-        const auto text = parent->addTextnote();
-        text->setTextString(contents->text());
-        owner = text->uniqueId();
+        KPWindowControlling *window = KPWindowControlling::controllerForWidget(this);
+        if (KPCommentNode *text = window ? window->addTextNoteWithString(contents->text()) : nullptr)
+            owner = text->uniqueId();
     }
     if (!owner.isEmpty())
         KPDropTool::citeResearchSource(_documentNode, note, owner);
@@ -787,12 +787,16 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
         return parent && dropResearchNote(data, parent);
     lockReload();
     bool performed = false;
+    // The moved topics show their sub-topics where they land, as the target does.
+    QList<QPointer<KPBranchNode>> moved;
     if (data->hasFormat(KPPasteboardTypes::KPSelectionPboardType)) {
         const KPSelection::Ptr topics = KPSelection::selectionFromString(
             QString::fromUtf8(data->data(KPPasteboardTypes::KPSelectionPboardType)));
         const QList<KPBranchNode *> branches
             = topics ? topics->allTopBranches() : QList<KPBranchNode *>();
         if (!branches.isEmpty()) {
+            for (KPBranchNode *branch : branches)
+                moved.append(branch);
             moveTopicsInto(branches, parent, childIndex);
             performed = true;
         }
@@ -802,15 +806,29 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
         performed = dropFiles(data, parent);
     } else if (parent && (data->hasUrls() || data->hasText())) {
         // Plain text is text: a note on the topic, or a link for an address.
+        // The window adds either to the selected topic once the drop has
+        // ended: the link after the user confirmed it in its modal panel,
+        // the note with its editor opened.
         const QUrl url = data->hasUrls() ? data->urls().value(0) : QUrl(data->text().trimmed());
+        const bool isLink = url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile()
+            && url.scheme().size() > 1;
+        const QString text = data->text();
         selectBranch(parent);
-        if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile()
-            && url.scheme().size() > 1) {
-            const auto link = parent->addAttachmentWithType(KPReferenceNode::SubtypeWeb);
-            link->setTargetRef(url.toString());
-        } else if (data->hasText()) {
-            const auto note = parent->addTextnote();
-            note->setTextString(data->text());
+        if (isLink || !text.isEmpty()) {
+            QPointer<KPOutlineMapView> self(this);
+            platform::RunLoop::main().perform(
+                this, QStringLiteral("outlineDroppedText"),
+                [self, isLink, url, text] {
+                    KPWindowControlling *window
+                        = self ? KPWindowControlling::controllerForWidget(self) : nullptr;
+                    if (!window)
+                        return;
+                    if (isLink)
+                        window->addHyperlinkAttachmentWithURL(url);
+                    else
+                        window->addTextNoteWithString(text);
+                },
+                0);
         }
         performed = true;
     }
@@ -820,12 +838,18 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
         const std::shared_ptr<KPBranchNode> target = sharedOf(parent);
         platform::RunLoop::main().perform(
             this, QStringLiteral("outlineExpandDropTarget"),
-            [self, target] {
+            [self, target, moved] {
                 if (!self)
                     return;
-                const QModelIndex index = self->_model->indexForBranch(target.get());
-                if (index.isValid())
-                    self->expand(index);
+                QList<KPBranchNode *> expanded { target.get() };
+                for (KPBranchNode *branch : moved)
+                    if (branch && branch->documentNode() == self->_documentNode)
+                        expanded.append(branch);
+                for (KPBranchNode *branch : expanded) {
+                    const QModelIndex index = self->_model->indexForBranch(branch);
+                    if (index.isValid())
+                        self->expand(index);
+                }
             },
             0);
     }

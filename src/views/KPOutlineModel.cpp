@@ -322,8 +322,13 @@ void KPOutlineModel::notifiedOfNodeDidChangeProperty(
         Q_EMIT displayChanged();
         return;
     }
-    if (KPBranchNode *branch = branchOf(node))
+    if (KPBranchNode *branch = branchOf(node)) {
         rowChanged(branch);
+        // A branch opened or closed elsewhere (the map, an undo) opens or
+        // closes its row too.
+        if (property && property->propertyName() == QLatin1String("branch.collapsed"))
+            Q_EMIT branchesChanged();
+    }
 }
 
 void KPOutlineModel::notifiedOfNodeAttach(KPNode *node)

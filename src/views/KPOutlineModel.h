@@ -162,8 +162,9 @@ public:
 Q_SIGNALS:
     // A column became empty or stopped being empty.
     void emptyColumnsChanged();
-    // Rows of a parent were inserted by a change of the document; the view
-    // brings their collapsed state in line.
+    // Rows of a parent were inserted by a change of the document, or a
+    // branch was opened or closed; the view brings the rows' collapsed
+    // state in line.
     void branchesChanged();
     // Everything was reset.
     void reloaded();

@@ -565,9 +565,10 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         const std::optional<double> hours = numberFrom(value);
         if (!task || !hours)
             return false;
-        const qint64 whole = qint64(std::floor(*hours));
-        const qint64 minutes = qint64((*hours - double(whole)) * 60.0);
-        task->setWork(QNTimeSpanTask::timeSpanTaskWithDays(0, whole, minutes, 0));
+        // Whole minutes, the seconds cut off; the small allowance keeps a
+        // binary fraction just under its decimal (1.7 hours is 1:42, not 1:41).
+        const qint64 total = qint64(std::floor(*hours * 60.0 + 1e-6));
+        task->setWork(QNTimeSpanTask::timeSpanTaskWithDays(0, total / 60, total % 60, 0));
         return true;
     }
     case KPOutlineColumns::Completion: {

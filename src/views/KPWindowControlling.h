@@ -5,11 +5,13 @@
 #include <QtGlobal>
 
 class KPBranchNode;
+class KPCommentNode;
 class KPDocument;
 class KPDocumentNode;
 class KPLayoutContext;
 class QMenu;
 class QObject;
+class QUrl;
 class QWidget;
 
 // What the map view and the editing tools ask of the window that shows them.
@@ -57,6 +59,17 @@ public:
         return false;
     }
     virtual void presentationSelectBranch(KPBranchNode *branch) { Q_UNUSED(branch) }
+    // A link offered to the selected topic: the user confirms it in the
+    // window's modal hyperlink panel, so callers inside an event (a drop)
+    // ask once that event has ended.
+    virtual void addHyperlinkAttachmentWithURL(const QUrl &url) { Q_UNUSED(url) }
+    // A text note added to the selected topic and opened for editing; null
+    // when no topic is selected.
+    virtual KPCommentNode *addTextNoteWithString(const QString &text)
+    {
+        Q_UNUSED(text)
+        return nullptr;
+    }
     // What the application's presentation asks of the presenting window:
     // to enter and leave the mode, to start it again and to step through it.
     virtual void enterPresentationMode() { }

@@ -284,10 +284,10 @@ public:
     Q_INVOKABLE void addComment(QObject *sender);
     // The note added to the selected topic, whose editor opens once the
     // current event is done; null without a selected topic.
-    KPCommentNode *addTextNoteWithString(const QString &text);
+    KPCommentNode *addTextNoteWithString(const QString &text) override;
     KPCommentNode *addTextNoteWithText(const platform::AttributedString &text);
     // Asks for a link, the URL filled in, and adds it to the selected topic.
-    void addHyperlinkAttachmentWithURL(const QUrl &url);
+    void addHyperlinkAttachmentWithURL(const QUrl &url) override;
     // A hyperlink for 3 (the clipboard's URL with Alt held), else a file of
     // the attachment subtype chosen in an open panel.
     void addAttachmentOfType(qint32 subtype);

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 
 namespace attachmentstooltest {
 
@@ -130,6 +131,12 @@ TEST_F(AttachmentsToolTest, EscapeScrollingAnotherSelectionOrCommittingCloseWith
             true },
         { "scrolling", [this] { controller.scrollView->setScaleFactor(2.0, false); }, true },
         { "another selection", [this] { controller.select(root); }, true },
+        { "a click outside",
+            [this] {
+                QTest::mouseClick(controller.mapView, Qt::LeftButton, {},
+                    controller.pointOfBranch(topic));
+            },
+            true },
         { "committing twice",
             [] {
                 KPToolManager::sharedManager().commitCurrentTool();
@@ -147,6 +154,24 @@ TEST_F(AttachmentsToolTest, EscapeScrollingAnotherSelectionOrCommittingCloseWith
         KPToolManager::sharedManager().finalizeCurrentTool();
         settle();
     }
+}
+
+TEST_F(AttachmentsToolTest, AClickOnARowClosesTheListThenOpensItsReference)
+{
+    QList<KPReferenceNode *> opened;
+    KPReferenceNode::setOpening(
+        { nullptr, [&](KPReferenceNode *note) { opened.append(note); }, nullptr, nullptr });
+    const auto restore = qScopeGuard([] { KPReferenceNode::setOpening({}); });
+    controller.select(root);
+    ASSERT_TRUE(open());
+    KPAttachmentsMatrix *list = tool()->matrix();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(tool(), nullptr);
+    EXPECT_FALSE(QNPopoverController::sharedInstance()->popoverVisible());
+    EXPECT_EQ(controller.selection()->lastNode(), topic) << "the topic is selected";
+    EXPECT_TRUE(opened.isEmpty()) << "opened once the list has gone";
+    settle();
+    EXPECT_EQ(opened, QList<KPReferenceNode *> { topic->allReferences().first().get() });
 }
 
 TEST_F(AttachmentsToolTest, ARightClickChoosesItsRowAndCopyLeavesAMarkerOnTheClipboard)

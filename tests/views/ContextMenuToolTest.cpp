@@ -1,5 +1,7 @@
 #include "ViewsTestSupport.h"
 
+#include "model/KPPictureNode.h"
+#include "styles/PMFloatingStyle.h"
 #include "views/KPContextMenuTool.h"
 
 namespace contextmenutooltest {
@@ -66,6 +68,35 @@ TEST_F(ContextMenuToolTest, TheCentralTopicAndEmptyCanvasHaveTheirOwnMenus)
     closeMenu();
     EXPECT_EQ(rightClick(QPoint(2, 2))->menu(), &documentMenu);
     EXPECT_TRUE(controller.selection()->isDocument());
+    closeMenu();
+}
+
+TEST_F(ContextMenuToolTest, ATopicsPictureShowsTheTopicsMenuAFloatingPictureTheAttachmentMenu)
+{
+    std::shared_ptr<KPPictureNode> own = first->addPicture();
+    own->addPictureData(pngOfSize(QSize(40, 30)), QStringLiteral("own.png"));
+    auto floating = std::make_shared<KPPictureNode>();
+    floating->addPictureData(pngOfSize(QSize(40, 30)), QStringLiteral("free.png"));
+    controller.documentNode()->addPicture(floating);
+    floating->floatingStyle()->setFloatingTargetOffset(QPointF(-220, 110));
+    KPLayoutContext *context = controller.context();
+    context->performLayoutIfNeeded();
+    const auto pointOf = [&](KPNode *node) {
+        KPLayoutCell *cell = context->cellForNode(node);
+        const QRectF inView = context->convertRectFromCell(cell->bounds(), cell);
+        return controller.mapView->widgetRectFromView(inView).center().toPoint();
+    };
+    ASSERT_TRUE(context->cellForNode(own.get()) && context->cellForNode(floating.get()));
+
+    KPContextMenuTool *tool = rightClick(pointOf(own.get()));
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->menu(), &branchMenu);
+    EXPECT_EQ(controller.selection()->lastNode(), first) << "the picture's topic";
+    closeMenu();
+    tool = rightClick(pointOf(floating.get()));
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->menu(), &attachmentMenu);
+    EXPECT_EQ(controller.selection()->lastNode(), floating.get());
     closeMenu();
 }
 

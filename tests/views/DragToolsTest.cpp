@@ -5,6 +5,7 @@
 #include "model/KPCommentNode.h"
 #include "model/KPPictureNode.h"
 #include "platform/UndoManager.h"
+#include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
 #include "views/KPBranchTitleTool.h"
 #include "views/KPDragBranchTool.h"
@@ -124,7 +125,39 @@ TEST_F(DragToolsTest, AClickMovesNothingAndEscapeEndsADragWithoutMoving)
     EXPECT_EQ(current(), nullptr);
     QTest::mouseRelease(map(), Qt::LeftButton, {}, controller.pointOfBranch(second));
     EXPECT_EQ(third->parentBranch(), root);
+
+    const QPointF before = controller.context()->styleForBranch(root)->branchParentOffset();
+    startDrag(controller.pointOfBranch(root));
+    QTest::mouseMove(map(), emptyPoint());
+    ASSERT_NE(controller.context()->styleForBranch(root)->branchParentOffset(), before);
+    QTest::keyClick(map(), Qt::Key_Escape);
+    EXPECT_EQ(current(), nullptr);
+    EXPECT_EQ(controller.context()->styleForBranch(root)->branchParentOffset(), before)
+        << "a topic moved freely goes back";
+    QTest::mouseRelease(map(), Qt::LeftButton, {}, emptyPoint());
     EXPECT_EQ(undoSteps(), 0);
+}
+
+TEST_F(DragToolsTest, ShiftMovesAMainTopicOfACustomLayoutFreelyOverOtherTopics)
+{
+    controller.documentNode()->documentStyle()->setDocumentLayoutCustom(true);
+    controller.context()->performLayoutIfNeeded();
+    endStep();
+    const QPointF before = controller.context()->styleForBranch(first)->branchParentOffset();
+    startDrag(controller.pointOfBranch(first));
+    auto *tool = qobject_cast<KPDragBranchTool *>(current());
+    ASSERT_TRUE(tool);
+    QMouseEvent shifted(QEvent::MouseMove, controller.pointOfBranch(second) + QPoint(2, 0),
+        map()->mapToGlobal(controller.pointOfBranch(second) + QPoint(2, 0)), Qt::NoButton,
+        Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(map(), &shifted);
+    EXPECT_EQ(tool->candidate(), nullptr) << "no parent is looked for";
+    QTest::mouseRelease(map(), Qt::LeftButton, Qt::ShiftModifier,
+        controller.pointOfBranch(second) + QPoint(2, 0));
+    EXPECT_EQ(first->parentBranch(), root);
+    EXPECT_NE(controller.context()->styleForBranch(first)->branchParentOffset(), before);
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(controller.context()->styleForBranch(first)->branchParentOffset(), before);
 }
 
 TEST_F(DragToolsTest, AClickOnASelectedTitleEditsItOnceNoSecondClickCame)
@@ -316,6 +349,66 @@ TEST_F(FloatingDragTest, APictureReleasedOnATopicsLeftZoneBecomesItsPicture)
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(second->picture(), nullptr);
     EXPECT_EQ(controller.documentNode()->pictures().size(), 1);
+}
+
+TEST_F(FloatingDragTest, OverATopicTheGroupIsTiedToItAndLeavingItFreesTheGroupAgain)
+{
+    controller.context()->setSelection(
+        KPSelection::selectionWithArray(QList<KPNode *> { notes[0], notes[1] }));
+    const QList<QPointF> before { offsetOf(notes[0]), offsetOf(notes[1]) };
+    KPLayoutContext *context = controller.context();
+    const auto placeOf = [&](KPNode *node) {
+        KPLayoutCell *cell = context->cellForNode(node);
+        return cell->transLocalToCanvas().mapRect(cell->bounds()).center();
+    };
+    const QList<QPointF> places { placeOf(notes[0]), placeOf(notes[1]) };
+    startDrag(pointOfNode(notes[0]));
+    ASSERT_TRUE(qobject_cast<KPDragFloatingTool *>(current()));
+    QTest::mouseMove(map(), controller.pointOfBranch(first));
+    for (int i = 0; i < 2; ++i) {
+        auto *note = qobject_cast<KPFloatingNode *>(notes[i]);
+        EXPECT_EQ(note->floatingTargetNode(), first);
+        context->performLayoutIfNeeded();
+        EXPECT_NEAR(placeOf(notes[i]).x(), places[i].x(), 1.0) << "shown where it started";
+        EXPECT_NEAR(placeOf(notes[i]).y(), places[i].y(), 1.0);
+    }
+    QTest::mouseMove(map(), emptyPoint());
+    for (KPNode *node : notes)
+        EXPECT_EQ(qobject_cast<KPFloatingNode *>(node)->floatingTargetNode(), nullptr);
+    QTest::mouseRelease(map(), Qt::LeftButton, {}, emptyPoint());
+    EXPECT_NE(offsetOf(notes[0]), before[0]) << "it follows the pointer again";
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(offsetOf(notes[0]), before[0]);
+    EXPECT_EQ(offsetOf(notes[1]), before[1]);
+}
+
+TEST_F(FloatingDragTest, APictureReleasedOnTheTieOrAttachmentZoneOfATopic)
+{
+    KPLayoutContext *context = controller.context();
+    for (const int zone : { 4, 5 }) {
+        controller.select(picture);
+        startDrag(pointOfNode(picture));
+        ASSERT_TRUE(qobject_cast<KPDragFloatingTool *>(current()));
+        KPBranchCell *cell = context->branchCellForNode(second);
+        const QRectF box = KPBranchDropCell::frameFromFrame(cell->bodyFrame(), zone);
+        const QPointF inView = context->convertPointFromCell(box.center(), cell);
+        const QPoint at = map()->widgetRectFromView(QRectF(inView, QSizeF())).topLeft().toPoint();
+        QTest::mouseMove(map(), at);
+        QTest::mouseRelease(map(), Qt::LeftButton, {}, at);
+        if (zone == 4) {
+            EXPECT_EQ(picture->floatingTargetNode(), second);
+            EXPECT_TRUE(controller.documentNode()->pictures().contains(
+                std::static_pointer_cast<KPPictureNode>(picture->shared_from_this())));
+        } else {
+            EXPECT_TRUE(controller.documentNode()->pictures().isEmpty());
+            EXPECT_EQ(second->allReferences().size(), 1) << "an image attachment";
+            EXPECT_EQ(second->picture(), nullptr);
+        }
+        EXPECT_EQ(undoSteps(), 1) << "zone " << zone;
+        ASSERT_EQ(controller.documentNode()->pictures().size(), 1);
+        EXPECT_EQ(picture->floatingTargetNode(), nullptr);
+        EXPECT_TRUE(second->allReferences().isEmpty());
+    }
 }
 
 TEST_F(FloatingDragTest, CommittingAFloatingDragTwiceStoresItOnce)

@@ -4,6 +4,8 @@
 #include "layout/KPBranchGroupCell.h"
 #include "model/KPCommentNode.h"
 #include "model/KPPictureNode.h"
+#include "model/KPReferenceMediaCatalog.h"
+#include "model/KPReferenceNode.h"
 #include "platform/UndoManager.h"
 #include "styles/PMFloatingStyle.h"
 #include "views/KPDropTool.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace droptooltest {
@@ -205,9 +208,76 @@ TEST_F(DropToolTest, PlainTextIsTextNeverAMove)
     QMimeData link;
     link.setText(QStringLiteral("https://example.org/trip"));
     EXPECT_TRUE(drop(&link, pointInZone(first, 1)));
-    ASSERT_EQ(first->attachments().size(), 1);
-    EXPECT_EQ(
-        first->attachments().first()->targetRef(), QStringLiteral("https://example.org/trip"));
+    EXPECT_EQ(controller.selection()->lastNode(), first);
+    EXPECT_TRUE(controller.links.isEmpty()) << "the panel waits for the drop to end";
+    settle();
+    EXPECT_EQ(controller.links, QList<QUrl> { QUrl(QStringLiteral("https://example.org/trip")) });
+    EXPECT_TRUE(first->attachments().isEmpty()) << "the panel adds the link, once confirmed";
+    EXPECT_FALSE(drop(&link, emptyPoint())) << "nothing on empty canvas takes a link";
+    settle();
+    EXPECT_EQ(controller.links.size(), 1);
+}
+
+// A picture and a sound file of the media catalog.
+class DropTestCatalog : public KPReferenceMediaCatalog
+{
+public:
+    QVariant itemForId(const QString &uid) override
+    {
+        const bool image = uid == QLatin1String("DOG");
+        if (!image && uid != QLatin1String("SONG"))
+            return {};
+        return QVariantMap { { QStringLiteral("uniqueId"), uid },
+            { QStringLiteral("name"), image ? QStringLiteral("Dog") : QStringLiteral("Song") },
+            { QStringLiteral("isImage"), image },
+            { QStringLiteral("filePath"),
+                image ? QStringLiteral("/nowhere/dog.png") : QStringLiteral("/nowhere/song.mp3") },
+            { QStringLiteral("referenceType"), image ? 6 : 8 } };
+    }
+    QString filePathForId(const QString &) override { return {}; }
+    QString pcPathFromKPUID(const QString &) override { return {}; }
+    QString mmcPathFromWindowsPath(const QString &, const QString &) override { return {}; }
+    void addToRecent(const QString &uid) override { recent << uid; }
+    QStringList recent;
+};
+
+TEST_F(DropToolTest, CatalogItemsAreDroppedAsPicturesOrAttachments)
+{
+    DropTestCatalog catalog;
+    KPReferenceMediaCatalog *previous = KPReferenceMediaCatalog::shared();
+    KPReferenceMediaCatalog::setShared(&catalog);
+    const auto restore
+        = qScopeGuard([previous] { KPReferenceMediaCatalog::setShared(previous); });
+    // As the catalog drags them: the item, its file, and for a picture its image.
+    const QString song = writeFile(QStringLiteral("song.mp3"));
+    const auto item = [&](const char *uid, bool withImage) {
+        auto mime = std::make_unique<QMimeData>();
+        mime->setData(KPPasteboardTypes::KPMCItemPboardType, uid);
+        if (withImage)
+            mime->setImageData(imageOfSize(QSize(30, 20)));
+        if (QByteArray(uid) == "SONG")
+            mime->setUrls({ QUrl::fromLocalFile(song) });
+        return mime;
+    };
+
+    EXPECT_TRUE(drop(item("DOG", true).get(), pointInZone(first, 5)));
+    EXPECT_EQ(first->attachments().size(), 1) << "an image attachment";
+    EXPECT_TRUE(catalog.recent.isEmpty()) << "an attachment made is no recent item";
+    EXPECT_FALSE(drop(item("DOG", false).get(), pointInZone(first, 5)))
+        << "no image data to attach";
+    EXPECT_EQ(catalog.recent, QStringList { "DOG" });
+
+    EXPECT_TRUE(drop(item("DOG", false).get(), pointInZone(second, 2)));
+    ASSERT_TRUE(second->picture());
+    EXPECT_EQ(second->picture()->title(), QStringLiteral("Dog"));
+    EXPECT_EQ(context()->styleForBranch(second)->branchPicturePosition(), 8);
+
+    EXPECT_FALSE(drop(item("SONG", false).get(), emptyPoint()))
+        << "a file item needs a topic to attach to";
+    EXPECT_TRUE(drop(item("SONG", false).get(), pointInZone(second, 1)));
+    ASSERT_EQ(second->attachments().size(), 1);
+    EXPECT_EQ(second->attachments().first()->subtype(), 8);
+    EXPECT_EQ(second->attachments().first()->title(), QStringLiteral("Song"));
 }
 
 TEST_F(DropToolTest, APictureFileFillsTheZoneItIsDroppedOn)

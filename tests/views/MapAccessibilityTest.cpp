@@ -1,6 +1,7 @@
 #include "ViewsTestSupport.h"
 
 #include "model/KPCommentNode.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "styles/PMBoundaryStyle.h"
 #include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPBranchTitleTool.h"
@@ -8,6 +9,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace mapaccessibilitytest {
 
@@ -67,8 +69,24 @@ protected:
     KPCommentNode *floating = nullptr;
 };
 
+// The library knows a tooltip for one of the two icons only.
+class FlagTipIcons : public KPDocumentIconsStorage
+{
+public:
+    bool hasIconForName(const QString &) override { return true; }
+    QByteArray loadDataIconForFileName(const QString &, QString *) override { return {}; }
+    QString toolTipForName(const QString &name) const override
+    {
+        return name == QLatin1String("flag") ? QStringLiteral("Red Flag") : QString();
+    }
+};
+
 TEST_F(MapAccessibilityTest, TheCanvasListsTopicsTextsAndShownBoundariesWithWhatTheyAre)
 {
+    FlagTipIcons icons;
+    KPDocumentIconsStorage *before = KPDocumentIconsStorage::installed();
+    KPDocumentIconsStorage::install(&icons);
+    const auto restore = qScopeGuard([before] { KPDocumentIconsStorage::install(before); });
     QAccessibleInterface *map = canvas();
     ASSERT_TRUE(map);
     EXPECT_EQ(map->role(), QAccessible::Canvas);
@@ -77,7 +95,7 @@ TEST_F(MapAccessibilityTest, TheCanvasListsTopicsTextsAndShownBoundariesWithWhat
         { "Centre", "Central Topic" },
         { "Plan", "Topic" },
         { "Detail", "Topic level 2" },
-        { "Other Applied icons: flag star ", "Topic" },
+        { "Other Applied icons: Red Flag star ", "Topic" },
         { "boundary, Plan", "boundary" },
         { "Remember", "Floating Comment" },
     };

@@ -1,6 +1,7 @@
 #include "ViewsTestSupport.h"
 
 #include "dates/QNDateTimeFormatter.h"
+#include "styles/PMDocumentStyle.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
@@ -37,6 +38,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 namespace {
 
@@ -219,6 +221,40 @@ TEST_F(OutlineTest, FocusShowsOneTopRowAndAFilterHidesRowsAtEveryLevel)
     outline->layoutContext()->setFocusedBranch(nullptr);
     model()->reload();
     EXPECT_EQ(treeOf(*model()), QStringLiteral("Root[A[A1] B C]"));
+
+    // Only A1 and what leads to it carry the icon's filter: B and C go, and
+    // focus on B is ignored while the filter is on.
+    a1->appendIcon(QStringLiteral("flag"));
+    outline->layoutContext()->setFocusedBranch(b);
+    node()->applyFilterIcon(QStringLiteral("flag"));
+    model()->reload();
+    EXPECT_EQ(treeOf(*model()), QStringLiteral("Root[A[A1]]"));
+    node()->resetActiveFilter();
+    outline->layoutContext()->setFocusedBranch(nullptr);
+}
+
+// Opening and closing rows is the branches' collapsed flag, both ways; a
+// top-level row stays open.
+TEST_F(OutlineTest, CollapsingRowsAndTheCollapsedFlagFollowEachOther)
+{
+    outline->expandAll();
+    const QModelIndex rowA = model()->indexForBranch(a);
+    outline->collapse(rowA);
+    EXPECT_TRUE(a->branchStyle()->branchCollapsed());
+    endUndoGroup();
+    node()->undoManager()->undo();
+    EXPECT_FALSE(a->branchStyle()->branchCollapsed()) << "one undoable change";
+
+    a->branchStyle()->setBranchCollapsed(true);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_FALSE(outline->isExpanded(model()->indexForBranch(a)));
+    a->branchStyle()->setBranchCollapsed(false);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_TRUE(outline->isExpanded(model()->indexForBranch(a)));
+
+    outline->collapse(model()->indexForBranch(root));
+    EXPECT_TRUE(outline->isExpanded(model()->indexForBranch(root)));
+    EXPECT_FALSE(root->branchStyle()->branchCollapsed());
 }
 
 // Indent, outdent and moves as the window's commands call them.
@@ -250,6 +286,103 @@ TEST_F(OutlineTest, StructureCommands)
     expectInStep();
 }
 
+// Return and its modifiers ask the window for a topic and then open the new
+// row's title; Alt with the vertical arrows moves a topic among its siblings
+// and stops at either end; Escape leaves several selected topics for the
+// document.
+TEST_F(OutlineTest, KeysOnTheSelectedRow)
+{
+    controller->show();
+    outline->expandAll();
+    outline->setFocus();
+    const struct
+    {
+        Qt::KeyboardModifiers modifiers;
+        const char *command;
+    } returns[] = { { Qt::NoModifier, "addBranch" }, { Qt::AltModifier, "addBranch" },
+        { Qt::ControlModifier, "addSubbranch" }, { Qt::ShiftModifier, "addPrebranch" } };
+    for (const auto &each : returns) {
+        select(b);
+        controller->commands.clear();
+        QTest::keyClick(outline, Qt::Key_Return, each.modifiers);
+        EXPECT_EQ(controller->commands, QStringList { each.command }) << each.command;
+        platform::RunLoop::runFor(0.01);
+        EXPECT_TRUE(outline->isEditing()) << "the selected row's title opens";
+        KPToolManager::sharedManager().finalizeCurrentTool();
+        outline->discardEditing();
+    }
+
+    const auto another = std::make_shared<KPBranchNode>();
+    another->setTitle(QStringLiteral("Other"));
+    node()->addRootBranch(another);
+    outline->expandAll();
+    const struct
+    {
+        KPBranchNode *topic;
+        int key;
+        QString tree;
+    } moves[] = {
+        { a, Qt::Key_Up, QStringLiteral("Root[A[A1] B C] Other") },
+        { c, Qt::Key_Down, QStringLiteral("Root[A[A1] B C] Other") },
+        { c, Qt::Key_Up, QStringLiteral("Root[A[A1] C B] Other") },
+        { another.get(), Qt::Key_Up, QStringLiteral("Other Root[A[A1] C B]") },
+    };
+    for (const auto &move : moves) {
+        select(move.topic);
+        QTest::keyClick(outline, move.key, Qt::AltModifier);
+        EXPECT_EQ(treeOf(node()->rootBranches()), move.tree) << move.topic->title().toStdString();
+        EXPECT_EQ(KPViewSelection::selection(outline->layoutContext())->lastNode(), move.topic);
+    }
+    expectInStep();
+
+    KPViewSelection::setSelection(
+        outline->layoutContext(), KPSelection::selectionWithArray(QList<KPNode *> { b, c }));
+    QTest::keyClick(outline, Qt::Key_Escape);
+    EXPECT_TRUE(KPViewSelection::selection(outline->layoutContext())->isDocument());
+
+    // Space opens the title as it is, all of it selected, and types nothing.
+    select(b);
+    QTest::keyClick(outline, Qt::Key_Space);
+    ASSERT_TRUE(outline->isEditing());
+    auto *editor = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("B"));
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("B"));
+    outline->discardEditing();
+}
+
+TEST_F(OutlineTest, WhichCellsMayBeEdited)
+{
+    b->setBeginDate(QNDateTime::initWithYears(2026, 3, 2));
+    const struct
+    {
+        qint32 scale;
+        int column;
+        KPBranchNode *topic;
+        bool editable;
+    } cases[] = {
+        { 0, KPOutlineColumns::Title, a, true },
+        { 0, KPOutlineColumns::End, a, false }, // no begin date
+        { 0, KPOutlineColumns::End, b, true },
+        { 0, KPOutlineColumns::Work, b, false }, // no assignments
+        { 0, KPOutlineColumns::Duration, a, true },
+        { 6, KPOutlineColumns::Duration, a, false }, // its duration comes from A1
+        { 6, KPOutlineColumns::Duration, a1, true },
+        { 6, KPOutlineColumns::Start, a, false },
+        { 6, KPOutlineColumns::Title, a, true },
+    };
+    for (const auto &each : cases) {
+        node()->setTimeScaleType(each.scale);
+        EXPECT_EQ(model()->isEditable(each.column, each.topic), each.editable)
+            << "scale " << each.scale << " column " << each.column << " "
+            << each.topic->title().toStdString();
+    }
+    node()->setTimeScaleType(0);
+    node()->setReadonly(true);
+    EXPECT_FALSE(model()->isEditable(KPOutlineColumns::Title, a)) << "read-only";
+    node()->setReadonly(false);
+}
+
 TEST_F(OutlineTest, RemovingANestedSelectionRemovesTheSubtreeOnceAndSelectsTheParent)
 {
     outline->expandAll();
@@ -273,9 +406,20 @@ TEST_F(OutlineTest, DragsCarryAPrivateTypeAndPlainTextIsNeverAMove)
 
     QMimeData text;
     text.setText(KPSelection::selectionWithNode(c)->stringRepresentation());
+    controller->commandContext = outline->layoutContext();
     EXPECT_TRUE(outline->acceptDrop(&text, a, -1));
     EXPECT_EQ(treeOf(node()->rootBranches()), QStringLiteral("Root[A[A1] B C]"));
+    EXPECT_EQ(KPViewSelection::selection(outline->layoutContext())->lastNode(), a);
+    EXPECT_TRUE(a->textnotes().isEmpty()) << "the window adds it once the drop has ended";
+    platform::RunLoop::runFor(0.01);
     ASSERT_EQ(a->textnotes().size(), 1);
+    QMimeData address;
+    address.setText(QStringLiteral("https://example.org/plan"));
+    EXPECT_TRUE(outline->acceptDrop(&address, b, -1));
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(controller->links, QList<QUrl> { QUrl(QStringLiteral("https://example.org/plan")) })
+        << "an address is offered to the hyperlink panel";
+    EXPECT_TRUE(b->attachments().isEmpty());
 
     // Onto itself or below itself is refused; back at its own place is no step.
     EXPECT_FALSE(outline->canDrop(drag.get(), c));
@@ -390,6 +534,53 @@ TEST_F(OutlineTest, TypedResourcesJoinTheDocumentAndKeepTheirShares)
     EXPECT_DOUBLE_EQ(ben->units(), 0.5);
     EXPECT_EQ(model()->indexForBranch(b, KPOutlineColumns::Resources).data().toString(),
         QStringLiteral("Ana;Ben[50%]"));
+}
+
+// Work is typed in decimal hours and kept in whole minutes, the seconds cut
+// off; the cell shows hours again, "hr" for exactly one.
+TEST_F(OutlineTest, TypedWorkIsHoursAndMinutes)
+{
+    node()->setTimeScaleType(6);
+    ASSERT_TRUE(model()->setValueForColumn(KPOutlineColumns::Resources, b, QStringLiteral("Ana")));
+    auto *task = qobject_cast<KPTaskNode *>(b->taskNode().get());
+    ASSERT_TRUE(task);
+    const struct
+    {
+        const char *typed;
+        double seconds;
+        const char *shown;
+    } cases[] = { { "2.5", 2.5 * 3600, "2.50 hrs" }, { "1", 3600, "1 hr" },
+        { "1.7", 102 * 60, "1.70 hrs" }, { "1.999", 119 * 60, "1.98 hrs" } };
+    for (const auto &each : cases) {
+        ASSERT_TRUE(model()->setValueForColumn(KPOutlineColumns::Work, b, QString::fromLatin1(each.typed)))
+            << each.typed;
+        EXPECT_DOUBLE_EQ(task->workDuration(), each.seconds) << each.typed;
+        EXPECT_EQ(model()->indexForBranch(b, KPOutlineColumns::Work).data().toString(),
+            QString::fromLatin1(each.shown));
+    }
+}
+
+// A numbered title shows its number in the row, never in the editor, and an
+// edit writes the title alone.
+TEST_F(OutlineTest, TheNumberOfATitleIsShownButNeverEdited)
+{
+    node()->documentStyle()->setDocumentBranchNumbering(1);
+    const QModelIndex title = model()->indexForBranch(b, KPOutlineColumns::Title);
+    EXPECT_EQ(title.data(Qt::DisplayRole).toString(), QStringLiteral("2. B"));
+    EXPECT_EQ(title.data(Qt::EditRole).toString(), QStringLiteral("B"));
+    ASSERT_TRUE(model()->setData(title, QStringLiteral("Bee"), Qt::EditRole));
+    EXPECT_EQ(b->title(), QStringLiteral("Bee"));
+    EXPECT_EQ(title.data(Qt::DisplayRole).toString(), QStringLiteral("2. Bee"));
+}
+
+// Task management picks priorities and completion from lists.
+TEST_F(OutlineTest, TaskManagementPopUpsStoreTheirSteps)
+{
+    node()->setTimeScaleType(5);
+    ASSERT_TRUE(model()->setValueForColumn(KPOutlineColumns::Priority, b, 2));
+    EXPECT_EQ(b->priority(), 1000) << "High";
+    ASSERT_TRUE(model()->setValueForColumn(KPOutlineColumns::Completion, b, 7));
+    EXPECT_EQ(b->complete(), 70);
 }
 
 TEST(OutlineRelations, DiffKeepsTheFirstOfTwoLinksToAnEntryAndChangesInPlace)
@@ -670,6 +861,21 @@ TEST_F(InplaceOutlineTest, ShowsOneTopicWithoutFocusingTheDocument)
     EXPECT_TRUE(tool->commitTool());
     EXPECT_TRUE(tool->commitTool());
     EXPECT_EQ(current(), tool);
+}
+
+TEST_F(InplaceOutlineTest, TheMapScrollsToShowTheWholeOutline)
+{
+    KPScalingScrollView::setAnimationDuration(0);
+    controller.scrollView->setScaleFactor(3.0, false);
+    controller.context()->performLayoutIfNeeded();
+    QCoreApplication::processEvents();
+    KPInplaceOutlineTool *tool = start(topic);
+    ASSERT_TRUE(tool);
+    QCoreApplication::processEvents();
+    const QRect visible = controller.mapView->visibleRegion().boundingRect();
+    EXPECT_TRUE(visible.contains(tool->outlineView()->geometry()))
+        << "visible " << visible.x() << "," << visible.y() << " " << visible.width() << "x"
+        << visible.height();
 }
 
 TEST_F(InplaceOutlineTest, ATopicWithoutSubtopicsShowsNothing)

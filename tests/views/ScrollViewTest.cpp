@@ -1,8 +1,10 @@
 #include "ViewsTestSupport.h"
 
+#include "views/KPMapAccessibility.h"
 #include "views/KPZoomViewController.h"
 #include "views/QNZoomSlider.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -154,6 +156,20 @@ TEST(ZoomSlider, CentredModeMapsTheHalvesToBothSidesOf100)
     EXPECT_DOUBLE_EQ(cell.valueFromPercent(175), 0.25);
     EXPECT_DOUBLE_EQ(cell.valueFromPercent(55), -0.5);
     EXPECT_DOUBLE_EQ(cell.valueFromPercent(1000), 1.0) << "limited to the maximum";
+}
+
+TEST(ZoomSlider, AssistiveToolsReadThePercentage)
+{
+    KPMapAccessibility::install();
+    QNZoomSlider slider;
+    slider.setMinValue(10);
+    slider.setMaxValue(400);
+    slider.setCentered(true);
+    slider.setDoubleValue(125.6);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&slider);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::Slider);
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("125 %"));
 }
 
 TEST(ZoomSlider, AClickOnTheCentreStripSnapsTo100AndAHeldPressSendsOnce)

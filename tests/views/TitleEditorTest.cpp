@@ -5,6 +5,7 @@
 #include "views/KPBranchTitleTool.h"
 #include "views/KPSuggestionController.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -280,6 +281,14 @@ TEST(AutocompleteTextView, PhraseCompletionReplacesTheEntryAndAnnouncesReturn)
     EXPECT_EQ(view.rangeForUserCompletion(), std::make_pair(4, 3)) << "words after a cancel";
     view.setPlainText(QString());
     EXPECT_EQ(view.textSize().width(), 0);
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Edit Field"));
+    view.setPlainText(QStringLiteral("plan"));
+    ASSERT_TRUE(accessible->textInterface());
+    EXPECT_EQ(accessible->textInterface()->characterCount(), 4);
 }
 
 } // namespace titleeditortest

@@ -2,6 +2,7 @@
 
 #include "layout/KPBranchCell.h"
 #include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "platform/Error.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -81,6 +83,18 @@ public:
         return true;
     }
 
+    void addHyperlinkAttachmentWithURL(const QUrl &url) override { links.append(url); }
+    KPCommentNode *addTextNoteWithString(const QString &text) override
+    {
+        KPLayoutContext *shown = commandContext ? commandContext : context();
+        KPBranchNode *branch = KPViewSelection::selection(shown)->topmostBranchNode();
+        if (!branch)
+            return nullptr;
+        const auto note = branch->addTextnote();
+        note->setTextString(text);
+        return note.get();
+    }
+
     void show()
     {
         window.show();
@@ -128,6 +142,10 @@ public:
     QPointF rootPoint;
     bool presenting = false;
     QList<int> discardedKeys;
+    // Links handed to the hyperlink panel.
+    QList<QUrl> links;
+    // The view whose selection the window's commands act on; the map's when null.
+    KPLayoutContext *commandContext = nullptr;
     QStringList commands;
 };
 
