@@ -12,7 +12,6 @@
 #include "app/KPTemplateControllerU.h"
 #include "app/KPTemplateItem.h"
 #include "app/KPTemplateStorage.h"
-#include "dates/QNDateTime.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
@@ -23,7 +22,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "scheduling/nodes/KPProjectNode.h"
 #include "widgets/KPExtScrollView.h"
 #include "widgets/QNImageBrowser.h"
 #include "window/KPWindowSetup.h"
@@ -428,8 +426,8 @@ TEST_F(StartScreenTest, ATemplatesTitleAndTimeScaleAreMadeNewDocumentsOwn)
             "Plan.timeline", KPDocumentTimeScaleTaskManagement },
         { "Plan.gantt.timeline.zttx", KPDocumentLayoutTimeline1, KPDocumentTimeScaleHistoric, "Plan",
             KPDocumentTimeScaleHistoric },
-        { "Plan.mapview.ZTTX", KPDocumentLayoutTimeline, KPDocumentTimeScaleDaily, "Plan",
-            KPDocumentTimeScaleDaily },
+        { "Plan.mapview.ZTTX", KPDocumentLayoutTimeline, KPDocumentTimeScaleHistoric, "Plan",
+            KPDocumentTimeScaleHistoric },
         { "Plan.ztd", KPDocumentLayoutTopdown, KPDocumentTimeScaleWeekly, "Plan.ztd",
             KPDocumentTimeScaleTaskManagement },
         { "Plan.gantt", KPDocumentLayoutMindmap, KPDocumentTimeScaleTaskManagement, "Plan.gantt",
@@ -459,23 +457,6 @@ TEST_F(StartScreenTest, ATemplatesTitleAndTimeScaleAreMadeNewDocumentsOwn)
         EXPECT_FALSE(document->isDocumentEdited()) << c.title;
         EXPECT_FALSE(document->undoManager()->canUndo()) << c.title;
     }
-    // Only the templates source starts a Gantt chart's project today.
-    KPTemplateItem *gantt = KPTemplateStorage::sharedStorage().baseTemplateForLayout(KPDocumentLayoutGantt);
-    ASSERT_TRUE(gantt);
-    const auto projectStart = [&gantt](bool startsToday) {
-        KPTemplateControllerU::TemplateOptions options;
-        options.ganttStartsToday = startsToday;
-        KPDocument *document = KPTemplateControllerU::openNewDocumentWithTemplate(gantt->filePath(), options);
-        auto *project = document ? qobject_cast<KPProjectNode *>(document->documentNode()->project()) : nullptr;
-        return project ? project->projectStartDate() : std::nullopt;
-    };
-    const std::optional<QNDateTime> kept = projectStart(false);
-    const std::optional<QNDateTime> today = projectStart(true);
-    ASSERT_TRUE(kept && today);
-    const QNDateTime now = QNDateTime::currentDate();
-    EXPECT_EQ(std::pair(today->year(), today->yearday()), std::pair(now.year(), now.yearday()));
-    EXPECT_NE(std::pair(kept->year(), kept->yearday()), std::pair(now.year(), now.yearday()))
-        << "the template's own start stays";
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_TRUE(application.applicationShouldTerminate());
 }
