@@ -68,6 +68,7 @@ KPAdditionalFoldersController::KPAdditionalFoldersController(KPDocumentNode &doc
         QVariantMap folder = entry(keys[item->row()]);
         folder.insert(selectedKey, item->checkState() == Qt::Checked);
         folders().insert(keys[item->row()], folder);
+        Q_EMIT foldersChanged();
     });
     connect(_table, &QTableWidget::itemSelectionChanged, this,
         &KPAdditionalFoldersController::tableViewSelectionDidChange);
@@ -177,6 +178,7 @@ void KPAdditionalFoldersController::addAction()
     updateAccess();
     reloadTable();
     _table->selectRow(_table->rowCount() - 1);
+    Q_EMIT foldersChanged();
 }
 
 void KPAdditionalFoldersController::removeAction()
@@ -193,6 +195,7 @@ void KPAdditionalFoldersController::removeAction()
     KPDocumentPackage::removeAdditionalFolder(keys[row], folders());
     updateAccess();
     reloadTable();
+    Q_EMIT foldersChanged();
 }
 
 QString KPAdditionalFoldersController::openablePath(int row) const

@@ -57,6 +57,11 @@ public:
     QPushButton *doneButton() const { return _done; }
     void reloadTable();
 
+Q_SIGNALS:
+    // A folder was ticked, unticked, added or removed: the document holds
+    // what was not saved yet.
+    void foldersChanged();
+
 private:
     QVariantMap &folders() const;
     QVariantMap entry(const QString &key) const;

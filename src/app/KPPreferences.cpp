@@ -1,6 +1,7 @@
 #include "app/KPPreferences.h"
 
 #include "app/KPApplication.h"
+#include "app/KPTemplateControllerU.h"
 #include "foundation/QNLogger.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
@@ -214,6 +215,16 @@ void KPPreferences::setDefaultUserTemplate(const QString &path)
 void KPPreferences::setDefaultUserTemplateURL(const QUrl &url)
 {
     setPathFromURL(KPDefaultTemplateKey, url);
+}
+
+QString KPPreferences::defaultUserTemplate()
+{
+    return KPTemplateControllerU::defaultTemplatePath();
+}
+
+QString KPPreferences::defaultUserTemplateName() const
+{
+    return KPTemplateControllerU::defaultTemplateName();
 }
 
 int KPPreferences::applicationLayoutMode()

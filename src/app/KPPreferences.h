@@ -106,6 +106,9 @@ public:
 
     static void setDefaultUserTemplate(const QString &path);
     static void setDefaultUserTemplateURL(const QUrl &url);
+    // The template new documents start from, as the start screen finds it:
+    // the stored one while the library lists it, else the first base template.
+    static QString defaultUserTemplate();
     static int applicationLayoutMode();
     static bool checkForUpdateOnStart();
     static int preferencesBuildNumber();
@@ -163,6 +166,8 @@ public:
     QString userStylesFolderPath() const { return userStylesFolder(); }
     // The stored audio folder when a folder is there, else the default one.
     QString audioNotesFolderPath() const;
+    // The title of defaultUserTemplate(); empty without one.
+    QString defaultUserTemplateName() const;
     bool simpleUI() const;
     // Stores "simple_ui", then posts KPSimpleUIChangedNotification.
     void setSimpleUI(bool simple);

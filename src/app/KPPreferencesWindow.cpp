@@ -636,6 +636,15 @@ QString KPPreferencesWindow::selectedSection() const
     return current ? current->objectName() : QString();
 }
 
+bool KPPreferencesWindow::event(QEvent *event)
+{
+    // Another window may have changed what the sections show meanwhile
+    // (the account, the template library) without touching a setting.
+    if (event->type() == QEvent::WindowActivate)
+        postUpdate();
+    return QDialog::event(event);
+}
+
 void KPPreferencesWindow::postUpdate()
 {
     if (_updateQueued)
@@ -674,8 +683,7 @@ void KPPreferencesWindow::update()
     _templatesFolder->setText(KPPreferences::userTemplatesFolder());
     _stylesFolder->setText(KPPreferences::userStylesFolder());
     _audioFolder->setText(KPPreferences::sharedController().audioNotesFolderPath());
-    _defaultTemplate->setText(
-        QFileInfo(pwDefaults().string(KPPreferences::KPDefaultTemplateKey)).completeBaseName());
+    _defaultTemplate->setText(KPPreferences::sharedController().defaultUserTemplateName());
     const int action = _newDocActions->findData(
         int(pwDefaults().integer(KPPreferences::KPNewDocumentAction)));
     _newDocActions->setCurrentIndex(qMax(0, action));
@@ -829,6 +837,8 @@ void KPPreferencesWindow::resetPreferences()
     KPProfileManager &profile = KPProfileManager::sharedManager();
     profile.setProfile(int(store.integer(QStringLiteral("KPDefaultProfile"))));
     profile.saveProfile();
+    // The list is cached: read it again from what the reset left.
+    KPSuggestionSources::shared().reload();
     setupLanguagePopup();
     postUpdate();
     if (languageChosen)

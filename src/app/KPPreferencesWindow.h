@@ -105,6 +105,9 @@ public:
     QLineEdit *ownAIKeyTextField() const { return _keyPlain; }
     QGroupBox *accountBox() const { return _account; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void postUpdate();
     void updateNewDocumentActions();

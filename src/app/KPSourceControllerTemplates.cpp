@@ -282,6 +282,7 @@ KPDocument *KPSourceControllerTemplates::openNewDocumentWithTemplate(const QStri
 {
     KPTemplateControllerU::TemplateOptions options;
     options.ganttStartsToday = true;
+    options.reportMissingPictures = true;
     return KPTemplateControllerU::openNewDocumentWithTemplate(path, options);
 }
 

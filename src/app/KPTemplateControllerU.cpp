@@ -16,17 +16,22 @@
 #include "app/KPTemplateStorage.h"
 #include "dates/QNDateTime.h"
 #include "foundation/QNAlertPanel.h"
+#include "foundation/QNLogger.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentKeys.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
 #include "package/KPDocument.h"
+#include "package/KPDocumentPackage.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "properties/PMDefinition.h"
 #include "scheduling/nodes/KPProjectNode.h"
 
 #include <QAction>
@@ -268,6 +273,8 @@ KPDocument *KPTemplateControllerU::openNewDocumentWithTemplate(
         document->applyLastStyle();
     if (options.cleanTitle)
         node->setDocumentTitle(cleanedTitle(node->documentTitle()));
+    if (options.reportMissingPictures)
+        reportMissingTemplatePictures(*node);
     if (!node->rootBranches().isEmpty()) {
         KPBranchNode *first = node->rootBranches().first().get();
         if (first->title().isEmpty())
@@ -282,6 +289,26 @@ KPDocument *KPTemplateControllerU::openNewDocumentWithTemplate(
     KPAppController &shower
         = options.application ? *options.application : KPAppController::sharedController();
     return shower.presentNewDocument(std::move(document));
+}
+
+QStringList KPTemplateControllerU::reportMissingTemplatePictures(KPDocumentNode &node)
+{
+    QStringList missing;
+    const KPReferenceHost *host = KPReferenceHost::of(&node);
+    if (!host || !host->isDocumentPacked())
+        return missing;
+    // Icons stay as the template has them: this only looks. A picture's
+    // image comes from its bytes alone; without them it shows the placeholder.
+    for (KPNode *resource : KPDocumentPackage::internalResources(node, false)) {
+        auto *picture = qobject_cast<KPPictureNode *>(resource);
+        if (!picture || !picture->targetData().isEmpty())
+            continue;
+        missing << picture->title();
+        PMDefinition::logger().warning(
+            QStringLiteral("TEMPLATE BASED DOCUMENT doesn't contain resource: '%1'")
+                .arg(picture->title()));
+    }
+    return missing;
 }
 
 QStringList KPTemplateControllerU::sourceNames() const

@@ -9,6 +9,7 @@
 
 class KPAppController;
 class KPDocument;
+class KPDocumentNode;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
@@ -37,6 +38,8 @@ public:
         bool applyLastStyle = false;
         // A Gantt chart's project starts today.
         bool ganttStartsToday = false;
+        // Log the embedded pictures a packed template lacks.
+        bool reportMissingPictures = false;
         // Who shows the document; null is the shared application controller.
         KPAppController *application = nullptr;
     };
@@ -69,6 +72,11 @@ public:
     // is missing or unreadable.
     static KPDocument *openNewDocumentWithTemplate(
         const QString &path, const TemplateOptions &options);
+
+    // The titles of the embedded pictures of a packed document that have
+    // neither data nor an image, each logged as a warning; the document
+    // opens without them.
+    static QStringList reportMissingTemplatePictures(KPDocumentNode &node);
 
     QStringList sourceNames() const;
     QList<KPDocumentSourceController *> sourceControllers();

@@ -106,7 +106,8 @@ KPTemplateFolder::Ptr KPTemplateFilter::categoryAll()
 
 QStringList KPTemplateFilter::searchWords() const
 {
-    static const QRegularExpression separators(QStringLiteral("[ \\t\\x{00A0}:/\\\\,.;]+"));
+    // Every blank but a line end: a word typed after an em space is a word too.
+    static const QRegularExpression separators(QStringLiteral("[\\h:/\\\\,.;]+"));
     return _stringFilter.split(separators, Qt::SkipEmptyParts);
 }
 

@@ -220,6 +220,12 @@ QString KPPictureInspector::citationButtonTitle() const
     return QString::number(citations->size());
 }
 
+void KPPictureInspector::citationAction()
+{
+    if (!_pictures.isEmpty())
+        showCitations(_pictures.last());
+}
+
 void KPPictureInspector::setPictureFilePath(const QString &path)
 {
     setAttribute(_pictures, &KPPictureNode::setFilePath, path);
@@ -276,8 +282,10 @@ void KPPictureInspector::loadInterface()
 
     _bibliographyView = new KPPaneSection(
         _holder.get(), pictureinspectordetail::localized(QStringLiteral("Citations")));
-    // The citations sheet comes later.
-    QPushButton *citations = _controls.button(_bibliographyView, citationButtonTitle(), {});
+    // The citations of the last picture chosen, as its title counts them.
+    QPushButton *citations = _controls.button(
+        _bibliographyView, citationButtonTitle(), [this] { citationAction(); },
+        [this] { return !_pictures.isEmpty() && canShowCitations(); });
     _controls.onRefresh([this, citations] { citations->setText(citationButtonTitle()); });
 
     _filePathViewNEW = new KPPaneSection(

@@ -68,6 +68,8 @@ public:
     // The count of the last picture's citations; "Add" without any, empty
     // without pictures.
     QString citationButtonTitle() const;
+    // Opens the citations window for the last selected picture.
+    void citationAction();
     bool detailed() const { return _detailed; }
     void setDetailed(bool detailed) { _detailed = detailed; }
     // Links every selected picture to the file (pictures that are no plain

@@ -8,6 +8,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPFilterSetNode.h"
 #include "model/KPLegendNode.h"
+#include "package/KPDocument.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPDocumentSheetOpening.h"
 #include "window/KPFilterPaneOpening.h"
@@ -199,6 +200,11 @@ void KPWindowController::showAdditionalFoldersPanel(QObject *)
     if (KPDocumentNode *node = documentNode()) {
         auto *sheet = new KPAdditionalFoldersController(*node, window());
         sheet->setAttribute(Qt::WA_DeleteOnClose);
+        // The folders are no model change with an undo step of its own: the
+        // document learns of them here, so closing it asks to save them.
+        if (KPDocument *edited = document())
+            connect(sheet, &KPAdditionalFoldersController::foldersChanged, edited,
+                &KPDocument::updateChangeCount);
         sheet->openSheet();
     }
 }

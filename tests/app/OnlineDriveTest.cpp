@@ -1,10 +1,14 @@
 #include "app/KPOnlineDrive.h"
 #include "app/KPOnlineService.h"
+#include "app/KPProfileManager.h"
+#include "app/KPTemplateControllerU.h"
 #include "app/KPSourceControllerShared.h"
 #include "platform/AlertPresenter.h"
 #include "support/StubServer.h"
 
 #include <QFile>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
@@ -287,6 +291,46 @@ TEST_F(DriveSourceTest, ALocalCopyIsSavedAndOpened)
     QTest::qWait(50);
     EXPECT_EQ(openedFiles.size(), 1);
     EXPECT_FALSE(source.isProgressShown());
+}
+
+// The drive is a source of the start screen only while the account offers
+// it and the skill level shows it. A full reload keeps the source shown
+// while it is still listed, and falls back to the first one when it is not.
+TEST_F(DriveSourceTest, TheStartScreenListsTheDriveWhileTheSkillLevelOffersIt)
+{
+    KPProfileManager &profile = KPProfileManager::sharedManager();
+    const auto restore = qScopeGuard([&profile] {
+        profile.setProfile(KPProfileAdvanced);
+        profile.saveProfile();
+    });
+    profile.setProfile(KPProfileBeginner);
+    ASSERT_FALSE(profile.isFeatureEnabled(QStringLiteral("ZentalyDrive")));
+    KPTemplateControllerU start;
+    const auto classNames = [&start] {
+        QStringList names;
+        for (KPDocumentSourceController *source : start.sourceControllers())
+            names << QString::fromLatin1(source->metaObject()->className());
+        return names;
+    };
+    EXPECT_EQ(classNames(), start.sourceNames());
+    EXPECT_EQ(start.sourceControllers().size(), 4);
+
+    profile.setProfile(KPProfileIntermediate); // announced: the screen reloads
+    ASSERT_EQ(start.sourceControllers().size(), 5);
+    EXPECT_EQ(classNames().last(), QStringLiteral("KPSourceControllerShared"));
+    EXPECT_EQ(start.sourcesView()->count(), 5);
+
+    KPDocumentSourceController *recent = start.sourceControllers().at(3);
+    start.setActiveSourcesController(recent);
+    start.fullReloadUI();
+    EXPECT_EQ(start.activeSourcesController(), recent);
+
+    KPDocumentSourceController *drive = start.sourceControllers().last();
+    start.setActiveSourcesController(drive);
+    profile.setProfile(KPProfileBeginner);
+    EXPECT_EQ(start.sourceControllers().size(), 4);
+    EXPECT_EQ(start.activeSourcesController(), start.sourceControllers().first());
+    EXPECT_EQ(start.sourcesView()->currentRow(), 0);
 }
 
 } // namespace

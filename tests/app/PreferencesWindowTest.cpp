@@ -2,11 +2,14 @@
 #include "app/KPPreferencesWindow.h"
 #include "app/KPProfileManager.h"
 #include "app/KPServiceAddresses.h"
+#include "app/KPTemplateItem.h"
+#include "app/KPTemplateStorage.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -145,6 +148,57 @@ TEST_F(PreferencesWindowTest, ValuesSurviveANewReaderOfTheSettingsFile)
     EXPECT_DOUBLE_EQ(Window::hoursPerDay(), shippedDay.isValid() ? shippedDay.toDouble() : 8.0);
 }
 
+// The language pop-up: choosing what is in force asks nothing; another
+// choice offers a restart. A reset with a language chosen asks first, and
+// its Cancel keeps the language.
+TEST_F(PreferencesWindowTest, DisplayLanguageChoiceAndResetAskOnlyWhenTheLanguageChanges)
+{
+    const auto restore = qScopeGuard([] { KPPreferences::setAppLanguage({}); });
+    ASSERT_FALSE(KPPreferences::supportedAppLanguages().isEmpty());
+    const QString code = KPPreferences::supportedAppLanguages().first();
+    KPPreferences::setAppLanguage({});
+    // "Later" and "Cancel": the second button.
+    platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &request) {
+        alerts.append(request.messageText);
+        return 1L;
+    });
+    Window window;
+    auto *popup = window.findChild<QComboBox *>(QStringLiteral("languagePopup"));
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->currentIndex(), 0);
+    const auto choose = [popup](int index) {
+        popup->setCurrentIndex(index);
+        Q_EMIT popup->activated(index);
+    };
+
+    choose(0);
+    EXPECT_TRUE(alerts.isEmpty());
+    const int chosen = popup->findData(code);
+    ASSERT_GT(chosen, 0);
+    choose(chosen); // "Later"
+    EXPECT_EQ(alerts, QStringList { "Zentaly" });
+    EXPECT_FALSE(KPPreferences::usesSystemDefaultAppLanguage());
+    alerts.clear();
+    choose(chosen);
+    EXPECT_TRUE(alerts.isEmpty());
+
+    window.resetPreferences(); // "Cancel"
+    EXPECT_EQ(alerts, QStringList { "Reset Preferences" });
+    EXPECT_EQ(KPPreferences::currentAppLanguage(), code);
+    EXPECT_FALSE(KPPreferences::usesSystemDefaultAppLanguage());
+
+    alerts.clear();
+    platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &request) {
+        alerts.append(request.messageText);
+        return request.messageText == QLatin1String("Reset Preferences") ? 0L : 1L;
+    });
+    window.resetPreferences();
+    EXPECT_EQ(alerts, QStringList({ "Reset Preferences", "Zentaly" }));
+    EXPECT_TRUE(KPPreferences::usesSystemDefaultAppLanguage());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popup->currentIndex(), 0);
+}
+
 } // namespace
 
 namespace {
@@ -185,7 +239,11 @@ TEST_F(PreferencesWindowTest, TheDefaultTemplateSheetStoresTheChosenBaseTemplate
     ASSERT_FALSE(chosen.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(chosen)) << chosen.toStdString();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.defaultTemplateLabel()->text(), QFileInfo(chosen).completeBaseName());
+    KPTemplateItem *item = KPTemplateStorage::sharedStorage().defaultTemplateItem();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->filePath(), chosen);
+    EXPECT_EQ(KPPreferences::defaultUserTemplate(), chosen);
+    EXPECT_EQ(window.defaultTemplateLabel()->text(), item->title());
 }
 
 } // namespace

@@ -3,7 +3,12 @@
 #include "app/KPPreferences.h"
 #include "app/KPTemplateFilter.h"
 #include "app/KPTemplateItem.h"
+#include "app/KPTemplateControllerU.h"
 #include "app/KPTemplateStorage.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "package/KPDocumentPackage.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -259,6 +264,7 @@ TEST_F(TemplateLibraryTest, FilterExcludesOrKeepsGroupsAndNarrowsByWords)
             { QStringLiteral("Road Map"), QStringLiteral("Meeting"), QStringLiteral("Book"),
                 QStringLiteral("Mine.mapview"), QStringLiteral("Upper") } },
         { "map, ROAD", { QStringLiteral("Road Map") } },
+        { "road\u2003map", { QStringLiteral("Road Map") } },
         { " .;, ",
             { QStringLiteral("Road Map"), QStringLiteral("Meeting"), QStringLiteral("Book"),
                 QStringLiteral("Mine.mapview"), QStringLiteral("Upper") } },
@@ -275,6 +281,11 @@ TEST_F(TemplateLibraryTest, FilterExcludesOrKeepsGroupsAndNarrowsByWords)
         // The ranges count the templates before the words narrowed them.
         EXPECT_EQ(ranges.size(), 3) << test.text;
     }
+    // An index past the categories yields nothing, and no range.
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    templates.setStringFilter({});
+    EXPECT_TRUE(templates.itemsForCategoryIndexes({ 99 }, &ranges).isEmpty());
+    EXPECT_TRUE(ranges.isEmpty());
 }
 
 TEST(PackagePreview, ReadsOnlyTheCappedPreviewEntry)
@@ -397,6 +408,43 @@ TEST(PackagePreview, APdfBesideTheTemplateIsItsPreview)
     const QImage fallback = KPTemplateStorage::previewImageForPath(path);
     EXPECT_FALSE(fallback.isNull());
     EXPECT_NE(fallback.size(), QSize(200, 100));
+}
+
+} // namespace
+
+namespace {
+
+// A packed template whose embedded picture went missing still opens; the
+// missing picture is named in the log.
+TEST(TemplatePictures, APackedTemplateReportsOnlyThePicturesItLacks)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage dot(4, 4, QImage::Format_ARGB32);
+        dot.fill(Qt::red);
+        ASSERT_TRUE(dot.save(&buffer, "PNG"));
+    }
+    KPDocumentPackage::setInternalResource(*document, png, QStringLiteral("here.png"));
+    const auto withPicture = [&document](const QString &name) {
+        auto branch = std::make_shared<KPBranchNode>();
+        document->addRootBranch(branch);
+        auto picture = std::make_shared<KPPictureNode>();
+        picture->setTargetRef(QStringLiteral("local:Resources/") + name);
+        branch->setPicture(picture);
+        return picture;
+    };
+    const auto gone = withPicture(QStringLiteral("gone.png"));
+    const auto here = withPicture(QStringLiteral("here.png"));
+    ASSERT_FALSE(here->targetData().isEmpty());
+
+    EXPECT_TRUE(KPTemplateControllerU::reportMissingTemplatePictures(*document).isEmpty())
+        << "a template that links its files embeds nothing to miss";
+    document->setDocumentPacked(true);
+    EXPECT_EQ(KPTemplateControllerU::reportMissingTemplatePictures(*document),
+        QStringList { gone->title() });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -175,6 +176,63 @@ TEST(InspectorPanels, MenuOfPanesChecksTheOpenPanesAndNamesTheShowHideItem)
     }
     for (const auto &row : panes)
         KPInspectorManager::unregisterInspectorClass(row.name);
+    for (const QString &key :
+        { QStringLiteral("KPInspectorPanelCount"), QStringLiteral("KPInspectorPanel[0].views") })
+        defaults.removeObject(key);
+}
+
+// A header pressed and released within two points is a click: it folds the
+// view. Moved further, the view and those below it leave for a new panel.
+TEST(InspectorPanels, AHeaderDraggedPastTwoPointsDetachesItsViewAndThoseBelow)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    const QStringList names { QStringLiteral("TestDragPaneA"), QStringLiteral("TestDragPaneB"),
+        QStringLiteral("TestDragPaneC") };
+    for (const QString &name : names) {
+        KPInspectorManager::registerInspectorClass(name, [name] {
+            auto *pane = new SectionPane;
+            pane->title = name;
+            (new QWidget(pane->view.get()))->resize(200, 60);
+            return pane;
+        });
+    }
+    defaults.removeObject(QStringLiteral("KPInspectorPanelCount"));
+    {
+        KPInspectorManager manager;
+        const QList<KPInspectorPanel *> panels = manager.panels();
+        ASSERT_EQ(panels.size(), 1);
+        KPInspectorPanel *first = panels.first();
+        manager.toggleInspectorPanels();
+        QApplication::processEvents();
+        const QList<KPInspectorPanelView *> views = first->panelViews();
+        qsizetype b = -1;
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            if (views.at(i)->name() == names.at(1))
+                b = i;
+        }
+        ASSERT_GT(b, 0);
+        KPInspectorPanelView *view = views.at(b);
+        const QPoint down = view->rect().center();
+        const bool collapsed = view->isCollapsed();
+
+        QTest::mousePress(view, Qt::LeftButton, {}, down);
+        QTest::mouseMove(view, down + QPoint(2, 2));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, down + QPoint(2, 2));
+        EXPECT_EQ(manager.panels().size(), 1);
+        EXPECT_NE(view->isCollapsed(), collapsed) << "a click folds or unfolds";
+
+        QTest::mousePress(view, Qt::LeftButton, {}, down);
+        QTest::mouseMove(view, view->mapFromGlobal(view->mapToGlobal(down) + QPoint(3, 0)));
+        ASSERT_EQ(manager.panels().size(), 2);
+        KPInspectorPanel *detached = manager.panels().last();
+        EXPECT_EQ(detached->panelViews(), views.mid(b));
+        EXPECT_EQ(first->panelViews(), views.first(b));
+        // Where the new panel lands and docks is the geometry's (tested
+        // above): offscreen windows keep no position of their own.
+        QTest::mouseRelease(view, Qt::LeftButton, {}, view->rect().center());
+    }
+    for (const QString &name : names)
+        KPInspectorManager::unregisterInspectorClass(name);
     for (const QString &key :
         { QStringLiteral("KPInspectorPanelCount"), QStringLiteral("KPInspectorPanel[0].views") })
         defaults.removeObject(key);

@@ -1,9 +1,13 @@
 #include "window/WindowTestSupport.h"
 
+#include "bibliography/KPBibliographySourceNode.h"
 #include "inspectors/KPPictureInspector.h"
 #include "model/KPPictureNode.h"
 #include "platform/UndoManager.h"
 #include "styles/PMFloatingStyle.h"
+#include "window/KPWindowServices.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -158,6 +162,37 @@ TEST_F(PictureInspectorTest, ADetachedPictureClearsThePane)
     a->setPicture(nullptr);
     EXPECT_TRUE(pane.pictures().isEmpty());
     EXPECT_TRUE(pane.pictureRotate().isNoSelection());
+}
+
+// The citations button of the Mind Map tab counts the last picture's
+// citations and opens the citations window for that picture, once the
+// document has sources to cite.
+TEST_F(PictureInspectorTest, TheCitationsButtonOpensTheLastPicturesCitations)
+{
+    QStringList opened;
+    KPWindowServicesScope services;
+    services->openSources = [](KPWindowController *) { };
+    services->openCitations = [&opened](KPWindowController *, const QString &target,
+                                  const QString &, std::function<void()>) { opened << target; };
+    auto first = pictureOn(a.get());
+    auto last = pictureOn(b.get());
+    selectNodes({ first.get(), last.get() });
+    QWidget *view = pane.inspectorView();
+    ASSERT_TRUE(view);
+    QPushButton *button = nullptr;
+    for (QPushButton *candidate : view->findChildren<QPushButton *>()) {
+        if (candidate->text() == pane.citationButtonTitle())
+            button = candidate;
+    }
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isEnabled()) << "nothing to cite yet";
+
+    node()->setBibliographySources({ KPBibliographySourceNode::sourceWithTypeAttributes(
+        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } }) });
+    pane.updateControls();
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(opened, QStringList { last->uniqueId() });
 }
 
 } // namespace

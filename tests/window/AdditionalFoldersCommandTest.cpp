@@ -2,9 +2,12 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAdditionalFoldersController.h"
+#include "package/KPDocumentPackage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +40,29 @@ TEST_F(AdditionalFoldersCommandTest, TheMenuItemShowsTheDocumentsFoldersOverItsW
     EXPECT_EQ(shownOver, controller->window());
     turnRunLoop();
     EXPECT_EQ(document.isDocumentEdited(), editedBefore);
+}
+
+// Ticking a folder in the sheet is a change of the document: closing it
+// would otherwise drop the folder choice unasked.
+TEST_F(AdditionalFoldersCommandTest, AFolderTickedInTheSheetLeavesTheDocumentEdited)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QVariantMap &folders = KPDocumentPackage::additionalFolders(*node());
+    KPDocumentPackage::addAdditionalFolder(QStringLiteral("/tmp"), folders);
+    QTemporaryDir saved;
+    ASSERT_TRUE(document.saveAs(saved.filePath(QStringLiteral("map.ztdx")), nullptr));
+    ASSERT_FALSE(document.isDocumentEdited());
+    QAction *action = controller->actionNamed(QStringLiteral("showAdditionalFoldersPanel"));
+    ASSERT_TRUE(action && KPActionRouter::shared().validateAction(action));
+    action->trigger();
+    auto *sheet = controller->window()->findChild<KPAdditionalFoldersController *>();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->tableView()->rowCount(), 1);
+    QTableWidgetItem *check = sheet->tableView()->item(0, 0);
+    check->setCheckState(check->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    sheet->doneAction();
+    turnRunLoop();
+    EXPECT_TRUE(document.isDocumentEdited());
 }
 
 } // namespace

@@ -12,8 +12,11 @@
 #include "app/KPTemplateControllerU.h"
 #include "app/KPTemplateItem.h"
 #include "app/KPTemplateStorage.h"
+#include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
 #include "package/KPDocumentController.h"
+#include "package/KPDocumentImporter.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
@@ -26,6 +29,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QLineEdit>
@@ -401,6 +405,123 @@ TEST_F(StartScreenTest, EveryShippedTemplateOpens)
     EXPECT_FALSE(KPTemplateControllerU::openNewDocumentWithTemplate(
         folder.filePath(QStringLiteral("gone.zttx"))));
     EXPECT_EQ(alerts, QStringList { QStringLiteral("Template cannot be open") });
+    EXPECT_TRUE(application.applicationShouldTerminate());
+}
+
+// A document made from a template loses the template's own extensions from
+// its title, and a map that is not a timeline becomes a task document.
+TEST_F(StartScreenTest, ATemplatesTitleAndTimeScaleAreMadeNewDocumentsOwn)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    const struct
+    {
+        const char *title;
+        qint32 layout;
+        qint32 timeScale;
+        const char *newTitle;
+        qint32 newTimeScale;
+    } cases[] = {
+        { "Plan.timeline.gantt.zttx", KPDocumentLayoutMindmap, KPDocumentTimeScaleStandard,
+            "Plan.timeline", KPDocumentTimeScaleTaskManagement },
+        { "Plan.gantt.timeline.zttx", KPDocumentLayoutTimeline1, KPDocumentTimeScaleHistoric, "Plan",
+            KPDocumentTimeScaleHistoric },
+        { "Plan.mapview.ZTTX", KPDocumentLayoutTimeline, KPDocumentTimeScaleHistoric, "Plan",
+            KPDocumentTimeScaleHistoric },
+        { "Plan.ztd", KPDocumentLayoutTopdown, KPDocumentTimeScaleWeekly, "Plan.ztd",
+            KPDocumentTimeScaleTaskManagement },
+        { "Plan.gantt", KPDocumentLayoutMindmap, KPDocumentTimeScaleTaskManagement, "Plan.gantt",
+            KPDocumentTimeScaleTaskManagement },
+    };
+    int made = 0;
+    for (const auto &c : cases) {
+        const QString path = folder.filePath(QStringLiteral("t%1.zttx").arg(made++));
+        {
+            KPDocument source;
+            ASSERT_TRUE(source.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+            KPDocumentNode *node = source.documentNode();
+            node->addRootBranch(std::make_shared<KPBranchNode>());
+            node->setDocumentLayout(c.layout);
+            node->setTimeScaleTypeWithoutCreatingPMEngine(c.timeScale);
+            node->setDocumentTitle(QString::fromUtf8(c.title));
+            ASSERT_TRUE(source.writeToFile(path, KPDocument::ZentalyDocumentType, nullptr));
+        }
+        KPDocument *document = KPTemplateControllerU::openNewDocumentWithTemplate(path);
+        ASSERT_TRUE(document) << c.title;
+        KPDocumentNode *node = document->documentNode();
+        EXPECT_EQ(node->documentTitle(), QString::fromUtf8(c.newTitle)) << c.title;
+        EXPECT_EQ(node->timeScaleType(), c.newTimeScale) << c.title;
+        // An untitled first topic gets its default title.
+        ASSERT_FALSE(node->rootBranches().isEmpty());
+        EXPECT_FALSE(node->rootBranches().first()->title().isEmpty()) << c.title;
+        EXPECT_FALSE(document->isDocumentEdited()) << c.title;
+        EXPECT_FALSE(document->undoManager()->canUndo()) << c.title;
+    }
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(application.applicationShouldTerminate());
+}
+
+// Reads any file as one topic per line; stands for the importer the import
+// layer registers for the kind in the program.
+class LinesImporter : public KPDocumentImporter
+{
+public:
+    bool isValidSourceData(const QByteArray &, platform::Error *) override { return true; }
+    std::shared_ptr<KPDocumentNode> generateDocumentNode() override
+    {
+        auto node = std::make_shared<KPDocumentNode>();
+        for (const QByteArray &line : sourceData().split('\n')) {
+            auto branch = std::make_shared<KPBranchNode>();
+            branch->setTitle(QString::fromUtf8(line));
+            node->addRootBranch(branch);
+        }
+        return node;
+    }
+};
+
+// The import source hands the chosen kind to the import command; the start
+// screen goes once a document came in, and stays while none did.
+TEST_F(StartScreenTest, ImportHandsTheChosenKindOnAndHidesOnlyAfterADocumentCameIn)
+{
+    const QString kind = KPAppController::documentTypeNameForImportType(8888);
+    ASSERT_FALSE(KPDocumentImporter::supportedTypes().contains(kind));
+    KPDocumentImporter::registerForType(
+        kind, {}, [] { return std::make_unique<LinesImporter>(); });
+    const auto unregister = qScopeGuard([kind] { KPDocumentImporter::unregisterType(kind); });
+    KPAppController application;
+    KPWindowSetup::install(application);
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    start.showStartupPanel();
+    auto *import = showSource<KPSourceControllerImport>(start);
+    ASSERT_TRUE(import);
+    EXPECT_EQ(start.chooseButton()->text(), QStringLiteral("Import"));
+    QList<int> asked;
+    QString answer;
+    application.setImportPathChooser([&](int tag) {
+        asked << tag;
+        return std::pair(answer, tag);
+    });
+    start.buttonAction(KPTemplateControllerU::ChooseTag); // nothing chosen
+    EXPECT_TRUE(asked.isEmpty());
+
+    const qsizetype opml = KPSourceControllerImport::importCodes().indexOf(8888);
+    ASSERT_GE(opml, 0);
+    ASSERT_TRUE(import->selectItemAtIndex(opml));
+    start.buttonAction(KPTemplateControllerU::ChooseTag); // the file panel cancelled
+    EXPECT_EQ(asked, QList<int> { 8888 });
+    EXPECT_TRUE(start.isVisible());
+    EXPECT_TRUE(application.documentWindows().isEmpty());
+
+    answer = folder.filePath(QStringLiteral("plan.opml"));
+    QFile file(answer);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Plan\nStep");
+    file.close();
+    Q_EMIT import->grid()->itemDoubleClicked(import->grid()->item(int(opml)));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(application.documentWindows().size(), 1);
+    EXPECT_FALSE(start.isVisible());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(application.applicationShouldTerminate());
 }
 
