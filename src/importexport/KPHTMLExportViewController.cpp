@@ -10,6 +10,7 @@
 #include "importexport/KPSelectRootPanelController.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
 #include "platform/Bundle.h"
 #include "window/KPWindowController.h"
 
@@ -268,6 +269,11 @@ void KPHTMLExportViewController::buildView()
         folders->doneButton()->hide();
         folders->updateAccess();
         folders->reloadTable();
+        // As in the folders sheet of the window: a folder ticked here is a
+        // change of the document, even when the export is then cancelled.
+        if (KPDocument *edited = _windowController->document())
+            connect(folders, &KPAdditionalFoldersController::foldersChanged, edited,
+                &KPDocument::updateChangeCount);
         _additionalFoldersController = folders;
         _mainTabView->addTab(folders, tr("Additional Folders"));
     }

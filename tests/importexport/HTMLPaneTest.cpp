@@ -6,6 +6,8 @@
 #include "html/template/KPPageItemDef.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "package/KPDocumentPackage.h"
 #include "window/KPWindowController.h"
 #include "window/WindowTestSupport.h"
 
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -150,6 +154,25 @@ TEST_F(HTMLPaneTest, ThePreviewWaitsWhileTheOptionsShow)
                      .value(a->uniqueId())
                      .toMap()
                      .contains(QStringLiteral("review")));
+}
+
+// A folder ticked on the pane's folders tab is a change of the document, as
+// in the window's folders sheet, even when the export is then cancelled.
+TEST_F(HTMLPaneTest, AFolderTickedOnThePaneLeavesTheDocumentEdited)
+{
+    KPDocumentPackage::addAdditionalFolder(
+        QStringLiteral("/tmp"), KPDocumentPackage::additionalFolders(*node()));
+    QTemporaryDir saved;
+    ASSERT_TRUE(document.saveAs(saved.filePath(QStringLiteral("map.ztdx")), nullptr));
+    ASSERT_FALSE(document.isDocumentEdited());
+    KPHTMLExportViewController pane(controller.get());
+    ASSERT_TRUE(pane.exportView());
+    auto *folders = pane.exportView()->findChild<KPAdditionalFoldersController *>();
+    ASSERT_TRUE(folders);
+    ASSERT_EQ(folders->tableView()->rowCount(), 1);
+    QTableWidgetItem *check = folders->tableView()->item(0, 0);
+    check->setCheckState(check->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    EXPECT_TRUE(document.isDocumentEdited());
 }
 
 } // namespace
