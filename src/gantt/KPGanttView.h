@@ -280,6 +280,8 @@ private:
     void selectBranch(KPBranchNode *branch);
     void leftPress(const QPointF &point, Qt::KeyboardModifiers modifiers);
     void beginDrag();
+    // Scrolls toward a pointer that left the visible area while dragging.
+    void autoscroll(const QPointF &viewportPoint);
     void popUp(QMenu *menu, const QPoint &globalPoint);
 
     QPointer<KPDocumentNode> _documentNode;

@@ -21,7 +21,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolTip>
+#include <cmath>
 
 namespace {
 
@@ -258,6 +260,7 @@ void KPGanttView::mouseMoveEvent(QMouseEvent *event)
             beginDrag();
         if (_dragTool.isActive()) {
             _dragTool.drag(chartPoint(event));
+            autoscroll(event->position());
             viewport()->update();
             return;
         }
@@ -266,6 +269,22 @@ void KPGanttView::mouseMoveEvent(QMouseEvent *event)
         viewport()->setCursor(cursor ? *cursor : QCursor(Qt::ArrowCursor));
     }
     QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void KPGanttView::autoscroll(const QPointF &viewportPoint)
+{
+    // As far as the pointer lies outside, so a bar can be dragged past the
+    // edge; the task table follows the vertical scroll bar.
+    const QRectF area = viewport()->rect();
+    const auto beyond = [](double at, double low, double high) {
+        return at < low ? at - low : (at > high ? at - high : 0.0);
+    };
+    const int dx = int(std::lround(beyond(viewportPoint.x(), area.left(), area.right())));
+    const int dy = int(std::lround(beyond(viewportPoint.y(), area.top(), area.bottom())));
+    if (dx != 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
+    if (dy != 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
 }
 
 void KPGanttView::mouseReleaseEvent(QMouseEvent *event)

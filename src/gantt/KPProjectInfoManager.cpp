@@ -364,8 +364,10 @@ KPCalendarNode *KPProjectInfoManager::selectedCalendar() const
     KPProjectNode *p = project();
     if (!p || _currentCal == 0)
         return p;
+    // A resource calendar that went with its resource is no calendar at
+    // all: an edit meant for it must not land on the project's.
     const auto &list = p->calendars();
-    return _currentCal <= list.size() ? list[_currentCal - 1].get() : p;
+    return _currentCal <= list.size() ? list[_currentCal - 1].get() : nullptr;
 }
 
 KPCalendarNode *KPProjectInfoManager::defaultCalendar()

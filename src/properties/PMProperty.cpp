@@ -707,6 +707,10 @@ QString PMProperty::XMLValue()
         return {};
     case PMPropertyTypeDateTime: {
         const QNDateTime *date = convertedDateTime();
+        // A geological year has no calendar form: it is written the way its
+        // reader takes it back.
+        if (date && _val.metaType() == QMetaType::fromType<QNGeologicalDateTime>())
+            return date->XMLDateTimeString();
         return date ? date->XMLDateTimeGMTString() : QString();
     }
     case PMPropertyTypeDateTimeLocal: {

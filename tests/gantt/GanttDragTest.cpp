@@ -1,4 +1,5 @@
 #include "gantt/KPDragGanttTool.h"
+#include "gantt/KPGanttTimeHolder.h"
 #include "gantt/KPGanttView.h"
 
 #include "platform/AlertPresenter.h"
@@ -138,6 +139,55 @@ TEST_F(GanttDragTest, MoveStretchLinkAndCompleteEachMakeOneUndoStep)
     // A press and release without moving changes nothing.
     dragFrom(a.center(), a.center());
     EXPECT_FALSE(undo.canUndo());
+}
+
+// The deadline mark goes to the day it is dropped on, and on a scale coarser
+// than a day a moved bar begins on the nearest working day before the drop.
+TEST_F(GanttDragTest, DeadlinesTakeTheDayDroppedOnAndWeekScaleMovesFindAWorkingDay)
+{
+    t[2]->setDeadline(at(2024, 3, 8));
+    view->reloadData();
+    undo.removeAllActions();
+    KPGanttTierHolderCell *axis = view->tierHolder();
+    const QRectF mark = view->convertBoundsForRow(view->cellAtRow(2)->deadlineFrame(), 2);
+    ASSERT_FALSE(mark.isEmpty());
+    const double wednesday = axis->positionForTime(at(2024, 3, 13, 12));
+    dragFrom(mark.center(), QPointF(wednesday, mark.center().y()));
+    ASSERT_TRUE(t[2]->deadline());
+    EXPECT_EQ(*t[2]->deadline(), at(2024, 3, 13));
+    expectOneUndoStep([&] { EXPECT_EQ(t[2]->deadline(), at(2024, 3, 8)); });
+
+    // Months over weeks: A dropped to begin on Saturday begins on Friday.
+    ASSERT_TRUE(view->timeHolder()->setTopUnit(QStringLiteral("Months")));
+    ASSERT_EQ(axis->timeSpan(), QStringLiteral("1W"));
+    view->reloadData();
+    const QRectF a = bar(0);
+    const double shift
+        = axis->positionForTime(at(2024, 3, 9, 12)) - axis->positionForTime(*t[0]->beginDate());
+    dragFrom(a.center(), a.center() + QPointF(shift, 0));
+    schedule();
+    ASSERT_TRUE(t[0]->beginDate());
+    EXPECT_EQ(t[0]->beginDate()->day(), 8);
+}
+
+// A bar dragged past the chart's edge scrolls the chart after it.
+TEST_F(GanttDragTest, DraggingPastTheEdgeScrollsTheChart)
+{
+    view->resize(300, 200);
+    view->setRequestedTime(at(2024, 6, 1));
+    view->reloadData();
+    QScrollBar *across = view->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    ASSERT_EQ(across->value(), 0);
+    const QRectF a = bar(0);
+    const double edge = view->viewport()->width();
+    dragFrom(a.center(), QPointF(edge + 60, a.center().y()));
+    EXPECT_GT(across->value(), 0);
+    // The release, where the pointer was in the scrolled chart, moved A
+    // further than the visible width.
+    schedule();
+    ASSERT_TRUE(t[0]->beginDate());
+    EXPECT_GT(view->tierHolder()->positionForTime(*t[0]->beginDate()), edge);
 }
 
 TEST_F(GanttDragTest, EscapeCancelsAndALinkToItselfIsRefused)

@@ -168,6 +168,36 @@ TEST_F(GanttViewTest, WeekendsAreShadedOnlyWithAProject)
     image.save(folder + QStringLiteral("/gantt.png"));
 }
 
+// Each grid switch draws its own lines; the last row is closed either way.
+TEST_F(GanttViewTest, GridLinesFollowTheirSwitches)
+{
+    KPGanttView view;
+    view.resize(900, 300);
+    view.setDocument(document.get());
+    const auto style = document->documentStyle();
+    style->setDocumentGanttShowToday(false);
+    for (const bool vertical : { false, true }) {
+        for (const bool horizontal : { false, true }) {
+            style->setDocumentGanttVerticalLines(vertical);
+            style->setDocumentGanttHorizontalLines(horizontal);
+            view.reloadData();
+            const QImage image = view.renderImage();
+            KPGanttTierHolderCell *axis = view.tierHolder();
+            const int top = int(view.headerHeight());
+            // A Thursday after the last task, clear of bars and links.
+            const int midnight = int(std::nearbyint(axis->positionForTime(at(2024, 3, 14))));
+            const int noon = int(axis->positionForTime(at(2024, 3, 14, 12)));
+            const int y = top + 4 * 20 + 1;
+            const QRgb working = image.pixel(noon, y);
+            const char *what = vertical ? (horizontal ? "both" : "vertical")
+                                        : (horizontal ? "horizontal" : "none");
+            EXPECT_EQ(image.pixel(midnight, y) != working, vertical) << what;
+            EXPECT_EQ(image.pixel(noon, top + 3 * 20 - 1) != working, horizontal) << what;
+            EXPECT_NE(image.pixel(noon, top + 5 * 20 - 1), working) << what;
+        }
+    }
+}
+
 // A day off added after the project's finish, or a week day emptied, moves
 // no bar and changes no slack: the chart shades it all the same, without
 // waiting for another edit.

@@ -4,6 +4,7 @@
 #include "dates/QNDateTimeFormatter.h"
 #include "scheduling/EngineTestSupport.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 #include "scheduling/nodes/KPWeekDayNode.h"
 
 #include <QCoreApplication>
@@ -163,6 +164,53 @@ TEST_F(ProjectInfoSheetTest, ResetToDefaultsRestoresWeekDaysAndDropsExceptions)
     EXPECT_EQ(project->defaultDay(5)->workingTimes().size(),
         defaults->defaultDay(5)->workingTimes().size());
     EXPECT_EQ(project->day(at(2024, 3, 6), true), nullptr);
+}
+
+// A work resource's calendar takes its week days from the project's until it
+// is given its own; resetting one of its week days resets the project's too.
+TEST_F(ProjectInfoSheetTest, ResourceCalendarsGetTheirOwnWeekDays)
+{
+    auto *painter = qobject_cast<KPTaskResourceNode *>(
+        document->addTaskResourceForName(QStringLiteral("Painter")));
+    ASSERT_TRUE(painter);
+    painter->setType(KPTaskResourceNode::TypeWork);
+    KPCalendarNode *own = project->taskCalendarForResource(painter, true);
+    ASSERT_TRUE(own);
+    ASSERT_EQ(sheet->calendarList().size(), 2);
+    sheet->setCurrentCalendar(1);
+    ASSERT_EQ(sheet->selectedCalendar(), own);
+    sheet->picker()->setSelection({ 0 }, {});
+    const QList<Period> projectMonday = sheet->selectedPeriods();
+    ASSERT_EQ(projectMonday, (QList<Period> { { 8 * hour, 12 * hour }, { 13 * hour, 17 * hour } }));
+
+    ASSERT_TRUE(sheet->setPeriod(0, 9 * hour, 12 * hour));
+    const auto ownDays = own->defaultDays();
+    EXPECT_TRUE(std::any_of(ownDays.begin(), ownDays.end(),
+        [own](const auto &day) { return day.get() == own->defaultDay(0); }));
+    EXPECT_EQ(sheet->selectedPeriods(),
+        (QList<Period> { { 9 * hour, 12 * hour }, { 13 * hour, 17 * hour } }));
+    sheet->setCurrentCalendar(0);
+    sheet->picker()->setSelection({ 0 }, {});
+    EXPECT_EQ(sheet->selectedPeriods(), projectMonday);
+
+    // Shorten the project's Monday, then reset the resource's: both follow
+    // the default calendar again.
+    ASSERT_TRUE(sheet->setPeriod(0, 10 * hour, 11 * hour));
+    sheet->setCurrentCalendar(1);
+    sheet->picker()->setSelection({ 0 }, {});
+    sheet->resetToDefaultsSelectedWorkingDays();
+    const auto defaultMonday = sheet->defaultCalendar()->defaultDay(0)->workingTimes().size();
+    EXPECT_EQ(own->defaultDay(0)->workingTimes().size(), defaultMonday);
+    EXPECT_EQ(project->defaultDay(0)->workingTimes().size(), defaultMonday);
+
+    // The resource goes (as from the sheet's own resource tab): its calendar
+    // goes with it, and an edit meant for it changes no other calendar.
+    document->removeTaskResources({ document->taskResources().first() });
+    ASSERT_TRUE(project->calendars().isEmpty());
+    EXPECT_EQ(sheet->selectedCalendar(), nullptr);
+    sheet->picker()->setSelection({ 0 }, {});
+    EXPECT_FALSE(sheet->setPeriod(0, 9 * hour, 10 * hour));
+    EXPECT_EQ(project->defaultDay(0)->workingTimes().size(), defaultMonday);
 }
 
 TEST_F(ProjectInfoSheetTest, TheLastWorkingWeekDayStays)

@@ -2,6 +2,7 @@
 #include "support/FilterBuilding.h"
 
 #include "dates/QNDateTime.h"
+#include "dates/QNGeologicalDateTime.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPInfoCell.h"
 #include "layout/KPMouseEvent.h"
@@ -253,6 +254,14 @@ TEST_F(TimelineTest, RulerLabelsFollowTheTimeScale)
             { QStringLiteral("1 BC"), QStringLiteral("1 AD") } },
         { 3, QNDateTime::initWithYears(-12000), QNDateTime::initWithYears(-8000), 600,
             { QStringLiteral("12,001 BC") } },
+        // Weeks, days and geological years each have their own walk.
+        { 2, QNDateTime::initWithWeeks(2, 1), QNDateTime::initWithWeeks(6, 1), 800,
+            { QStringLiteral("week 3"), QStringLiteral("week 5") } },
+        { 1, QNDateTime::initWithDays(2), QNDateTime::initWithDays(6), 800,
+            { QStringLiteral("day 3"), QStringLiteral("day 5") } },
+        { 4, QNGeologicalDateTime::initWithYears(-50000),
+            QNGeologicalDateTime::initWithYears(-10000), 800,
+            { QStringLiteral("-40,001"), QStringLiteral("-20,001") } },
     };
     KPBranchNode *a = addChild(root, QStringLiteral("first"));
     KPBranchNode *b = addChild(root, QStringLiteral("last"));

@@ -171,6 +171,30 @@ TEST_F(FilterPackageTest, DatesAreWrittenInTheFormOfTheDocumentsTimeScale)
     }
 }
 
+// A branch's geological years before the present come back from the
+// package as the years set.
+TEST_F(FilterPackageTest, GeologicalBranchDatesSurviveSaving)
+{
+    KPDocumentPackage::setTimeScaleType(*document, KPDocumentTimeScaleGeological);
+    branches[0]->setBeginDate(QNGeologicalDateTime::initWithYears(-65000000));
+    branches[0]->setEndDate(QNGeologicalDateTime::initWithYears(-1000));
+    branches[1]->setBeginDate(QNGeologicalDateTime::initWithYears(-12));
+    const Reopened reopened = reopen(*document);
+    ASSERT_TRUE(reopened.node);
+    const auto &roots = reopened.node->rootBranches();
+    ASSERT_GE(roots.size(), 2);
+    const struct
+    {
+        std::optional<QNDateTime> read;
+        qint64 year;
+    } dates[] = { { roots[0]->beginDate(), -65000000 }, { roots[0]->endDate(), -1000 },
+        { roots[1]->beginDate(), -12 } };
+    for (const auto &date : dates) {
+        ASSERT_TRUE(date.read) << date.year;
+        EXPECT_EQ(date.read->year(), date.year);
+    }
+}
+
 TEST_F(FilterPackageTest, TheOldFiltersPartIsReadWhenTheMainPartHasNone)
 {
     const QByteArray legacy = "<Filters.list><filter OId=\"{0A}\" Name=\"Old\">"

@@ -1,5 +1,6 @@
 #include "TaskTestSupport.h"
 
+#include "dates/QNGeologicalDateTime.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPReferenceNode.h"
 #include "scheduling/engine/KPPMEngine.h"
@@ -193,6 +194,21 @@ TEST_F(DocumentTimeScaleTest, BranchDatesKeepTheirOrderExceptInTaskManagement)
     branch->resetDates();
     EXPECT_FALSE(branch->beginDate());
     EXPECT_FALSE(branch->endDate());
+}
+
+// A geological date keeps its year through the branch: the document reads a
+// plain date's seconds as a year, so the date is kept in its own kind.
+TEST_F(DocumentTimeScaleTest, GeologicalBranchDatesKeepTheirYears)
+{
+    document->setScale(KPDocumentTimeScaleGeological);
+    KPBranchNode *branch = children[0].get();
+    for (const qint64 year : { qint64(-50000), qint64(-1), qint64(2000000) }) {
+        branch->setBeginDate(QNGeologicalDateTime::initWithYears(year));
+        branch->setEndDate(QNGeologicalDateTime::initWithYears(year + 10));
+        ASSERT_TRUE(branch->beginDate() && branch->endDate()) << year;
+        EXPECT_EQ(branch->beginDate()->year(), year);
+        EXPECT_EQ(branch->endDate()->year(), year + 10);
+    }
 }
 
 // A branch's task is made once, in the open undo step: undoing that step

@@ -12,6 +12,7 @@
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "dates/DateArithmetic.h"
+#include "dates/QNGeologicalDateTime.h"
 #include "dates/QNDateTimeKPTaskHelper.h"
 
 #include <cmath>
@@ -19,6 +20,7 @@
 namespace {
 namespace taskdatesdetail {
 
+    constexpr qint32 geologicalScale = 4;
     constexpr qint32 taskManagementScale = 5;
     constexpr qint64 minYear = 1984;
     constexpr qint64 maxYear = 2049;
@@ -70,6 +72,14 @@ void KPTaskNode::storeTimeModeDate(const char *key, const char *resolutionKey, c
         && (date->year() < taskdatesdetail::minYear || date->year() > taskdatesdetail::maxYear))
         platform::failedParameterAssertion(
             "value.year>=KP_MIN_YEAR && value.year<=KP_MAX_YEAR", __FILE__, __LINE__);
+    // A geological document reads a plain date's seconds as its year (the
+    // form older files stored), so its dates are kept as geological dates.
+    if (documentTimeScale() == taskdatesdetail::geologicalScale) {
+        QNGeologicalDateTime geological;
+        static_cast<QNDateTime &>(geological) = *date;
+        storeValue(key, QVariant::fromValue(geological));
+        return;
+    }
     storeValue(key, QVariant::fromValue(*date));
 }
 
