@@ -86,8 +86,7 @@ QWebEngineProfile *referencingProfile()
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
         profile = new QWebEngineProfile(QStringLiteral("referencing"), qApp);
-        profile->setHttpUserAgent(profile->httpUserAgent() + QStringLiteral(" Zentaly/")
-            + QCoreApplication::applicationVersion());
+        ZTWebProfile::setProgramUserAgent(profile);
         profile->setUrlRequestInterceptor(new RequestFilter(profile));
         QWebEngineSettings *settings = profile->settings();
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -222,3 +221,4 @@ QWidget *make(KPBibliographyOnlineReferencing &referencing, QWidget *view)
 } // namespace KPBibliographyReferencingPage
 
 #include "KPBibliographyReferencingPage.moc"
+#include "webhost/ZTWebProfile.h"
