@@ -5,6 +5,7 @@
 #include "bibliographyui/KPBibliographyOnlineReferencing.h"
 #include "foundation/QNLogger.h"
 #include "platform/UserDefaults.h"
+#include "webhost/ZTWebProfile.h"
 #include "webhost/ZTWebViewDist.h"
 #include "webhost/ZTWebViewHost.h"
 
@@ -221,4 +222,3 @@ QWidget *make(KPBibliographyOnlineReferencing &referencing, QWidget *view)
 } // namespace KPBibliographyReferencingPage
 
 #include "KPBibliographyReferencingPage.moc"
-#include "webhost/ZTWebProfile.h"

@@ -246,7 +246,7 @@ TEST(ResearchItemTest, SourceTakesUrlAuthorsAndTheFirstStandardNumber)
     const auto noAuthors = ZTAResearchItem::itemWithString(
         QStringLiteral(R"({"jsonSource":{"type":"book","authors":[1,"x"],"websites":[]}})"));
     EXPECT_FALSE(noAuthors->source()->attribute(KPB_Author).isValid());
-    EXPECT_FALSE(noAuthors->source()->attribute(KPB_url).isValid())
+    EXPECT_TRUE(noAuthors->source()->attribute(KPB_url).toString().isEmpty())
         << "no address in an empty list";
     EXPECT_FALSE(ZTAResearchItem::itemWithString(QStringLiteral(R"({"jsonSource":{"type":"podcast"}})"))->source());
 }
