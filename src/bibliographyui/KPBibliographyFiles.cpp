@@ -11,12 +11,10 @@
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
+#include "widgets/KPQuickViewController.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,7 +23,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
-#include <QUrl>
 
 using namespace KPBibliographyExchange;
 
@@ -112,22 +109,6 @@ namespace {
             grid->addWidget(combo, row, 1);
         }
         return combo;
-    }
-
-    // Shows the file selected in the desktop's file manager, or else opens its
-    // folder.
-    void showInFolder(const QString &path)
-    {
-        QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"),
-            QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"));
-        if (manager.isValid()) {
-            const QDBusMessage reply = manager.call(QStringLiteral("ShowItems"),
-                QStringList { QUrl::fromLocalFile(path).toString() }, QString());
-            if (reply.type() != QDBusMessage::ErrorMessage)
-                return;
-        }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     }
 
     void notImported(const QString &reason)
@@ -323,7 +304,7 @@ namespace {
                 localized(QStringLiteral("Do you want to open the folder?")),
                 localized(QStringLiteral("Yes")), localized(QStringLiteral("No")))
             == 1)
-            showInFolder(path);
+            KPQuickViewController::showFileInFileManager(path);
     }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "bibliographyui/KPBibliographyOnlineReferencing.h"
 #include "foundation/QNLogger.h"
 #include "platform/UserDefaults.h"
+#include "webhost/ZTWebProfile.h"
 #include "webhost/ZTWebViewDist.h"
 #include "webhost/ZTWebViewHost.h"
 
@@ -86,8 +87,7 @@ QWebEngineProfile *referencingProfile()
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
         profile = new QWebEngineProfile(QStringLiteral("referencing"), qApp);
-        profile->setHttpUserAgent(profile->httpUserAgent() + QStringLiteral(" Zentaly/")
-            + QCoreApplication::applicationVersion());
+        ZTWebProfile::setProgramUserAgent(profile);
         profile->setUrlRequestInterceptor(new RequestFilter(profile));
         QWebEngineSettings *settings = profile->settings();
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);

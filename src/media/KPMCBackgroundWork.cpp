@@ -88,13 +88,13 @@ void KPMCBackgroundWork::runLoader()
         }
         if (_storage->cacheContainsKey(next.request.key))
             continue;
-        if (KPMCItem::makeThumbnail(_storage, next.request).isNull())
-            continue;
+        const bool made = !KPMCItem::makeThumbnail(_storage, next.request).isNull();
         QMetaObject::invokeMethod(
             this,
-            [this, uid = next.uid] {
-                if (thumbnailLoaded)
-                    thumbnailLoaded(uid);
+            [this, made, uid = next.uid] {
+                const auto &deliver = made ? thumbnailLoaded : thumbnailFailed;
+                if (deliver)
+                    deliver(uid);
             },
             Qt::QueuedConnection);
     }

@@ -49,6 +49,8 @@ public:
     void setStepInterval(int milliseconds) { _stepInterval = milliseconds; }
 
     std::function<void(const QString &uid)> thumbnailLoaded;
+    // A picture that could not be read (main thread).
+    std::function<void(const QString &uid)> thumbnailFailed;
     std::function<void(const KPMCItem::Ptr &item)> foundItem;
 
 private:

@@ -589,13 +589,18 @@ QImage KPMCImage::image()
 {
     if (_brokenItem)
         return {};
-    const QString path = filePath();
-    QImage picture = KPMCImageReading::readFile(path);
-    if (picture.isNull()) {
-        _brokenItem = true;
-        qWarning().noquote() << QStringLiteral("Broken image %1").arg(path);
-    }
+    QImage picture = KPMCImageReading::readFile(filePath());
+    if (picture.isNull())
+        markBroken();
     return picture;
+}
+
+void KPMCImage::markBroken()
+{
+    if (_brokenItem)
+        return;
+    _brokenItem = true;
+    qWarning().noquote() << QStringLiteral("Broken image %1").arg(filePath());
 }
 
 QImage KPMCImage::previewWithSize(QSize size)

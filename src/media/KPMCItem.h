@@ -237,6 +237,8 @@ public:
     QString thumbnailPath() const;
     ThumbnailRequest thumbnailRequest() const override;
     bool isBroken() const { return _brokenItem; }
+    // For good: a picture that failed once is not read again.
+    void markBroken();
 
 private:
     bool _brokenItem = false;

@@ -2,16 +2,14 @@
 
 #include "media/KPMCImageReading.h"
 #include "media/KPMCMediaController.h"
+#include "widgets/KPQuickViewController.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 #include <QVBoxLayout>
 
 KPMCItemProperyController::KPMCItemProperyController(KPMCMediaController *mediaController)
@@ -154,5 +152,5 @@ void KPMCItemProperyController::toggleFavorite()
 void KPMCItemProperyController::openInFinder()
 {
     if (!_path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(_path).absolutePath()));
+        KPQuickViewController::showFileInFileManager(_path);
 }

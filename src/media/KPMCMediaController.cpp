@@ -346,16 +346,10 @@ void KPMCMediaController::loadInterface()
             item && item->name() != row->text(0))
             item->setName(row->text(0));
     });
-    connect(_mediaOutline, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *row) {
-        if (const KPMCItem::Ptr item = _storage->itemForId(_mediaOutline->itemId(row)))
-            row->setIcon(
-                0, QIcon(QPixmap::fromImage(KPMCStorage::iconForIconKey(item->altIconName()))));
-    });
-    connect(_mediaOutline, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *row) {
-        if (const KPMCItem::Ptr item = _storage->itemForId(_mediaOutline->itemId(row)))
-            row->setIcon(
-                0, QIcon(QPixmap::fromImage(KPMCStorage::iconForIconKey(item->iconName()))));
-    });
+    connect(_mediaOutline, &QTreeWidget::itemExpanded, this,
+        [this](QTreeWidgetItem *row) { updateRowIcon(row); });
+    connect(_mediaOutline, &QTreeWidget::itemCollapsed, this,
+        [this](QTreeWidgetItem *row) { updateRowIcon(row); });
     connect(_searchControl, &QLineEdit::textChanged, this,
         [this](const QString &text) { onSearch(text); });
     connect(_scaleSlider, &QSlider::valueChanged, this, [this](int value) { setColumns(value); });
@@ -387,6 +381,16 @@ void KPMCMediaController::loadInterface()
 
     _background = new KPMCBackgroundWork(_storage, this);
     _background->thumbnailLoaded = [this](const QString &uid) { thumbnailWasLoadedForItem(uid); };
+    // A picture that does not read is marked so and shown as missing from
+    // then on, instead of being read again at every visit of its category.
+    _background->thumbnailFailed = [this](const QString &uid) {
+        KPMCItem::Ptr item = _storage->itemForId(uid);
+        if (const auto *link = dynamic_cast<const KPMCLink *>(item.get()))
+            item = link->representedItem();
+        if (auto *image = dynamic_cast<KPMCImage *>(item.get()))
+            image->markBroken();
+        thumbnailWasLoadedForItem(uid);
+    };
     _background->foundItem = [this](const KPMCItem::Ptr &item) { foundItem(item); };
     _background->start();
 
@@ -418,7 +422,6 @@ void KPMCMediaController::buildOutlineLevel(
         auto *row = new QTreeWidgetItem;
         row->setData(0, idRole, item->uniqueId());
         row->setText(0, item->name());
-        row->setIcon(0, QIcon(QPixmap::fromImage(KPMCStorage::iconForIconKey(item->iconName()))));
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
         if (item->isUserItem() && !item->isReadOnly() && !item->parentId().isEmpty())
             flags |= Qt::ItemIsEditable;
@@ -457,14 +460,28 @@ void KPMCMediaController::reloadOutline()
             (*it)->setExpanded(true);
         if (selected.contains(uid))
             (*it)->setSelected(true);
+        updateRowIcon(*it);
     }
     _reloadingOutline = false;
+}
+
+void KPMCMediaController::updateRowIcon(QTreeWidgetItem *row)
+{
+    const KPMCItem::Ptr item = _storage->itemForId(_mediaOutline->itemId(row));
+    if (!item)
+        return;
+    const bool open = row->childCount() > 0 ? row->isExpanded() : row->isSelected();
+    const QImage icon = KPMCStorage::iconForIconKey(open ? item->altIconName() : item->iconName());
+    const QSignalBlocker blocker(_mediaOutline);
+    row->setIcon(0, QIcon(QPixmap::fromImage(icon)));
 }
 
 void KPMCMediaController::outlineSelectionChanged()
 {
     if (_reloadingOutline)
         return;
+    for (QTreeWidgetItemIterator it(_mediaOutline, QTreeWidgetItemIterator::NoChildren); *it; ++it)
+        updateRowIcon(*it);
     refreshActiveItems();
     if (!_mediaView)
         return;

@@ -225,6 +225,9 @@ public:
 private:
     void buildOutlineLevel(QTreeWidgetItem *parentRow, const QList<KPMCItem::Ptr> &items);
     void outlineSelectionChanged();
+    // The open icon while an expandable row is expanded, or another row is
+    // selected; the closed one otherwise.
+    void updateRowIcon(QTreeWidgetItem *row);
     void smartFoldersChanged();
     void foundItem(const KPMCItem::Ptr &item);
     void startDrag(int index);

@@ -244,15 +244,19 @@ void KPMCMediaController::deleteSelected()
 
 bool KPMCMediaController::canPaste()
 {
+    // What paste refuses is not offered: the search results are the
+    // search's own, and files pasted into Favourites would belong to no
+    // category and be lost when the catalog is written.
     const KPMCItem::Ptr category = currentCategory();
-    if (!category || sameId(category, _storage->recentFolder()))
+    if (!category || sameId(category, _storage->recentFolder())
+        || sameId(category, _storage->searchFolder()))
         return false;
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     if (hasCatalogItem(mime)) {
         const KPMCItem::Ptr item = _storage->itemForId(itemIdOf(mime));
         return item && !item->isFolder();
     }
-    return !localFiles(mime).isEmpty();
+    return !sameId(category, _storage->favoritesFolder()) && !localFiles(mime).isEmpty();
 }
 
 void KPMCMediaController::paste()

@@ -1,5 +1,7 @@
 #include "online/KPDrivePage.h"
 
+#include "webhost/ZTWebProfile.h"
+
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -38,6 +40,7 @@ KPSourceControllerShared::Page make(
     auto *view = new QWebEngineView(parent);
     // Off the record: the page signs in with its single-use token each time.
     auto *profile = new QWebEngineProfile(view);
+    ZTWebProfile::setProgramUserAgent(profile);
     QWebEngineScript script;
     script.setName(QStringLiteral("drive-controls"));
     script.setSourceCode(KPSourceControllerShared::userScript());

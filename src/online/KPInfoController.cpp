@@ -1,6 +1,7 @@
 #include "online/KPInfoController.h"
 
 #include "platform/Bundle.h"
+#include "webhost/ZTWebProfile.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
@@ -29,6 +30,7 @@ KPInfoController::KPInfoController(const QUrl &page, QWidget *parent)
     setWindowTitle(platform::Bundle::main().localizedString(QStringLiteral("Service Pack")));
     // Off the record: the maker's page leaves no cookies or caches behind.
     auto *profile = new QWebEngineProfile(this);
+    ZTWebProfile::setProgramUserAgent(profile);
     _webView = new QWebEngineView(profile, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

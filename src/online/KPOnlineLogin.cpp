@@ -1,6 +1,7 @@
 #include "online/KPOnlineLogin.h"
 
 #include "online/KPOnlineSettings.h"
+#include "webhost/ZTWebProfile.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -169,7 +170,7 @@ void KPOnlineLogin::openLoginPanel(const QUrl &loginPage)
     // go before its profile.
     _webView = new QWebEngineView(_window);
     _profile = new QWebEngineProfile(_window); // off the record: nothing kept
-    _profile->setHttpUserAgent(_profile->httpUserAgent() + QStringLiteral(" Zentaly/%1.%2").arg(9).arg(5));
+    ZTWebProfile::setProgramUserAgent(_profile);
     QUrl server = loginPage;
     server.setQuery(QString());
     auto *page = new LoginPage(_profile, _webView, server, [this](const QString &token) { tokenCaptured(token); });
@@ -198,7 +199,7 @@ void KPOnlineLogin::openLoginPanel(const QUrl &loginPage)
     _window->activateWindow();
     QTimer::singleShot(500, _window.get(), [this] {
         if (!_page.isValid()) {
-            _webView->setHtml(statusPage(QObject::tr("No connection to "), _page.toString()));
+            _webView->setHtml(statusPage(QObject::tr("failed connection to "), _page.toString()));
             return;
         }
         _pageLoading = true;

@@ -1,11 +1,13 @@
 #include "online/ZTAISuggestionPanel.h"
 
+#include "online/KPAccount.h"
 #include "webhost/ZTHostAPIDialog.h"
 #include "webhost/ZTHostHandler.h"
 #include "webhost/ZTWebView.h"
 #include "webhost/ZTWebViewHost.h"
 
 #include <QLabel>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 ZTAISuggestionPanel::ZTAISuggestionPanel(ZTWebViewHost *host, QWidget *window)
@@ -29,8 +31,15 @@ ZTAISuggestionPanel::~ZTAISuggestionPanel()
 
 QUrl ZTAISuggestionPanel::URL()
 {
-    return ZTWebViewHost::urlForView(
-        QStringLiteral("zentalydialogs"), { { QStringLiteral("component"), QStringLiteral("aiDialog") } });
+    // The verified bundle's page only: it is handed the document and may
+    // reach the assistant's service through the host.
+    QUrl address = ZTWebViewHost::urlForView(QStringLiteral("zentalydialogs"),
+        { { QStringLiteral("component"), QStringLiteral("aiDialog") } });
+    const KPAccount *account = KPAccount::info();
+    QUrlQuery query(address);
+    query.addQueryItem(QStringLiteral("rev"), account ? account->webRev : QString());
+    address.setQuery(query);
+    return address;
 }
 
 ZTHostAPIDialog *ZTAISuggestionPanel::initWebViewWithMargins(const QMargins &margins)

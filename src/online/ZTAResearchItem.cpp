@@ -278,8 +278,8 @@ std::shared_ptr<KPBibliographySourceNode> ZTAResearchItem::source() const
     const QJsonValue websites = info.value(QLatin1String("websites"));
     if (websites.isString())
         attributes.insert(KPB_url, websites.toString());
-    else if (websites.isArray() && websites.toArray().first().isString())
-        attributes.insert(KPB_url, websites.toArray().first().toString());
+    else if (websites.isArray() && websites.toArray().at(0).isString())
+        attributes.insert(KPB_url, websites.toArray().at(0).toString());
     const QJsonValue authors = info.value(QLatin1String("authors"));
     if (authors.isArray()) {
         KPPersonList persons;

@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
-#include <QUrlQuery>
 
 namespace {
 namespace aisuggestionsdetail {
@@ -174,26 +173,6 @@ void ZTHostAISuggestions::setData(const QString &key, const QString &value)
             _document->undoSaveState(tr(qPrintable(_undoActionName)));
         Q_EMIT finished(value);
     }
-}
-
-QUrl ZTHostAISuggestions::URL()
-{
-    QUrl address = KPOnlineSettings::developerOverride(QStringLiteral("AiSuggestionUrl"));
-    const KPAccount *account = KPAccount::info();
-    if (address.isEmpty()) {
-        KPAccount none;
-        const QString base = (account ? account : &none)->tarsiloFullResourceDataUrl();
-        if (base.isEmpty())
-            return {};
-        address = QUrl(base + QStringLiteral("zentalydialogs/index.html?component=aiDialog"));
-    }
-    QUrlQuery query(address);
-    query.addQueryItem(QStringLiteral("platform"), QStringLiteral("linux"));
-    query.addQueryItem(QStringLiteral("lan"), KPOnlineSettings::pageLanguage());
-    query.addQueryItem(QStringLiteral("theme"), KPOnlineSettings::pageTheme());
-    query.addQueryItem(QStringLiteral("rev"), account ? account->webRev : QString());
-    address.setQuery(query);
-    return address;
 }
 
 QVariantMap ZTHostAISuggestions::optionsForAssist()

@@ -48,9 +48,6 @@ public:
     // The page announces the name of the change it is about to make.
     void saveState(const QString &actionName);
 
-    // The assistant page on the resource server (the developer's loopback
-    // override "AiSuggestionUrl" in developer mode); empty when not configured.
-    static QUrl URL();
     // The "toolbox" entry of the assistant's commands, read once; empty when
     // the commands have none.
     static QVariantMap optionsForAssist();

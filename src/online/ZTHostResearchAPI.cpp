@@ -4,6 +4,7 @@
 #include "online/KPOnline.h"
 #include "online/KPOnlineSettings.h"
 #include "online/ZTAResearchPanel.h"
+#include "webhost/ZTWebProfile.h"
 #include "webhost/ZTWebViewHost.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,7 @@ QWebEngineProfile *ZTHostResearchAPI::profile()
     static QPointer<QWebEngineProfile> made;
     if (!made) {
         made = new QWebEngineProfile(QStringLiteral("research"), qApp);
+        ZTWebProfile::setProgramUserAgent(made);
         QWebEngineSettings *settings = made->settings();
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

@@ -150,13 +150,18 @@ void registerSchemes()
     }
 }
 
+void setProgramUserAgent(QWebEngineProfile *profile)
+{
+    profile->setHttpUserAgent(
+        profile->httpUserAgent() + QStringLiteral(" Zentaly/%1.%2").arg(9).arg(5));
+}
+
 QWebEngineProfile *shared()
 {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
         profile = new QWebEngineProfile(QStringLiteral("hostedpages"), qApp);
-        profile->setHttpUserAgent(profile->httpUserAgent() + QStringLiteral(" Zentaly/")
-            + QCoreApplication::applicationVersion());
+        setProgramUserAgent(profile);
         profile->installUrlSchemeHandler(PageScheme, new PageSchemeHandler(profile));
         profile->installUrlSchemeHandler(HostScheme, new HostSchemeHandler(profile));
         profile->setUrlRequestInterceptor(new RequestFilter(profile));

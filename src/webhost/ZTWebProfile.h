@@ -21,6 +21,11 @@ namespace ZTWebProfile {
 void registerSchemes();
 QWebEngineProfile *shared();
 
+// Appends the product token the account server and the hosted pages know
+// this client by (" Zentaly/9.5") to the engine's user agent; every profile
+// the program makes carries it.
+void setProgramUserAgent(QWebEngineProfile *profile);
+
 // The page address of `file` (inside the verified bundle folder `folder`)
 // for host `hostId`, with `url`'s query; makes the folder known to the scheme.
 QUrl pageUrl(int hostId, const QString &folder, const QUrl &url);

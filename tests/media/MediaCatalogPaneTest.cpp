@@ -79,7 +79,19 @@ TEST_F(MediaCatalogPaneTest, ACategoryShowsEveryPictureBelowItAndASmartFolderIts
     EXPECT_TRUE(pane->outlineView()->topLevelItem(0)->isExpanded());
     EXPECT_TRUE(pane->outlineView()->topLevelItem(1)->isExpanded());
     EXPECT_FALSE(pane->outlineView()->topLevelItem(2)->isExpanded()) << "only the first two";
+    // A row without folders below shows its open icon while selected.
+    const auto iconOf = [this](const QString &uid) {
+        return pane->outlineView()->rowForId(uid)->icon(0).pixmap(16, 16).toImage();
+    };
+    const auto named = [](const QString &name) {
+        return QIcon(QPixmap::fromImage(KPMCStorage::iconForIconKey(name)))
+            .pixmap(16, 16)
+            .toImage();
+    };
+    select(QStringLiteral("PLANTS"));
+    EXPECT_EQ(iconOf(QStringLiteral("PLANTS")), named(QStringLiteral("mmcatalog_clipart_open")));
     select(QStringLiteral("ANIMALS"));
+    EXPECT_EQ(iconOf(QStringLiteral("PLANTS")), named(QStringLiteral("mmcatalog_clipart")));
     EXPECT_EQ(shown(), QStringList({ "Kitten", "Dog", "Puppy" }));
     EXPECT_EQ(pane->statusText()->text(), QStringLiteral("3 items"));
     EXPECT_EQ(pane->mediaView()->numberOfItems(), 3);
@@ -149,6 +161,25 @@ TEST_F(MediaCatalogPaneTest, ThumbnailsAreMadeOffTheMainThreadAndMissingFilesSho
     EXPECT_EQ(
         grid->objectValueForIndex(0).cacheKey(), KPMCMediaController::missingImage().cacheKey());
     EXPECT_EQ(pane->gridImageViewInfoForIndex(grid, 0), QStringLiteral("gone.png (missing)"));
+
+    // A file that does not read as a picture is marked broken once and
+    // shown as missing, not read again.
+    const QString junk = tree.path(QStringLiteral("x/junk.png"));
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    const KPMCItem::Ptr broken = pane->addElementFromPath(folder(QStringLiteral("USER")), junk);
+    ASSERT_TRUE(broken);
+    select(QStringLiteral("USER"));
+    const int junkIndex = int(pane->activeItems().indexOf(broken));
+    ASSERT_GE(junkIndex, 0);
+    EXPECT_TRUE(grid->objectValueForIndex(junkIndex).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(std::static_pointer_cast<KPMCImage>(broken)->isBroken(), 5000);
+    EXPECT_EQ(grid->objectValueForIndex(junkIndex).cacheKey(),
+        KPMCMediaController::missingImage().cacheKey());
+    EXPECT_EQ(pane->backgroundWork()->queuedCount(), 0);
 
     // Choosing another category drops what was queued.
     select(QStringLiteral("PLANTS"));
@@ -336,6 +367,16 @@ TEST_F(MediaCatalogPaneTest, CopyAndPasteCarryTheItem)
     EXPECT_EQ(shown(), QStringList({ "Dog" })) << "a folder is not pasted";
     select(QStringLiteral("RECENT"));
     EXPECT_FALSE(pane->canPaste());
+
+    // Files are pasted into categories, never into the smart folders.
+    QGuiApplication::clipboard()->setMimeData(
+        files({ writePicture(tree.path(QStringLiteral("x/pasted.png"))) }));
+    for (const QString &smart : { QStringLiteral("FAVORITES"), QStringLiteral("SEARCH") }) {
+        select(smart);
+        EXPECT_FALSE(pane->canPaste()) << smart.toStdString();
+    }
+    select(QStringLiteral("USER"));
+    EXPECT_TRUE(pane->canPaste());
 
     // Delete takes only the user's items.
     select(QStringLiteral("USER"));

@@ -51,6 +51,17 @@ TEST_F(MediaCatalogStorageTest, LoadsRootsPackagesAndLocalizedNamesInOrder)
             .isEmpty());
 }
 
+TEST_F(MediaCatalogStorageTest, WithoutPackagesOnlyTheRootItemsLoad)
+{
+    ASSERT_TRUE(QDir(tree.path(QStringLiteral("factory/mmc"))).removeRecursively());
+    storage = tree.storage();
+    EXPECT_EQ(storage->allItems().size(), 5);
+    EXPECT_TRUE(storage->itemsForParent(item(QStringLiteral("CLIP")).get()).isEmpty());
+    EXPECT_TRUE(storage->recentFolder());
+    EXPECT_TRUE(storage->kpUIDFromPCPath(QStringLiteral("Clipart\\01.Clipart\\03.Animals\\Dog.png"))
+                    .isEmpty());
+}
+
 TEST_F(MediaCatalogStorageTest, TheUsersPartSurvivesARestartAndPackagesStayUntouched)
 {
     const QString package = tree.path(QStringLiteral("factory/mmc/A.kpmc/content.plist"));

@@ -10,6 +10,7 @@
 #include "model/KPSelection.h"
 #include "online/KPOnline.h"
 #include "online/KPOnlineSettings.h"
+#include "online/ZTAISuggestionPanel.h"
 #include "online/ZTHostAISuggestions.h"
 #include "online/ZTHostAssistantPage.h"
 #include "package/KPDocument.h"
@@ -137,8 +138,7 @@ TEST_F(AssistantTest, TheAccountsEndpointGetsTheTokenAndUnsetEndpointsGetNothing
 {
     ZTHostAISuggestions assistant(document.get(), [this] { return KPSelection::selectionWithNode(branch.get()); },
         { { QStringLiteral("command"), QStringLiteral("shorten") }, { QStringLiteral("Replace"), 0 } });
-    // Not configured: no account endpoint, no own key, no page.
-    EXPECT_TRUE(ZTHostAISuggestions::URL().isEmpty());
+    // Not configured: no account endpoint, no own key: nothing is sent.
     EXPECT_FALSE(runPage(assistant).isEmpty());
     EXPECT_TRUE(stub.requests.isEmpty());
     EXPECT_EQ(assistant.dataForKey(QStringLiteral("Replace")), QStringLiteral("0"));
@@ -146,8 +146,11 @@ TEST_F(AssistantTest, TheAccountsEndpointGetsTheTokenAndUnsetEndpointsGetNothing
 
     online.account().tarsiloStaticUrl = QStringLiteral("https://static.example/");
     online.account().webRev = QStringLiteral("42");
-    const QUrl page = ZTHostAISuggestions::URL();
-    EXPECT_EQ(page.path(), QStringLiteral("/zentaly9-3/zentalydialogs/index.html"));
+    // The shipped page, never one from a server, with the account's web revision.
+    const QUrl page = ZTAISuggestionPanel::URL();
+    EXPECT_TRUE(page.path().endsWith(QStringLiteral("zentalydialogs/index.html")))
+        << qPrintable(page.toString());
+    EXPECT_NE(page.host(), QStringLiteral("static.example"));
     EXPECT_TRUE(page.query().startsWith(QStringLiteral("component=aiDialog&platform=")));
     EXPECT_TRUE(page.query().endsWith(QStringLiteral("&rev=42")));
     online.account().accessToken = QStringLiteral("ACCOUNT-TOKEN");

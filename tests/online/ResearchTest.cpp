@@ -243,8 +243,11 @@ TEST(ResearchItemTest, SourceTakesUrlAuthorsAndTheFirstStandardNumber)
     EXPECT_TRUE(number == QStringLiteral("978") || number == QStringLiteral("x")) << qPrintable(number);
     EXPECT_EQ(source->attribute(KPB_Author).value<KPPersonList>().size(), 1);
 
-    const auto noAuthors = ZTAResearchItem::itemWithString(QStringLiteral(R"({"jsonSource":{"type":"book","authors":[1,"x"]}})"));
+    const auto noAuthors = ZTAResearchItem::itemWithString(
+        QStringLiteral(R"({"jsonSource":{"type":"book","authors":[1,"x"],"websites":[]}})"));
     EXPECT_FALSE(noAuthors->source()->attribute(KPB_Author).isValid());
+    EXPECT_TRUE(noAuthors->source()->attribute(KPB_url).toString().isEmpty())
+        << "no address in an empty list";
     EXPECT_FALSE(ZTAResearchItem::itemWithString(QStringLiteral(R"({"jsonSource":{"type":"podcast"}})"))->source());
 }
 

@@ -151,6 +151,11 @@ TEST_F(WebViewHostTest, AVerifiedPageTalksToItsHandlerAndReachesNothingElse)
     });
     ASSERT_TRUE(waitUntil([&] { return answered == "42"; }));
     EXPECT_EQ(host.view()->title(), "from host");
+    QString agent;
+    handler->jsEval("navigator.userAgent",
+        [&](const QVariant &result, const QString &) { agent = result.toString(); });
+    ASSERT_TRUE(waitUntil([&] { return !agent.isEmpty(); }));
+    EXPECT_TRUE(agent.endsWith(" Zentaly/9.5")) << agent.toStdString();
 
     // The page tried fetch, an image and a script on the server: nothing connected.
     QTest::qWait(500);
