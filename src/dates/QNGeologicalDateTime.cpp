@@ -55,7 +55,15 @@ std::optional<QNGeologicalDateTime> QNGeologicalDateTime::geologicalDateWithZTDX
 
 QString QNGeologicalDateTime::XMLDateString() const
 {
-    if (year() < 0)
+    // The date-time form of a year below 86,400 begins with "0001-01-01",
+    // which readers take for "no date", so such a year was lost on saving.
+    // Those years are written as the plain number, which reads back here and
+    // through the date-time reader (a number is the seconds that hold the
+    // year); year 0 as "-0", since "0" is that marker too.
+    constexpr qint64 firstYearOfItsOwnDay = 86400;
+    if (year() == 0)
+        return QStringLiteral("-0");
+    if (year() < firstYearOfItsOwnDay)
         return QString::number(year());
     return dateTimeWithBaseSeconds(year()).XMLDateTimeString();
 }

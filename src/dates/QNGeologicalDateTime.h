@@ -3,9 +3,9 @@
 #include "dates/QNDateTime.h"
 
 // A year-scale date of geological documents: only a signed count of years,
-// negative for the past. Negative years are written as the plain number;
-// others as the XML date-time of the moment that many seconds after
-// 0001-01-01 (the form older documents stored).
+// negative for the past. Years from 86,400 on are written as the XML
+// date-time of the moment that many seconds after 0001-01-01 (the form older
+// documents stored); smaller ones as the plain number.
 class QNGeologicalDateTime : public QNDateTime
 {
 public:

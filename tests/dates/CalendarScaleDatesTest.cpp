@@ -57,13 +57,21 @@ TEST(CalendarScaleDatesTest, GeologicalTexts)
     EXPECT_EQ(past.XMLDateString(), "-65000000");
     EXPECT_EQ(past.XMLDateTimeString(), "-65000000");
     EXPECT_EQ(past.baseSeconds(), -65000000 * qint64(31536000));
+    // A year whose date-time form would begin with the "no date" marker
+    // 0001-01-01 is written as its number.
     const QNGeologicalDateTime recent = QNGeologicalDateTime::initWithYears(2000);
-    EXPECT_EQ(recent.XMLDateTimeString(), "0001-01-01T00:33:20");
+    EXPECT_EQ(recent.XMLDateTimeString(), "2000");
+    const QNGeologicalDateTime present = QNGeologicalDateTime::initWithYears(0);
+    EXPECT_EQ(present.XMLDateTimeString(), "-0");
+    const QNGeologicalDateTime later = QNGeologicalDateTime::initWithYears(100000);
+    EXPECT_EQ(later.XMLDateTimeString(), "0001-01-02T03:46:40");
     // Through a reference to the base class the geological forms still apply.
-    const QNDateTime &asDate = recent;
-    EXPECT_EQ(asDate.XMLDateString(), "0001-01-01T00:33:20");
+    const QNDateTime &asDate = later;
+    EXPECT_EQ(asDate.XMLDateString(), "0001-01-02T03:46:40");
+    // Older documents wrote small years in the date-time form.
+    EXPECT_EQ(QNGeologicalDateTime::geologicalDateWithZTDXString("0001-01-01T00:33:20")->year(), 2000);
 
-    for (const QNGeologicalDateTime &date : { past, recent }) {
+    for (const QNGeologicalDateTime &date : { past, recent, present, later }) {
         const auto back = QNGeologicalDateTime::geologicalDateWithZTDXString(date.XMLDateString());
         ASSERT_TRUE(back);
         EXPECT_EQ(back->year(), date.year());

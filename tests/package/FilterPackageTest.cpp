@@ -179,16 +179,19 @@ TEST_F(FilterPackageTest, GeologicalBranchDatesSurviveSaving)
     branches[0]->setBeginDate(QNGeologicalDateTime::initWithYears(-65000000));
     branches[0]->setEndDate(QNGeologicalDateTime::initWithYears(-1000));
     branches[1]->setBeginDate(QNGeologicalDateTime::initWithYears(-12));
+    branches[1]->setEndDate(QNGeologicalDateTime::initWithYears(5000));
+    branches[2]->setBeginDate(QNGeologicalDateTime::initWithYears(0));
     const Reopened reopened = reopen(*document);
     ASSERT_TRUE(reopened.node);
     const auto &roots = reopened.node->rootBranches();
-    ASSERT_GE(roots.size(), 2);
+    ASSERT_GE(roots.size(), 3);
     const struct
     {
         std::optional<QNDateTime> read;
         qint64 year;
     } dates[] = { { roots[0]->beginDate(), -65000000 }, { roots[0]->endDate(), -1000 },
-        { roots[1]->beginDate(), -12 } };
+        { roots[1]->beginDate(), -12 }, { roots[1]->endDate(), 5000 },
+        { roots[2]->beginDate(), 0 } };
     for (const auto &date : dates) {
         ASSERT_TRUE(date.read) << date.year;
         EXPECT_EQ(date.read->year(), date.year);
