@@ -235,6 +235,39 @@ TEST_F(PrintTest, PagesTileThePrintLeftToRightThenDown)
     EXPECT_EQ(style()->printMapScale(), 1.0f);
 }
 
+// A document file can hold any page counts; the print keeps to the grid the
+// settings allow, so a huge count neither floods the printer nor has the
+// preview draw sheets without end.
+TEST_F(PrintTest, StoredPageCountsKeepToTheAllowedGrid)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->togglePrintView(nullptr);
+    KPPrintLayoutView *view = printLayout();
+    ASSERT_TRUE(view && view->printingView());
+    KPPrintingView *printing = view->printingView();
+    const QSizeF page = printing->pageSize();
+    const struct
+    {
+        qint64 across, down;
+        int pages;
+        QSizeF print;
+    } cases[] = { { 100000, 100000, 400, page * 20 }, { 0, -3, 1, page },
+        { 3, 2, 6, QSizeF(page.width() * 3, page.height() * 2) } };
+    for (const auto &c : cases) {
+        style()->setIntegerForAttribute(c.across, QStringLiteral("print.page.hcount"));
+        style()->setIntegerForAttribute(c.down, QStringLiteral("print.page.vcount"));
+        EXPECT_EQ(printing->pageCount(), c.pages) << c.across;
+        EXPECT_EQ(printing->printSize(), c.print) << c.across;
+        EXPECT_FALSE(printing->rectForPage(c.pages).isEmpty()) << c.across;
+        view->repaint();
+        const double paperWidth = printing->printInfo().fullRectPoints().width();
+        EXPECT_GE(view->sheetBounds().width(),
+            printing->pagesAcross() * (paperWidth + 2 * KPPrintLayoutView::sheetInset))
+            << c.across;
+    }
+    controller->togglePrintView(nullptr);
+}
+
 // A sheet draws only the part of the map it shows, with the pixels the
 // whole picture replayed on every sheet gives (how sheets were drawn before).
 TEST_F(PrintTest, EachSheetDrawsOnlyItsPartOfTheMapWithTheSamePixels)
