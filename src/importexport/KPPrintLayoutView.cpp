@@ -219,10 +219,9 @@ void KPPrintLayoutView::adjustFrame()
 {
     if (!_printingView)
         return;
-    const auto s = _controller->documentNode()->documentStyle();
     const QSizeF paper = _printingView->printInfo().fullRectPoints().size();
-    const QSizeF content(s->printPageSpreadHorizontal() * (paper.width() + 2 * sheetInset),
-        s->printPageSpreadVertical() * (paper.height() + 2 * sheetInset));
+    const QSizeF content(_printingView->pagesAcross() * (paper.width() + 2 * sheetInset),
+        _printingView->pagesDown() * (paper.height() + 2 * sheetInset));
     _bounds = fitBounds(content, size()).bounds;
     update();
 }
@@ -252,13 +251,12 @@ void KPPrintLayoutView::paintEvent(QPaintEvent *)
     painter.translate(-_bounds.topLeft());
 
     KPPrintingView *printing = _printingView.get();
-    const auto s = _controller->documentNode()->documentStyle();
     const QPageLayout info = printing->printInfo();
     const QSizeF paper = info.fullRectPoints().size();
     const QMarginsF margins = info.margins(QPageLayout::Point);
     const QSizeF printable = printing->pageSize();
-    const qint64 across = s->printPageSpreadHorizontal();
-    const qint64 down = s->printPageSpreadVertical();
+    const qint64 across = printing->pagesAcross();
+    const qint64 down = printing->pagesDown();
     const QColor tint = QColor::fromRgbF(0.5, 0.5, 0.5, 0.05);
     for (qint64 row = 0; row < down; ++row) {
         for (qint64 column = 0; column < across; ++column) {

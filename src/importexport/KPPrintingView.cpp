@@ -153,13 +153,23 @@ QSizeF KPPrintingView::pageSize()
         float(paper.height() - margins.top() - margins.bottom()));
 }
 
-QSizeF KPPrintingView::printSize()
+qint64 KPPrintingView::pagesAcross() const
 {
     const auto s = style();
+    return qBound(qint64(1), s ? s->printPageSpreadHorizontal() : 1, qint64(20));
+}
+
+qint64 KPPrintingView::pagesDown() const
+{
+    const auto s = style();
+    return qBound(qint64(1), s ? s->printPageSpreadVertical() : 1, qint64(20));
+}
+
+QSizeF KPPrintingView::printSize()
+{
     const QSizeF page = pageSize();
-    const qint64 across = s ? s->printPageSpreadHorizontal() : 1;
-    const qint64 down = s ? s->printPageSpreadVertical() : 1;
-    return QSizeF(float(page.width()) * float(across), float(page.height()) * float(down));
+    return QSizeF(
+        float(page.width()) * float(pagesAcross()), float(page.height()) * float(pagesDown()));
 }
 
 void KPPrintingView::adjustCanvas()
@@ -192,14 +202,12 @@ void KPPrintingView::actualSize()
 
 int KPPrintingView::pageCount()
 {
-    const auto s = style();
-    return s ? int(s->printPageSpreadHorizontal() * s->printPageSpreadVertical()) : 1;
+    return int(pagesAcross() * pagesDown());
 }
 
 QRectF KPPrintingView::rectForPage(int page)
 {
-    const auto s = style();
-    const int across = s ? int(s->printPageSpreadHorizontal()) : 1;
+    const int across = int(pagesAcross());
     if (page < 1 || page > pageCount())
         return {};
     const int index = page - 1;

@@ -68,6 +68,10 @@ public:
     void scaleToFitPages();
     void actualSize();
 
+    // The grid of pages, in the range the print settings allow (1 to 20
+    // each way), whatever a document file stored.
+    qint64 pagesAcross() const;
+    qint64 pagesDown() const;
     // Pages are numbered from 1, left to right, then top to bottom.
     int pageCount();
     QRectF rectForPage(int page);

@@ -85,6 +85,9 @@ TEST_F(Placement, RowsAndWidthsAreNormalised)
         { { { 0, 50 }, { 0, 30 }, { 0, 30 } }, { 0, 0, 0 }, { 45, 27, 28 } },
         { { { 0, 0 }, { 0, 0 }, { 1, 100 } }, { 0, 0, 1 }, { 50, 50, 100 } },
         { { { 3, 100 }, { 7, 20 }, { 7, 20 } }, { 0, 1, 1 }, { 100, 50, 50 } },
+        // Widths as large as a file can hold share out as any others.
+        { { { 0, 2000000000 }, { 0, 2000000000 }, { 1, 100 } }, { 0, 0, 1 }, { 50, 50, 100 } },
+        { { { 0, -1000 }, { 0, 50 }, { 0, 50 } }, { 0, 0, 0 }, { 50, 25, 25 } },
     };
     for (const Case &c : cases) {
         storeRows(c.stored);

@@ -914,6 +914,63 @@ TEST_F(ExportSheetTest, TheWordSheetWritesWithThePanesSetAndKeepsIt)
         true);
 }
 
+// A Word template with macros makes a document with macros, named after the
+// branch on one line; a save panel cancelled after the sheet writes nothing
+// but keeps what the sheet changed in the document.
+TEST_F(ExportSheetTest, AMacroTemplateAsksForADocmAndACancelledPanelKeepsTheSheet)
+{
+    installAllWriters();
+    root->setTitle(QStringLiteral("Road\nmap \t plan"));
+    // As saved, so the document shows only what the sheet changes.
+    document.undoManager()->markClean();
+    node()->optionsForName(QStringLiteral("export.word"))
+        .insert(QStringLiteral("WordExport_TemplateFile"), QStringLiteral("Letters.DOTM"));
+    exportSet().insert(QStringLiteral("lastView"), Sheet::Word);
+    ASSERT_FALSE(document.isDocumentEdited());
+    Sheet sheet;
+    sheet.beginSheetForWindowController(controller.get());
+    ASSERT_EQ(sheet.shownPaneType(), Sheet::Word);
+    panels.savePath.clear();
+    sheet.nextButtonClick();
+
+    ASSERT_EQ(panels.saveRequests.size(), 1);
+    const KPExportPanels::SaveRequest &request = panels.saveRequests.last();
+    ASSERT_EQ(request.formats.size(), 1);
+    EXPECT_EQ(request.formats.first().extension, QStringLiteral("docm"));
+    EXPECT_EQ(request.name, QStringLiteral("Road map plan.docm"));
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(exportSet().value(QStringLiteral("lastView")), Sheet::Word);
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_FALSE(sheet.isExporting());
+    EXPECT_EQ(sheet.exportType(), Sheet::None);
+}
+
+// Quick export writes with the set the document keeps for the format chosen
+// and leaves every stored set as it was.
+TEST_F(ExportSheetTest, QuickExportOfAPictureAfterAWordSheetUsesTheStoredPictureSet)
+{
+    installAllWriters();
+    exportSet().insert(QStringLiteral("lastView"), Sheet::Word);
+    node()->optionsForName(QStringLiteral("export.picture"))
+        .insert(QStringLiteral("PictureExport_PictureFormat"), 2);
+    QVariantMap &word = node()->optionsForName(QStringLiteral("export.word"));
+    word.insert(QStringLiteral("WordExport_ExportPriority"), false);
+    const QVariantMap wordBefore = node()->optionsForName(QStringLiteral("export.word"));
+    const QVariantMap pictureBefore = node()->optionsForName(QStringLiteral("export.picture"));
+
+    Sheet sheet;
+    panels.saveTag = Sheet::Picture;
+    panels.savePath = dir.filePath(QStringLiteral("Root.png"));
+    sheet.beginQuickExportSheetForWindowController(controller.get());
+    EXPECT_EQ(panels.saveRequests.last().selectedTag, Sheet::Word);
+    EXPECT_EQ(written, QStringList { QStringLiteral("picture 2") });
+    EXPECT_EQ(QImage(panels.savePath).width(), 64);
+    EXPECT_EQ(node()->optionsForName(QStringLiteral("export.word")), wordBefore);
+    EXPECT_EQ(node()->optionsForName(QStringLiteral("export.picture")), pictureBefore);
+    EXPECT_EQ(sheet.exportType(), Sheet::Picture) << "quick export keeps the kind it used";
+    EXPECT_FALSE(sheet.isExporting());
+}
+
 // Panes that were never shown go with the sheet.
 TEST_F(ExportSheetTest, TheSheetTakesItsPanesAlong)
 {

@@ -1,4 +1,5 @@
 #include "ExportTestSupport.h"
+#include "support/MovieFixture.h"
 
 #include "foundation/graphics/NSImageConvenientSaving.h"
 #include "importexport/KPExportOptions.h"
@@ -205,6 +206,51 @@ TEST_F(NativePowerPointTest, TheWindowsExportDrawsItsMapOnTheFirstSlide)
     ASSERT_EQ(back->rootBranches().size(), 1);
     EXPECT_EQ(back->rootBranches().first()->title(), QStringLiteral("A"));
     EXPECT_EQ(windowtest::titles(back->rootBranches().first()->branches()), QStringList { QStringLiteral("A1") });
+}
+
+// A video attached to a topic plays on the topic's slide: a picture of the
+// movie's first frame linked to the movie, started by the slide's timing.
+TEST_F(NativePowerPointTest, AVideoPlaysOnItsTopicsSlide)
+{
+    const QString movie = folder.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(moviefixture::writeMovie(movie, { QColor(200, 30, 40), QColor(20, 40, 220) }, 64, 48));
+    auto clip = b->addAttachmentWithType(KPReferenceNode::SubtypeVideo);
+    clip->setTargetRef(QStringLiteral("file:") + movie);
+    clip->setTitle(QStringLiteral("Clip"));
+    QVariantMap set = options();
+    set.insert(QStringLiteral("PowerPointExportOption_VideoExportMethod"), 2);
+    auto package = QNOfficePackage::officePackageWithData(write(set));
+    ASSERT_TRUE(package);
+
+    const QList<QNOfficePackagePart *> slides = QNPowerPointElements::slides(
+        *package, *package->partForPath(QStringLiteral("/ppt/presentation.xml")));
+    QNOfficePackagePart *slidePart = nullptr;
+    for (QNOfficePackagePart *part : slides) {
+        if (QNPowerPointElements::Slide(*part).slideTitle() == QStringLiteral("B"))
+            slidePart = part;
+    }
+    ASSERT_TRUE(slidePart);
+    QNPowerPointElements::Slide slide(*slidePart);
+    const auto videos = QNPowerPointElements::elements(*slide.root(), QStringLiteral("//p:pic[p:nvPicPr/p:nvPr/a:videoFile]"));
+    ASSERT_EQ(videos.size(), 1);
+    const auto &video = *videos.first();
+    EXPECT_EQ(QNPowerPointElements::imageName(video), QStringLiteral("Clip"));
+    const QNOfficePackageRelationship *link
+        = slidePart->relationshipForID(QNPowerPointElements::mediaAttachmentRelationId(video));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->targetMode, QNOfficePackageRelationship::External);
+    EXPECT_EQ(link->targetPath, QUrl::fromLocalFile(movie).toString(QUrl::FullyEncoded));
+    const QImage poster = QImage::fromData(slide.dataForRelationId(QNPowerPointElements::imageRelationId(video)));
+    ASSERT_EQ(poster.size(), QSize(64, 48));
+    EXPECT_GT(qRed(poster.pixel(32, 24)), 150);
+    const auto names = QNPowerPointElements::elements(video, QStringLiteral("p:nvPicPr/p:cNvPr"));
+    ASSERT_EQ(names.size(), 1);
+    const QString id = names.first()->attributeValue(QStringLiteral("id")).value_or(QString());
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_FALSE(QNPowerPointElements::elements(
+        *slide.root(), QStringLiteral("//p:timing//p:spTgt[@spid='%1']").arg(id))
+                     .isEmpty())
+        << QString::fromUtf8(slidePart->data()).toStdString();
 }
 
 TEST_F(NativePowerPointTest, PresentationPassesTheOutsideChecks)

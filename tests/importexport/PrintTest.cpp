@@ -13,6 +13,7 @@
 #include "inspectors/KPPrintSettings.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPConnectionNode.h"
+#include "model/KPLegendNode.h"
 #include "model/KPDocumentLayout.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/NotificationCenter.h"
@@ -234,6 +235,39 @@ TEST_F(PrintTest, PagesTileThePrintLeftToRightThenDown)
     EXPECT_EQ(style()->printMapScale(), 1.0f);
 }
 
+// A document file can hold any page counts; the print keeps to the grid the
+// settings allow, so a huge count neither floods the printer nor has the
+// preview draw sheets without end.
+TEST_F(PrintTest, StoredPageCountsKeepToTheAllowedGrid)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->togglePrintView(nullptr);
+    KPPrintLayoutView *view = printLayout();
+    ASSERT_TRUE(view && view->printingView());
+    KPPrintingView *printing = view->printingView();
+    const QSizeF page = printing->pageSize();
+    const struct
+    {
+        qint64 across, down;
+        int pages;
+        QSizeF print;
+    } cases[] = { { 100000, 100000, 400, page * 20 }, { 0, -3, 1, page },
+        { 3, 2, 6, QSizeF(page.width() * 3, page.height() * 2) } };
+    for (const auto &c : cases) {
+        style()->setIntegerForAttribute(c.across, QStringLiteral("print.page.hcount"));
+        style()->setIntegerForAttribute(c.down, QStringLiteral("print.page.vcount"));
+        EXPECT_EQ(printing->pageCount(), c.pages) << c.across;
+        EXPECT_EQ(printing->printSize(), c.print) << c.across;
+        EXPECT_FALSE(printing->rectForPage(c.pages).isEmpty()) << c.across;
+        view->repaint();
+        const double paperWidth = printing->printInfo().fullRectPoints().width();
+        EXPECT_GE(view->sheetBounds().width(),
+            printing->pagesAcross() * (paperWidth + 2 * KPPrintLayoutView::sheetInset))
+            << c.across;
+    }
+    controller->togglePrintView(nullptr);
+}
+
 // A sheet draws only the part of the map it shows, with the pixels the
 // whole picture replayed on every sheet gives (how sheets were drawn before).
 TEST_F(PrintTest, EachSheetDrawsOnlyItsPartOfTheMapWithTheSamePixels)
@@ -327,6 +361,84 @@ TEST_F(PrintTest, AlignmentCodesPlaceItemsOnTheWholePrint)
         { 110, { 0, 0 } }, { -11, { 0, 0 } }, { 22, { 190, 80 } } };
     for (const auto &row : cases)
         EXPECT_EQ(KPPrintingView::alignedOrigin(row.code, item, area), row.origin) << row.code;
+}
+
+// Sheets are marked where they meet their neighbours: a thin gray line along
+// every edge that borders another sheet, none along the print's outer edges.
+TEST_F(PrintTest, CutLinesMarkOnlyTheEdgesWhereSheetsMeet)
+{
+    KPPrintingView printing(*controller, nullptr);
+    printing.setBasePageLayout(QPageLayout(QPageSize(QSizeF(50, 40), QPageSize::Point),
+        QPageLayout::Portrait, QMarginsF(), QPageLayout::Point, QMarginsF()));
+    style()->setPrintShowDocInfo(false);
+    // At ten pixels a point the 0.1-point line is the outermost pixel.
+    const auto sheet = [&printing](int page) {
+        const QRectF rect = printing.rectForPage(page);
+        QImage image((rect.size() * 10).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(10, 10);
+        painter.translate(-rect.topLeft());
+        printing.drawRect(painter, rect);
+        return image;
+    };
+    // Left, top, right, bottom: is the middle of that edge gray?
+    const auto marked = [](const QImage &image) {
+        const int w = image.width(), h = image.height();
+        const auto gray = [&image](int x, int y) { return image.pixelColor(x, y) != Qt::white; };
+        return QList<bool> { gray(0, h / 2), gray(w / 2, 0), gray(w - 1, h / 2), gray(w / 2, h - 1) };
+    };
+    style()->setPrintPageSpreadHorizontal(1);
+    style()->setPrintPageSpreadVertical(1);
+    EXPECT_EQ(marked(sheet(1)), (QList<bool> { false, false, false, false }));
+
+    style()->setPrintPageSpreadHorizontal(3);
+    style()->setPrintPageSpreadVertical(3);
+    const struct
+    {
+        int page;
+        QList<bool> edges;
+    } cases[] = { { 1, { false, false, true, true } }, { 5, { true, true, true, true } },
+        { 6, { true, true, false, true } }, { 8, { true, true, true, false } },
+        { 9, { true, true, false, false } } };
+    for (const auto &c : cases) {
+        const QImage image = sheet(c.page);
+        EXPECT_EQ(marked(image), c.edges) << "sheet " << c.page;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::white));
+    }
+}
+
+// Turning the paper fits the map to the turned pages; once the pages are
+// turned, other print settings leave the placement the user made.
+TEST_F(PrintTest, TurningThePaperFitsTheMapAgainOnce)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->togglePrintView(nullptr);
+    ASSERT_TRUE(printLayout());
+    KPPrintingView *printing = printLayout()->printingView();
+    ASSERT_TRUE(printing);
+    printing->setBasePageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(20, 20, 20, 20), QPageLayout::Point, QMarginsF()));
+    style()->setPrintMapScale(0.25f);
+    style()->setPrintMapOffsetX(7);
+    ASSERT_EQ(style()->printMapScale(), 0.25f);
+    ASSERT_EQ(printing->printInfo().orientation(), QPageLayout::Portrait);
+
+    style()->setPrintPageOrientation(1);
+    EXPECT_EQ(printing->printInfo().orientation(), QPageLayout::Landscape);
+    const QSizeF print = printing->printSize();
+    ASSERT_GT(print.width(), print.height());
+    const QSizeF picture = printing->drawBounds().size();
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_FLOAT_EQ(style()->printMapScale(),
+        std::min(float(print.width() / picture.width()), float(print.height() / picture.height())));
+
+    style()->setPrintMapScale(0.25f);
+    style()->setPrintPageSpreadHorizontal(2);
+    style()->setPrintMapOffsetY(3);
+    EXPECT_EQ(style()->printMapScale(), 0.25f);
+    EXPECT_EQ(printing->printSize().width(), 2 * print.width()) << "the canvas follows the pages";
+    controller->togglePrintView(nullptr);
 }
 
 TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
@@ -665,6 +777,26 @@ TEST_F(PrintPaneTest, ThePrintPaneShowsAndFitsTheScaleOfAnOutlinesPrint)
     style()->setPrintMapScale(0.5f);
     printLayout()->printingView()->scaleToFitPages();
     EXPECT_EQ(style()->printMapScale(), fitted) << "the pane fits as the print view does";
+    controller->togglePrintView(nullptr);
+}
+
+// The legend is printed only for a document that has legend items, and the
+// print view takes its picture when it is entered.
+TEST_F(PrintPaneTest, TheLegendIsTakenWhenThePrintViewIsEntered)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    style()->setPrintLegendShow(true);
+    controller->togglePrintView(nullptr);
+    ASSERT_TRUE(printLayout() && printLayout()->printingView());
+    EXPECT_TRUE(printLayout()->printingView()->legendImage().isNull());
+    controller->togglePrintView(nullptr);
+
+    node()->addLegendItem(KPLegendNode::itemWithColor(QColor(Qt::red), QStringLiteral("Urgent")));
+    windowtest::turnRunLoop();
+    controller->togglePrintView(nullptr);
+    ASSERT_EQ(controller->documentLayout(), 1000);
+    ASSERT_TRUE(printLayout()->printingView());
+    EXPECT_FALSE(printLayout()->printingView()->legendImage().isNull());
     controller->togglePrintView(nullptr);
 }
 

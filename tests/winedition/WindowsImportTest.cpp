@@ -370,6 +370,42 @@ TEST(WindowsModelTest, Defaults)
     EXPECT_EQ(qobject_cast<KPWINColorList *>(pom.getObjectById(QString::fromLatin1(id(8))))->size(), 0);
 }
 
+// Links and note lines fall back as the Windows edition stored them: a note
+// line without its own colour takes the frame's, a file link with a handle
+// ignores its path, and a relation whose reference names nothing finds its
+// target by the stored object id.
+TEST(WindowsModelTest, LinksAndNoteLinesFallBack)
+{
+    KPWINObjectModel::registerClasses();
+    WinStreamBuilder b;
+    b.i32(6);
+    b.record("CNode", id(2), 0);
+    b.record("CRelationLink", id(1), 2).binaryProp("LinkTarget", refs({9}));
+    b.binaryProp("LinkTargetOID", QByteArray::fromHex(id(2)));
+    b.record("CFileHandle", id(4), 1).stringProp("FilePath", QStringLiteral("C:\\docs\\kept.txt"));
+    b.record("CFileLink", id(3), 2).binaryProp("LinkHandle", refs({4}));
+    b.stringProp("LinkPath", QStringLiteral("C:\\docs\\ignored.txt"));
+    b.record("CNoteTextView", id(5), 1).longProp("FrameColor", 0x00ff00);
+    b.record("CNoteTextView", id(6), 2).longProp("FrameColor", 0x00ff00).longProp("LineColor", 0x0000ff);
+    KPPersistentObjectManager pom(KPPersistentObjectManager::winDocumentImportFactory());
+    KPBinPersistentStorageManager manager(&pom);
+    ASSERT_TRUE(manager.loadFromData(b.out, false)) << manager.errorString().toStdString();
+    const auto object = [&pom](int n) { return pom.getObjectById(QString::fromLatin1(id(n))); };
+
+    auto *relation = qobject_cast<KPWINRelationLink *>(object(1));
+    ASSERT_TRUE(relation);
+    EXPECT_EQ(relation->target(), object(2));
+    auto *file = qobject_cast<KPWINFileLink *>(object(3));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->linkTarget().contains(u"kept.txt")) << file->linkTarget().toStdString();
+    auto *plain = qobject_cast<KPWINNoteTextView *>(object(5));
+    auto *coloured = qobject_cast<KPWINNoteTextView *>(object(6));
+    ASSERT_TRUE(plain && coloured);
+    EXPECT_EQ(plain->lineColor(), plain->frameColor());
+    EXPECT_EQ(coloured->lineColor(), QColor(0, 0, 255));
+    EXPECT_EQ(coloured->frameColor(), QColor(0, 255, 0));
+}
+
 TEST(WindowsModelTest, TextResourceWithMissingPictureFails)
 {
     KPWINObjectModel::registerClasses();

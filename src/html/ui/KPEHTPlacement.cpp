@@ -248,11 +248,15 @@ void KPEHTPlacement::adjustObjectsRowsAndWidths()
             ++end;
         }
         QList<QVariantMap> group;
-        int sum = 0;
+        // Widths come from the document file: summed and scaled wide, a
+        // row of large stored widths still shares out its 100 percent.
+        qint64 sum = 0;
         for (int p = i; p < end; ++p) {
             QVariantMap e = _placement.value(keys.at(p)).toMap();
             e.insert(kRow, n);
-            if (e.value(kWidth).toInt() == 0)
+            // No width counts as the whole row; so does a negative one,
+            // which no editing makes.
+            if (e.value(kWidth).toInt() <= 0)
                 e.insert(kWidth, 100);
             sum += e.value(kWidth).toInt();
             group.append(e);
@@ -260,7 +264,7 @@ void KPEHTPlacement::adjustObjectsRowsAndWidths()
         int given = 0;
         for (int g = 0; g < group.size(); ++g) {
             const int width = g + 1 < group.size()
-                ? std::max(1, group[g].value(kWidth).toInt() * 100 / std::max(1, sum))
+                ? int(std::max<qint64>(1, group[g].value(kWidth).toInt() * qint64(100) / std::max<qint64>(1, sum)))
                 : 100 - given;
             given += width;
             group[g].insert(kWidth, width);
