@@ -946,3 +946,44 @@ TEST_F(WordExport, AttachmentsFollowTheirOptions)
 }
 
 } // namespace wordexporttest
+
+namespace wordexporttest {
+
+// A manual task shows its manual start with its own text after it; one
+// without either shows an empty start while its mark keeps the task's start.
+// A project's duration is marked before the table and again on its row.
+TEST_F(WordExport, ManualTaskDatesAndProjectDurations)
+{
+    mapScript() = [](MMDocument *document) {
+        document->setTimescale("projectmanagement");
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch fixed(root.addBranchWithTitle("Fixed"));
+        XMLElement *task = fixed.task(nullptr, true);
+        fixed.setTaskDates("Y2024/5/17", "Y2024/5/20", "2", "2");
+        task->setStringValueForAttributeName("1", "manual");
+        task->setStringValueForAttributeName("2024-06-03T08:00:00", "manualstart");
+        task->setStringValueForAttributeName(" (agreed)", "starttext");
+        task->setStringValueForAttributeName("P3D", "duration");
+        kp_branch bare(root.addBranchWithTitle("Bare"));
+        bare.task(nullptr, true)->setStringValueForAttributeName("1", "manual");
+        bare.setTaskDates("Y2024/5/17", nullptr, "2", nullptr);
+    };
+    ASSERT_EQ(run({ { "msword-branch-dates", "1" }, { "msword-branch-duration", "1" } }), "");
+    const Lines rows = facts("row");
+    Lines marks;
+    for (const std::string &name : facts("bookmark"))
+        if (name.rfind("_ZT3D", 0) == 0 || name.rfind("_ZT3TD", 0) == 0)
+            marks.push_back(name);
+    // The root and Bare have no duration; Fixed has no manual end, so its end
+    // row shows no text.
+    EXPECT_EQ(rows,
+        (Lines { "Duration|", "Start Date|03 Jun 2024 (agreed)", "End Date|", "Duration|P3D", "Start Date|",
+            "Duration|" }));
+    for (std::string &mark : marks)
+        mark = mark.substr(0, mark.rfind('_'));
+    EXPECT_EQ(marks,
+        (Lines { "_ZT3TD_", "_ZT3TD_P3D", "_ZT3DS_S2024v6v3", "_ZT3DE_S2024v5v20", "_ZT3TD_P3D", "_ZT3DS_S2024v5v17",
+            "_ZT3TD_" }));
+}
+
+} // namespace wordexporttest
