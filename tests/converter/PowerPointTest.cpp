@@ -7,6 +7,11 @@
 #include "converter/office/kp_pptxml_export.h"
 
 #include "core/CLArray.h"
+#include "core/CLColor.h"
+#include "core/CLFont.h"
+#include "core/CLMutableAttributedString.h"
+#include "core/CLMutableDictionary.h"
+#include "core/CLNumber.h"
 #include "core/CLData.h"
 #include "core/CLFileWrapper.h"
 #include "core/CLString.h"
@@ -677,6 +682,77 @@ TEST_F(PowerPointNumbering, FollowsTheSchemeCharacters)
     EXPECT_EQ(str(_numbering(document, "2", third)), "iii.");
     EXPECT_EQ(str(_numbering(document, "4", first)), "c.a.");
     EXPECT_EQ(str(_numbering(document, "10", second)), "");
+}
+
+} // namespace powerpointtest
+
+namespace powerpointtest {
+
+class SampleColour : public CLColor
+{
+public:
+    static SampleColour *make(const char *space)
+    {
+        auto *colour = new SampleColour();
+        colour->init();
+        colour->_space = space;
+        return static_cast<SampleColour *>(colour->autorelease());
+    }
+    CLString *colorSpaceName() override { return CLString::stringWithUTF8String(_space); }
+    void getRedGreenBlueAlpha(double *red, double *green, double *blue, double *alpha) override
+    {
+        *red = 1;
+        *green = *blue = 0;
+        *alpha = 1;
+    }
+
+private:
+    const char *_space = "";
+};
+
+// Text of a shape body as DrawingML: plain lines get their own unbulleted
+// paragraphs, at 12 points in a body; rich runs carry colour, the font's
+// style and size, and the shift off the baseline.
+TEST(PowerPointShapes, TextBecomesParagraphsAndRunsWithTheirStyle)
+{
+    PoolScope pool;
+    kp_PPTXML_export exporter(nullptr, nullptr, nullptr);
+    XMLElement *body = XMLNode::elementWithName("p:txBody");
+    ASSERT_TRUE(exporter.pptx_textToDrawingML(nullptr, CLString::stringWithString("one\ntwo"), body, "body"));
+    EXPECT_EQ(xmlText(body),
+        "<p:txBody><a:p><a:pPr marL=\"0\" indent=\"0\"><a:buNone/></a:pPr><a:r><a:rPr sz=\"1200\"/><a:t "
+        "xml:space=\"preserve\">one</a:t></a:r></a:p><a:p><a:pPr marL=\"0\" indent=\"0\"><a:buNone/></a:pPr><a:r><a:rPr "
+        "sz=\"1200\"/><a:t xml:space=\"preserve\">two</a:t></a:r></a:p></p:txBody>");
+
+    XMLElement *title = exporter.textShapeWithString(CLString::stringWithString("Head"), "t", "title", 0, nullptr);
+    ASSERT_NE(title, nullptr);
+    const std::string titleXml = xmlText(title);
+    EXPECT_EQ(titleXml.find("sz="), std::string::npos) << titleXml;
+    EXPECT_EQ(titleXml.find("normAutofit"), std::string::npos);
+
+    CLFont *font = CLFont::alloc()->initWithNameSize(CLString::stringWithString("Verdana"), 14)->autorelease();
+    font->_traits = CLFont::Bold | CLFont::Italic;
+    const auto attributes = [&](int shift, const char *space) {
+        CLMutableDictionary *made = CLMutableDictionary::dictionaryWithCapacity(3);
+        made->setObjectForKey(font, CLString::stringWithString(CLFontAttributeName));
+        made->setObjectForKey(CLNumber::numberWithInt(shift), CLString::stringWithString(CLSuperscriptAttributeName));
+        made->setObjectForKey(SampleColour::make(space), CLString::stringWithString("CLForegroundColorAttributeName"));
+        return made;
+    };
+    auto *rich = static_cast<CLMutableAttributedString *>(
+        CLMutableAttributedString::alloc()->initWithString(CLString::stringWithString("upDown"))->autorelease());
+    rich->beginEditing();
+    rich->setAttributesRange(attributes(1, "CLRGBColorSpace"), CLMakeRange(0, 2));
+    rich->setAttributesRange(attributes(-1, "CLGrayColorSpace"), CLMakeRange(2, 4));
+    rich->endEditing();
+    body = XMLNode::elementWithName("p:txBody");
+    ASSERT_TRUE(exporter.pptx_textToDrawingML(nullptr, rich, body, "body"));
+    EXPECT_EQ(xmlText(body),
+        "<p:txBody><a:p><a:pPr marL=\"0\" indent=\"0\"><a:buNone/></a:pPr>"
+        "<a:r><a:rPr dirty=\"1\" b=\"1\" i=\"1\" sz=\"1400\" baseline=\"25000\"><a:solidFill><a:srgbClr val=\"FF0000\"/>"
+        "</a:solidFill><a:latin typeface=\"Verdana\"/></a:rPr><a:t xml:space=\"preserve\">up</a:t></a:r>"
+        "<a:r><a:rPr dirty=\"1\" b=\"1\" i=\"1\" sz=\"1400\" baseline=\"-25000\"><a:latin typeface=\"Verdana\"/></a:rPr>"
+        "<a:t xml:space=\"preserve\">Down</a:t></a:r></a:p></p:txBody>");
 }
 
 } // namespace powerpointtest

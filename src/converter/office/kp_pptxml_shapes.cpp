@@ -10,6 +10,7 @@
 #include "core/CLArray.h"
 #include "core/CLAttributedString.h"
 #include "core/CLCheck.h"
+#include "core/CLColor.h"
 #include "core/CLData.h"
 #include "core/CLDictionary.h"
 #include "core/CLError.h"
@@ -210,11 +211,20 @@ void shape_applyAttributes(KPPPTXMLPackager *packager, XMLDocument *linkPart, XM
 {
     if (!attributes)
         return;
+    // Only RGB colours have a hexadecimal form; others keep the theme's colour.
+    auto *colour = dynamic_cast<CLColor *>(attributes->objectForKey(CLString::stringWithString("CLForegroundColorAttributeName")));
+    CLString *space = colour ? colour->colorSpaceName() : nullptr;
+    if (space && space->isEqualToString(CLRGBColorSpace)) {
+        XMLElement *fill = shape_add(properties, shape_make("a:solidFill"));
+        shape_add(fill, shape_make("a:srgbClr", { { "val", shape_text(CLColor::hexRGBFromColor(colour, "")) } }));
+    }
     if (auto *font = dynamic_cast<CLFont *>(attributes->objectForKey(CLString::stringWithString(CLFontAttributeName)))) {
+        // The RTF reader gives every run the same face; the style is in the
+        // font's traits, never in its name.
         const std::string name = shape_text(font->fontName());
-        if (name.find("Bold") != std::string::npos)
+        if (font->_traits & CLFont::Bold)
             properties->setStringValueForAttributeName("1", "b");
-        if (name.find("Italic") != std::string::npos || name.find("Oblique") != std::string::npos)
+        if (font->_traits & CLFont::Italic)
             properties->setStringValueForAttributeName("1", "i");
         properties->setStringValueForAttributeName(std::to_string(std::lround(font->pointSize() * 100)), "sz");
         shape_add(properties, shape_make("a:latin", { { "typeface", name } }));
