@@ -359,7 +359,7 @@ TEST_F(WordImport, BookmarksAndFieldsBecomeBranchData)
         + p("", mark("10", "_ZT3XX_10") + r("See ") + end("10") + mark("11", "_ZT3BC_0_0_0_0_0_11")
             + field("REF BRANCH_0 \\h \\* MERGEFORMAT ", "Root") + end("11"))
         + p("Heading1", r("Lost")) + p("", field("REF BRANCH_77 \\h ", "Nowhere")) + end("1")
-        + p("Heading1", r("Other")) + p("", field("REF BRANCH_1 \\h ", "Plan"));
+        + p("Heading1", r("Other")) + p("", r("Read before")) + p("", field("REF BRANCH_1 \\h ", "Plan"));
     ASSERT_EQ(run(writeDocument(body)), "");
     const Imported map = imported();
     EXPECT_EQ(map.timescale, "taskmanagement");
@@ -367,7 +367,10 @@ TEST_F(WordImport, BookmarksAndFieldsBecomeBranchData)
     EXPECT_NE(tree.find("'Plan' link 'Site' web http://example.com/a b see 'Root' start Y2026/3/14 "), std::string::npos)
         << tree;
     EXPECT_NE(tree.find(" complete 40 priority 2 floating 1\n"), std::string::npos) << tree;
-    EXPECT_NE(tree.find("'Other' see 'Plan'\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("'Other' note[rtf] see 'Plan'\n"), std::string::npos) << tree;
+    // The reference's shown title goes; the note read before it stays.
+    EXPECT_NE(map.notes.at("Other").find("Read before"), std::string::npos);
+    EXPECT_EQ(map.notes.at("Other").find("Plan"), std::string::npos) << map.notes.at("Other");
     EXPECT_NE(tree.find("'Lost'\n"), std::string::npos) << tree;
     EXPECT_EQ(tree.find("floating text"), std::string::npos);
     EXPECT_EQ(tree.find("14 March"), std::string::npos);
