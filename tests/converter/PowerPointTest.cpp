@@ -487,6 +487,29 @@ TEST_F(PowerPoint, OutsidePresentationIsReadSafely)
     EXPECT_EQ(second.str(), "second picture");
 }
 
+// A slide's comment comes from the notes page the slide names, whatever its
+// number: another program numbers notes pages apart from the slides.
+TEST_F(PowerPoint, TheNotesPageASlideNamesIsItsComment)
+{
+    const std::string shapes
+        = "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Title 1\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"title\"/></p:nvPr>"
+          "</p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:p><a:r><a:t>Outside</a:t></a:r></a:p></p:txBody></p:sp>";
+    const auto notesPage = [](const char *text) {
+        return std::string("<p:notes xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                           "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>"
+                           "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Notes\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"body\"/>"
+                           "</p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:p><a:r><a:t>")
+            + text + "</a:t></a:r></a:p></p:txBody></p:sp></p:spTree></p:cSld></p:notes>";
+    };
+    const std::string relationships = "<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                      "2006/relationships/notesSlide\" Target=\"../notesSlides/notesSlide3.xml\"/>";
+    const std::string input = templatePath(true, shapes, relationships,
+        { { "ppt/notesSlides/notesSlide1.xml", notesPage("Another slide's notes") },
+            { "ppt/notesSlides/notesSlide3.xml", notesPage("Said about this slide") } });
+    ASSERT_EQ(run(input, "PPTX", dir / "out.capture", "PPTCAPTURE", {}), "");
+    EXPECT_EQ(captured(), (std::vector<std::string> { "Outside comment=Said about this slide notes=0", "numbering=0" }));
+}
+
 // A button that jumps to another slide keeps only its text, as a note; a
 // button with a link is a button attachment; a link box gives its jumps
 // and its links.
