@@ -174,6 +174,8 @@ TEST_F(NativeImport, NativePackageBecomesIntermediatePackage)
     EXPECT_EQ(attr(static_cast<XMLElement *>(links->objectAtIndex(0)), "target"), "file:" + extracted);
     EXPECT_EQ(attr(static_cast<XMLElement *>(links->objectAtIndex(1)), "target"), "file:" + extracted);
     EXPECT_EQ(readWholeFile(extracted), "attachment bytes");
+    // Typed by the extension as the exporters' filters know the kinds.
+    EXPECT_EQ(attr(static_cast<XMLElement *>(links->objectAtIndex(0)), "type"), "text");
 
     ASSERT_EQ(branch.connections()->count(), 1u);
     EXPECT_EQ(attr(static_cast<XMLElement *>(branch.connections()->objectAtIndex(0)), "target"), "branch:{R2}");
