@@ -22,6 +22,8 @@
 #include "support/OfficeSuite.h"
 
 #include <cstdio>
+#include <functional>
+#include <regex>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -257,7 +259,7 @@ protected:
     // One run; "" on success, else the run's error.
     std::string run(const std::string &input, const char *inputFormat, const std::string &output,
         const char *outputFormat, std::initializer_list<std::pair<const char *, const char *>> options,
-        std::string *warnings = nullptr)
+        std::string *warnings = nullptr, const std::function<void(KPCvtContext *, int64_t)> &answer = {})
     {
         KPCvtContext *context = KPCvtContextCreate();
         KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
@@ -272,7 +274,7 @@ protected:
         std::string error;
         if (KPCvtRun(context) != 0)
             error = "the run did not start";
-        else if (hostLoop(context) != 0)
+        else if (hostLoop(context, [&](int64_t request) { if (answer) answer(context, request); }) != 0)
             error = convertertest::str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
         if (warnings)
             *warnings = convertertest::str(KPCvtGetPropertyStr(context, "KPCvt_Warnings", nullptr));
@@ -485,6 +487,77 @@ TEST_F(PowerPoint, OutsidePresentationIsReadSafely)
     std::stringstream second;
     second << std::ifstream(resources / "a_001.png").rdbuf();
     EXPECT_EQ(second.str(), "second picture");
+}
+
+// The start of a PNG file: enough for its type and pixel size to be read.
+std::string pngOfSize(uint32_t width, uint32_t height)
+{
+    std::string bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+    for (uint32_t value : { width, height })
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((value >> shift) & 0xFF);
+    return bytes + std::string("\x08\x06\0\0\0", 5);
+}
+
+// Attached pictures and videos keep their proportions inside the layout's
+// picture placeholder, at its corner; a video brings its preview part, its
+// two links and its timing.
+TEST_F(PowerPoint, AttachedPicturesAndVideosFitThePicturePlaceholder)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch clip(root.addBranchWithTitle("Clip"));
+        const std::string tall = pngOfSize(200, 400);
+        CLFileWrapper *file = CLFileWrapper::alloc()->initRegularFileWithContents(
+            CLData::dataWithBytesLength(tall.data(), tall.size()));
+        file->autorelease()->setPreferredFilename("tall.png");
+        kp_reference(clip.addAttachmentFile("Tall", file, document)).setType("picture");
+        clip.addAttachment("Film", "http://example.com/clip.mp4", "video");
+    };
+    const std::string wide = pngOfSize(400, 200);
+    std::vector<std::string> asked;
+    const std::string pptx = dir / "out.pptx";
+    ASSERT_EQ(run(dir / "in.map", "PPTTESTMAP", pptx, "PPTX",
+                  { { "powerpoint-attached-image_in_document", "1" }, { "powerpoint-attached-video_in_document", "1" } },
+                  nullptr,
+                  [&](KPCvtContext *context, int64_t request) {
+                      if (request != KPCVT_REQUEST_MISSING_IMAGE)
+                          return;
+                      const std::string uri = convertertest::str(KPCvtGetPropertyStr(context, "MissingImageURI", nullptr));
+                      asked.push_back(uri);
+                      if (uri.rfind("kpcvt://VideoPreview/", 0) == 0)
+                          KPCvtSetPropertyData(context, "MissingImage", wide.data(), uint32_t(wide.size()));
+                  }),
+        "");
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "kpcvt://VideoPreview/http://example.com/clip.mp4"), asked.end());
+    std::string slide;
+    std::string rels;
+    for (int n = 1; n < 6 && slide.empty(); ++n) {
+        const std::string candidate = part(pptx, "ppt/slides/slide" + std::to_string(n) + ".xml");
+        // The slide whose title, its first text, is the branch's.
+        const size_t first = candidate.find("<a:t>");
+        if (first != std::string::npos && candidate.compare(first, 15, "<a:t>Clip</a:t>") == 0) {
+            slide = candidate;
+            rels = part(pptx, "ppt/slides/_rels/slide" + std::to_string(n) + ".xml.rels");
+        }
+    }
+    ASSERT_FALSE(slide.empty());
+    // The placeholder is 4023360 by 2743200 at 4663440, 1600200.
+    std::vector<std::string> frames;
+    const std::regex picture("<p:pic[ >].*?<a:off x=\"(\\d+)\" y=\"(\\d+)\"/><a:ext cx=\"(\\d+)\" cy=\"(\\d+)\"/>");
+    for (std::sregex_iterator it(slide.begin(), slide.end(), picture), end; it != end; ++it)
+        frames.push_back((*it)[1].str() + "," + (*it)[2].str() + " " + (*it)[3].str() + "x" + (*it)[4].str());
+    EXPECT_EQ(frames, (std::vector<std::string> { "4663440,1600200 1371600x2743200", "4663440,1600200 4023360x2011680" }))
+        << slide;
+    for (const char *type : { "relationships/image", "relationships/video", "2007/relationships/media" })
+        EXPECT_NE(rels.find(type), std::string::npos) << type << " " << rels;
+    EXPECT_NE(rels.find("Target=\"http://example.com/clip.mp4\" TargetMode=\"External\""), std::string::npos);
+    std::smatch video;
+    ASSERT_TRUE(std::regex_search(slide, video, std::regex("<p:spTgt spid=\"(\\d+)\"/>")));
+    const int shape = std::stoi(video[1]);
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_NE(slide.find("<p:cTn id=\"" + std::to_string(shape * 10 + i) + "\""), std::string::npos) << i;
+    EXPECT_EQ(lint(pptx), "");
 }
 
 // A slide's comment comes from the notes page the slide names, whatever its

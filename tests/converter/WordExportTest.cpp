@@ -895,6 +895,33 @@ TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
     EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
 }
 
+// Pictures inside a rich-text note are named after their file, a taken name
+// getting "-1", "-2" ..., so each keeps its own picture.
+TEST_F(WordExport, PicturesOfARichNoteTakeFreeNames)
+{
+    std::string hex;
+    for (unsigned char c : pngHeader(10, 10)) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    const std::string pict = "{\\pict\\pngblip\\picw10\\pich10 " + hex + "}";
+    const std::string rtf = "{\\rtf1\\ansi One " + pict + " two " + pict + " three " + pict + "\\par}";
+    mapScript() = [rtf](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        root.addTextNote(document->addTextNoteTitleFileWrapper("n", fileWithBytes(rtf), false));
+    };
+    ASSERT_EQ(run({ { "msword-branch-textnotes", "1" } }), "");
+    const std::string main = mainPart();
+    Lines titles;
+    const std::regex drawing("<wp:docPr id=\"\\d+\" name=\"(pic\\d+\\.png)\" title=\"([^\"]*)\"/>");
+    for (std::sregex_iterator it(main.begin(), main.end(), drawing), end; it != end; ++it)
+        titles.push_back((*it)[1].str() + " " + (*it)[2].str());
+    EXPECT_EQ(titles,
+        (Lines { "pic00001.png picture.png", "pic00002.png picture-1.png", "pic00003.png picture-2.png" }))
+        << main;
+}
+
 // Which attachments go out and how: a picture inline unless links are asked
 // for, a PDF always as a link, files filtered by the class of their
 // extension unless every kind is on.

@@ -784,6 +784,7 @@ TEST_F(WordImport, ATemplatesBibliographyBlockIsRefilledInPlace)
         const std::string sources = partText(word, "customXml/item1.xml");
         EXPECT_NE(sources.find("SelectedStyle=\"Mine.xsl\" StyleName=\"Mine\""), std::string::npos) << sources;
     }
+    ContentMapPackager::script() = {};
 }
 
 // Sources as another program writes them: the default namespace, a kind

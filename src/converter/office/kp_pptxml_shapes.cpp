@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -594,10 +595,15 @@ void kp_PPTXML_export::powerPoint_AddVideoTiming(XMLDocument *slide, int shapeId
     XMLElement *item = shapeFromTemplate("PPTVideoTimingItem.xml", values);
     if (!item)
         return;
+    // Detaching a child renews the item's list of children, so the moves
+    // work on a list of their own.
+    std::vector<XMLElement *> moved;
     CLArray *children = item->children();
     for (size_t i = 0; i < children->count(); ++i) {
-        auto *child = static_cast<XMLNode *>(children->objectAtIndex(i));
-        child->retain();
+        if (auto *child = dynamic_cast<XMLElement *>(children->objectAtIndex(i)))
+            moved.push_back(child->retain());
+    }
+    for (XMLElement *child : moved) {
         child->detach();
         list->addChild(child);
         child->release();
