@@ -489,16 +489,6 @@ TEST_F(PowerPoint, OutsidePresentationIsReadSafely)
     EXPECT_EQ(second.str(), "second picture");
 }
 
-// The start of a PNG file: enough for its type and pixel size to be read.
-std::string pngOfSize(uint32_t width, uint32_t height)
-{
-    std::string bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
-    for (uint32_t value : { width, height })
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes += char((value >> shift) & 0xFF);
-    return bytes + std::string("\x08\x06\0\0\0", 5);
-}
-
 // Attached pictures and videos keep their proportions inside the layout's
 // picture placeholder, at its corner; a video brings its preview part, its
 // two links and its timing.
@@ -507,14 +497,14 @@ TEST_F(PowerPoint, AttachedPicturesAndVideosFitThePicturePlaceholder)
     mapScript() = [](MMDocument *document) {
         kp_branch root(document->addRootBranchWithTitle("Root"));
         kp_branch clip(root.addBranchWithTitle("Clip"));
-        const std::string tall = pngOfSize(200, 400);
+        const std::string tall = pngHeader(200, 400);
         CLFileWrapper *file = CLFileWrapper::alloc()->initRegularFileWithContents(
             CLData::dataWithBytesLength(tall.data(), tall.size()));
         file->autorelease()->setPreferredFilename("tall.png");
         kp_reference(clip.addAttachmentFile("Tall", file, document)).setType("picture");
         clip.addAttachment("Film", "http://example.com/clip.mp4", "video");
     };
-    const std::string wide = pngOfSize(400, 200);
+    const std::string wide = pngHeader(400, 200);
     std::vector<std::string> asked;
     const std::string pptx = dir / "out.pptx";
     ASSERT_EQ(run(dir / "in.map", "PPTTESTMAP", pptx, "PPTX",

@@ -799,16 +799,6 @@ TEST_F(WordExport, AnyWordDocumentServesAsTemplateAndAnythingElseIsRefused)
 
 namespace wordexporttest {
 
-// The start of a PNG file: enough for its type and pixel size to be read.
-std::string pngHeader(uint32_t width, uint32_t height)
-{
-    std::string bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
-    for (uint32_t value : { width, height })
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes += char((value >> shift) & 0xFF);
-    return bytes + std::string("\x08\x06\0\0\0", 5);
-}
-
 CLFileWrapper *fileWithBytes(const std::string &bytes, const char *name = nullptr)
 {
     CLFileWrapper *made
