@@ -550,6 +550,50 @@ TEST_F(PowerPoint, AttachedPicturesAndVideosFitThePicturePlaceholder)
     EXPECT_EQ(lint(pptx), "");
 }
 
+// Link addresses: a "file:" path gains the "//" of a file URL; files of the
+// map are copied out to the resources folder, one of a taken name under a
+// free one, and without a folder keep their target with a warning.
+TEST_F(PowerPoint, LinksToFilesOfTheMapAreCopiedOutUnderFreeNames)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch files(root.addBranchWithTitle("Files"));
+        files.addAttachment("Tmp", "file:/tmp/a", "file");
+        for (const char *folder : { "x", "y" }) {
+            const std::string bytes = std::string("pdf from ") + folder;
+            document->fileWrapper()
+                ->addDirectoryWrapperAtPath(folder)
+                ->addRegularFileWithContentsPreferredFilename(
+                    CLData::dataWithBytesLength(bytes.data(), bytes.size()), "a.pdf");
+            files.addAttachment(folder, (std::string("local:") + folder + "/a.pdf").c_str(), "file");
+        }
+    };
+    const fs::path resources = dir / "res";
+    fs::create_directories(resources);
+    const std::string pptx = dir / "out.pptx";
+    std::string warnings;
+    ASSERT_EQ(run(dir / "in.map", "PPTTESTMAP", pptx, "PPTX",
+                  { { "powerpoint-attached-hypelink", "1" }, { "OutputResourcesFilePath", resources.c_str() } },
+                  &warnings),
+        "");
+    std::string links;
+    for (int n = 1; n < 6; ++n)
+        links += part(pptx, "ppt/slides/_rels/slide" + std::to_string(n) + ".xml.rels");
+    const std::string folder = "file://" + resources.string();
+    for (const std::string &target : { std::string("file:///tmp/a"), folder + "/a.pdf", folder + "/a_001.pdf" })
+        EXPECT_NE(links.find("Target=\"" + target + "\""), std::string::npos) << target << "\n" << links;
+    EXPECT_EQ(readWholeFile(resources / "a.pdf"), "pdf from x");
+    EXPECT_EQ(readWholeFile(resources / "a_001.pdf"), "pdf from y");
+
+    ASSERT_EQ(run(dir / "in.map", "PPTTESTMAP", pptx, "PPTX", { { "powerpoint-attached-hypelink", "1" } }, &warnings), "");
+    EXPECT_NE(warnings.find("p: could not convert hyper link to embedded resource 'local:x/a.pdf'"), std::string::npos)
+        << warnings;
+    links.clear();
+    for (int n = 1; n < 6; ++n)
+        links += part(pptx, "ppt/slides/_rels/slide" + std::to_string(n) + ".xml.rels");
+    EXPECT_NE(links.find("Target=\"local:x/a.pdf\""), std::string::npos) << links;
+}
+
 // A slide's comment comes from the notes page the slide names, whatever its
 // number: another program numbers notes pages apart from the slides.
 TEST_F(PowerPoint, TheNotesPageASlideNamesIsItsComment)
