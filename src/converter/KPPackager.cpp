@@ -305,6 +305,19 @@ void KPPackager::commitAllDocuments()
     }
 }
 
+namespace {
+
+// The list is the application's own, which names its kinds in capitals and
+// pictures "IMAGE"; attachments and the exporters' filters take the
+// reference type names ("picture", "sound" ...).
+CLString *referenceTypeOfKind(CLString *kind)
+{
+    CLString *lower = kind->lowercaseString();
+    return lower->isEqualToString("image") ? CLString::stringWithString("picture") : lower;
+}
+
+} // namespace
+
 CLString *KPPackager::referenceTypeForFileExtension(cl_string extension)
 {
     CLString *wanted = CLString::stringWithString(extension)->lowercaseString();
@@ -323,7 +336,7 @@ CLString *KPPackager::referenceTypeForFileExtension(cl_string extension)
             for (size_t j = 0; extensions && j < extensions->count(); ++j) {
                 auto *candidate = dynamic_cast<CLString *>(extensions->objectAtIndex(j));
                 if (candidate && candidate->lowercaseString()->isEqualToString(wanted))
-                    return static_cast<CLString *>(name);
+                    return referenceTypeOfKind(static_cast<CLString *>(name));
             }
         }
     }

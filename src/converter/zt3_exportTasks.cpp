@@ -14,6 +14,8 @@
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
+#include <vector>
+
 namespace zt3exporttasksdetail {
 
 void copyPresent(XMLElement *from, const char *name, XMLElement *to, const char *target)
@@ -98,12 +100,19 @@ void zt3_export::setDocumentCalendar(KPCalendar *calendar)
         }
     }
     if (CLString *old = document->stringValueForAttributeName("timetype.ref")) {
+        // Detaching renews the element's list of children: the old time
+        // types are picked out first.
+        std::vector<XMLElement *> replaced;
         CLArray *children = document->children();
-        for (size_t i = children->count(); i-- > 0;) {
+        for (size_t i = 0; i < children->count(); ++i) {
             auto *child = dynamic_cast<XMLElement *>(children->objectAtIndex(i));
             CLString *oid = child ? child->stringValueForAttributeName("OId") : nullptr;
             if (oid && oid->isEqualToString(old))
-                child->detach();
+                replaced.push_back(child->retain());
+        }
+        for (XMLElement *child : replaced) {
+            child->detach();
+            child->release();
         }
     }
     document->setStringValueForAttributeName(reference, "timetype.ref");

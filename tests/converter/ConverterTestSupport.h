@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,16 @@ inline std::string xmlText(XMLNode *node)
     if (made)
         made->release();
     return result;
+}
+
+// The start of a PNG file: enough for its type and pixel size to be read.
+inline std::string pngHeader(uint32_t width, uint32_t height)
+{
+    std::string bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+    for (uint32_t value : { width, height })
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((value >> shift) & 0xFF);
+    return bytes + std::string("\x08\x06\0\0\0", 5);
 }
 
 // A run that does not end in time fails the test.

@@ -13,10 +13,13 @@
 #include "core/XMLElement.h"
 
 #include <map>
+#include <vector>
 
 using namespace convertertest;
 
 namespace nativeimporttest {
+
+using Lines = std::vector<std::string>;
 
 const char *const kMain = R"(<TQDocument3><document OId="{DOC}" timescale="taskmanagement">
 <properties.list><p n="document.title" v="Plan"/><p n="document.author" v="Ann"/></properties.list>
@@ -55,6 +58,11 @@ const char *const kCommon = R"(<TQDocument3><stylegroup n="common.styles"><prope
 <propertygroup n="{R1}"><properties.list><p n="branchtext.font.size" v="12"/></properties.list></propertygroup>
 </properties.list><LevelStyles.list>
 <propertygroup n="Level1"><properties.list><p n="branchtext.font.bold" v="-1"/></properties.list></propertygroup>
+<propertygroup n="Level2"><properties.list><p n="branchtext.font.name" v="Two"/></properties.list></propertygroup>
+<propertygroup n="Level3"><properties.list><p n="branchtext.font.name" v="Three"/></properties.list></propertygroup>
+<propertygroup n="Level4"><properties.list><p n="branchtext.font.name" v="Four"/></properties.list></propertygroup>
+<propertygroup n="Level5"><properties.list><p n="branchtext.font.name" v="Five"/></properties.list></propertygroup>
+<propertygroup n="Level6"><properties.list><p n="branchtext.font.name" v="Six"/></properties.list></propertygroup>
 </LevelStyles.list></stylegroup></TQDocument3>)";
 
 const char *const kUser = R"(<TQDocument3><stylegroup n="user.styles"><properties.list>
@@ -166,6 +174,8 @@ TEST_F(NativeImport, NativePackageBecomesIntermediatePackage)
     EXPECT_EQ(attr(static_cast<XMLElement *>(links->objectAtIndex(0)), "target"), "file:" + extracted);
     EXPECT_EQ(attr(static_cast<XMLElement *>(links->objectAtIndex(1)), "target"), "file:" + extracted);
     EXPECT_EQ(readWholeFile(extracted), "attachment bytes");
+    // Typed by the extension as the exporters' filters know the kinds.
+    EXPECT_EQ(attr(static_cast<XMLElement *>(links->objectAtIndex(0)), "type"), "text");
 
     ASSERT_EQ(branch.connections()->count(), 1u);
     EXPECT_EQ(attr(static_cast<XMLElement *>(branch.connections()->objectAtIndex(0)), "target"), "branch:{R2}");
@@ -193,6 +203,23 @@ TEST_F(NativeImport, NativePackageBecomesIntermediatePackage)
     EXPECT_EQ(text(kp_style(document->firstElementForName("rootbranch")).stringValueForStyleAttributeName(
                   "branch.text.font.bold")),
         "1");
+    // Native levels below the fourth have no intermediate level and are dropped.
+    Lines levels;
+    CLArray *children = document->children();
+    for (size_t i = 0; i < children->count(); ++i) {
+        auto *node = dynamic_cast<XMLElement *>(children->objectAtIndex(i));
+        if (!node || node->name()->isEqualToString("style"))
+            continue;
+        CLString *font = kp_style(node).stringValueForStyleAttributeName("branch.text.font.name");
+        levels.push_back(text(node->name()) + (font ? "=" + text(font) : ""));
+    }
+    EXPECT_EQ(levels,
+        (Lines { "canvas", "rootbranch", "mainbranch=Two", "subbranch=Three", "subsubbranch=Four", "subsubsubbranch",
+            "picture", "comment", "connection" }))
+        << xmlText(document);
+    EXPECT_EQ(xmlText(document).find("Five"), std::string::npos);
+    // A layout the native package has no node for brings nothing.
+    EXPECT_EQ(outputRoot("gantt.styles.xml"), nullptr);
     EXPECT_NE(outputRoot("ui-state.plist"), nullptr);
 }
 

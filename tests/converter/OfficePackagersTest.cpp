@@ -254,6 +254,19 @@ TEST_F(Presentation, SlidesComeWithNotesAndOneNotesMaster)
     EXPECT_TRUE(slides->documentAtPath("/ppt/notesSlides/notesSlide6.xml"));
     EXPECT_EQ(listIds(presentation, "p:sldIdLst"), "256 300 301 ");
 
+    // Notes of another slide under the next slide's number stay as they are.
+    const std::string others = "<p:notes xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld "
+                               "name=\"others\"/></p:notes>";
+    XMLDocument *taken = slides->documentAtPathOfficeType("/ppt/notesSlides/notesSlide7.xml",
+        KPcvtContentType_Openxmlformats_Presentationml_NotesSlide, true,
+        CLData::dataWithBytesLength(others.data(), others.size()));
+    const std::string takenXml = xmlText(taken->rootElement());
+    XMLDocument *seventh = slides->powerPoint_addSlideWithXMLDocument(slide(), firstLayout);
+    EXPECT_EQ(text(slides->pathForDocument(seventh)), "/ppt/slides/slide7.xml");
+    EXPECT_EQ(xmlText(taken->rootElement()), takenXml);
+    EXPECT_NE(xmlText(slides->relsForDocument(seventh)->rootElement()).find("../notesSlides/notesSlide8.xml"),
+        std::string::npos);
+
     slides->commitAllDocuments();
     TempDirectory dir;
     const std::string path = dir / "slides.pptx";

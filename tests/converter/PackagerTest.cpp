@@ -110,7 +110,10 @@ TEST_F(Packager, ReferenceTypesComeFromTheResources)
     // A preparation that fails on its input has opened the resources already.
     converter->setPropertyString("ResourcesFilePath", resourcesPath());
     EXPECT_EQ(converter->prepare(), -1);
-    EXPECT_EQ(text(packager->referenceTypeForFileExtension("PNG")), "IMAGE");
+    // The shared list's kinds are read as the reference types attachments carry.
+    EXPECT_EQ(text(packager->referenceTypeForFileExtension("PNG")), "picture");
+    EXPECT_EQ(text(packager->referenceTypeForFileExtension("mp3")), "sound");
+    EXPECT_EQ(text(packager->referenceTypeForFileExtension("txt")), "text");
     EXPECT_EQ(text(packager->referenceTypeForFileExtension("xyz")), "file");
 }
 

@@ -7,6 +7,11 @@
 #include "converter/office/kp_pptxml_export.h"
 
 #include "core/CLArray.h"
+#include "core/CLColor.h"
+#include "core/CLFont.h"
+#include "core/CLMutableAttributedString.h"
+#include "core/CLMutableDictionary.h"
+#include "core/CLNumber.h"
 #include "core/CLData.h"
 #include "core/CLFileWrapper.h"
 #include "core/CLString.h"
@@ -17,6 +22,8 @@
 #include "support/OfficeSuite.h"
 
 #include <cstdio>
+#include <functional>
+#include <regex>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -252,7 +259,7 @@ protected:
     // One run; "" on success, else the run's error.
     std::string run(const std::string &input, const char *inputFormat, const std::string &output,
         const char *outputFormat, std::initializer_list<std::pair<const char *, const char *>> options,
-        std::string *warnings = nullptr)
+        std::string *warnings = nullptr, const std::function<void(KPCvtContext *, int64_t)> &answer = {})
     {
         KPCvtContext *context = KPCvtContextCreate();
         KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
@@ -267,7 +274,7 @@ protected:
         std::string error;
         if (KPCvtRun(context) != 0)
             error = "the run did not start";
-        else if (hostLoop(context) != 0)
+        else if (hostLoop(context, [&](int64_t request) { if (answer) answer(context, request); }) != 0)
             error = convertertest::str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
         if (warnings)
             *warnings = convertertest::str(KPCvtGetPropertyStr(context, "KPCvt_Warnings", nullptr));
@@ -482,6 +489,134 @@ TEST_F(PowerPoint, OutsidePresentationIsReadSafely)
     EXPECT_EQ(second.str(), "second picture");
 }
 
+// Attached pictures and videos keep their proportions inside the layout's
+// picture placeholder, at its corner; a video brings its preview part, its
+// two links and its timing.
+TEST_F(PowerPoint, AttachedPicturesAndVideosFitThePicturePlaceholder)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch clip(root.addBranchWithTitle("Clip"));
+        const std::string tall = pngHeader(200, 400);
+        CLFileWrapper *file = CLFileWrapper::alloc()->initRegularFileWithContents(
+            CLData::dataWithBytesLength(tall.data(), tall.size()));
+        file->autorelease()->setPreferredFilename("tall.png");
+        kp_reference(clip.addAttachmentFile("Tall", file, document)).setType("picture");
+        clip.addAttachment("Film", "http://example.com/clip.mp4", "video");
+    };
+    const std::string wide = pngHeader(400, 200);
+    std::vector<std::string> asked;
+    const std::string pptx = dir / "out.pptx";
+    ASSERT_EQ(run(dir / "in.map", "PPTTESTMAP", pptx, "PPTX",
+                  { { "powerpoint-attached-image_in_document", "1" }, { "powerpoint-attached-video_in_document", "1" } },
+                  nullptr,
+                  [&](KPCvtContext *context, int64_t request) {
+                      if (request != KPCVT_REQUEST_MISSING_IMAGE)
+                          return;
+                      const std::string uri = convertertest::str(KPCvtGetPropertyStr(context, "MissingImageURI", nullptr));
+                      asked.push_back(uri);
+                      if (uri.rfind("kpcvt://VideoPreview/", 0) == 0)
+                          KPCvtSetPropertyData(context, "MissingImage", wide.data(), uint32_t(wide.size()));
+                  }),
+        "");
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "kpcvt://VideoPreview/http://example.com/clip.mp4"), asked.end());
+    std::string slide;
+    std::string rels;
+    for (int n = 1; n < 6 && slide.empty(); ++n) {
+        const std::string candidate = part(pptx, "ppt/slides/slide" + std::to_string(n) + ".xml");
+        // The slide whose title, its first text, is the branch's.
+        const size_t first = candidate.find("<a:t>");
+        if (first != std::string::npos && candidate.compare(first, 15, "<a:t>Clip</a:t>") == 0) {
+            slide = candidate;
+            rels = part(pptx, "ppt/slides/_rels/slide" + std::to_string(n) + ".xml.rels");
+        }
+    }
+    ASSERT_FALSE(slide.empty());
+    // The placeholder is 4023360 by 2743200 at 4663440, 1600200.
+    std::vector<std::string> frames;
+    const std::regex picture("<p:pic[ >].*?<a:off x=\"(\\d+)\" y=\"(\\d+)\"/><a:ext cx=\"(\\d+)\" cy=\"(\\d+)\"/>");
+    for (std::sregex_iterator it(slide.begin(), slide.end(), picture), end; it != end; ++it)
+        frames.push_back((*it)[1].str() + "," + (*it)[2].str() + " " + (*it)[3].str() + "x" + (*it)[4].str());
+    EXPECT_EQ(frames, (std::vector<std::string> { "4663440,1600200 1371600x2743200", "4663440,1600200 4023360x2011680" }))
+        << slide;
+    for (const char *type : { "relationships/image", "relationships/video", "2007/relationships/media" })
+        EXPECT_NE(rels.find(type), std::string::npos) << type << " " << rels;
+    EXPECT_NE(rels.find("Target=\"http://example.com/clip.mp4\" TargetMode=\"External\""), std::string::npos);
+    std::smatch video;
+    ASSERT_TRUE(std::regex_search(slide, video, std::regex("<p:spTgt spid=\"(\\d+)\"/>")));
+    const int shape = std::stoi(video[1]);
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_NE(slide.find("<p:cTn id=\"" + std::to_string(shape * 10 + i) + "\""), std::string::npos) << i;
+    EXPECT_EQ(lint(pptx), "");
+}
+
+// Link addresses: a "file:" path gains the "//" of a file URL; files of the
+// map are copied out to the resources folder, one of a taken name under a
+// free one, and without a folder keep their target with a warning.
+TEST_F(PowerPoint, LinksToFilesOfTheMapAreCopiedOutUnderFreeNames)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch files(root.addBranchWithTitle("Files"));
+        files.addAttachment("Tmp", "file:/tmp/a", "file");
+        for (const char *folder : { "x", "y" }) {
+            const std::string bytes = std::string("pdf from ") + folder;
+            document->fileWrapper()
+                ->addDirectoryWrapperAtPath(folder)
+                ->addRegularFileWithContentsPreferredFilename(
+                    CLData::dataWithBytesLength(bytes.data(), bytes.size()), "a.pdf");
+            files.addAttachment(folder, (std::string("local:") + folder + "/a.pdf").c_str(), "file");
+        }
+    };
+    const fs::path resources = dir / "res";
+    fs::create_directories(resources);
+    const std::string pptx = dir / "out.pptx";
+    std::string warnings;
+    ASSERT_EQ(run(dir / "in.map", "PPTTESTMAP", pptx, "PPTX",
+                  { { "powerpoint-attached-hypelink", "1" }, { "OutputResourcesFilePath", resources.c_str() } },
+                  &warnings),
+        "");
+    std::string links;
+    for (int n = 1; n < 6; ++n)
+        links += part(pptx, "ppt/slides/_rels/slide" + std::to_string(n) + ".xml.rels");
+    const std::string folder = "file://" + resources.string();
+    for (const std::string &target : { std::string("file:///tmp/a"), folder + "/a.pdf", folder + "/a_001.pdf" })
+        EXPECT_NE(links.find("Target=\"" + target + "\""), std::string::npos) << target << "\n" << links;
+    EXPECT_EQ(readWholeFile(resources / "a.pdf"), "pdf from x");
+    EXPECT_EQ(readWholeFile(resources / "a_001.pdf"), "pdf from y");
+
+    ASSERT_EQ(run(dir / "in.map", "PPTTESTMAP", pptx, "PPTX", { { "powerpoint-attached-hypelink", "1" } }, &warnings), "");
+    EXPECT_NE(warnings.find("p: could not convert hyper link to embedded resource 'local:x/a.pdf'"), std::string::npos)
+        << warnings;
+    links.clear();
+    for (int n = 1; n < 6; ++n)
+        links += part(pptx, "ppt/slides/_rels/slide" + std::to_string(n) + ".xml.rels");
+    EXPECT_NE(links.find("Target=\"local:x/a.pdf\""), std::string::npos) << links;
+}
+
+// A slide's comment comes from the notes page the slide names, whatever its
+// number: another program numbers notes pages apart from the slides.
+TEST_F(PowerPoint, TheNotesPageASlideNamesIsItsComment)
+{
+    const std::string shapes
+        = "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Title 1\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"title\"/></p:nvPr>"
+          "</p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:p><a:r><a:t>Outside</a:t></a:r></a:p></p:txBody></p:sp>";
+    const auto notesPage = [](const char *text) {
+        return std::string("<p:notes xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                           "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>"
+                           "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Notes\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"body\"/>"
+                           "</p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:p><a:r><a:t>")
+            + text + "</a:t></a:r></a:p></p:txBody></p:sp></p:spTree></p:cSld></p:notes>";
+    };
+    const std::string relationships = "<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                      "2006/relationships/notesSlide\" Target=\"../notesSlides/notesSlide3.xml\"/>";
+    const std::string input = templatePath(true, shapes, relationships,
+        { { "ppt/notesSlides/notesSlide1.xml", notesPage("Another slide's notes") },
+            { "ppt/notesSlides/notesSlide3.xml", notesPage("Said about this slide") } });
+    ASSERT_EQ(run(input, "PPTX", dir / "out.capture", "PPTCAPTURE", {}), "");
+    EXPECT_EQ(captured(), (std::vector<std::string> { "Outside comment=Said about this slide notes=0", "numbering=0" }));
+}
+
 // A button that jumps to another slide keeps only its text, as a note; a
 // button with a link is a button attachment; a link box gives its jumps
 // and its links.
@@ -677,6 +812,77 @@ TEST_F(PowerPointNumbering, FollowsTheSchemeCharacters)
     EXPECT_EQ(str(_numbering(document, "2", third)), "iii.");
     EXPECT_EQ(str(_numbering(document, "4", first)), "c.a.");
     EXPECT_EQ(str(_numbering(document, "10", second)), "");
+}
+
+} // namespace powerpointtest
+
+namespace powerpointtest {
+
+class SampleColour : public CLColor
+{
+public:
+    static SampleColour *make(const char *space)
+    {
+        auto *colour = new SampleColour();
+        colour->init();
+        colour->_space = space;
+        return static_cast<SampleColour *>(colour->autorelease());
+    }
+    CLString *colorSpaceName() override { return CLString::stringWithUTF8String(_space); }
+    void getRedGreenBlueAlpha(double *red, double *green, double *blue, double *alpha) override
+    {
+        *red = 1;
+        *green = *blue = 0;
+        *alpha = 1;
+    }
+
+private:
+    const char *_space = "";
+};
+
+// Text of a shape body as DrawingML: plain lines get their own unbulleted
+// paragraphs, at 12 points in a body; rich runs carry colour, the font's
+// style and size, and the shift off the baseline.
+TEST(PowerPointShapes, TextBecomesParagraphsAndRunsWithTheirStyle)
+{
+    PoolScope pool;
+    kp_PPTXML_export exporter(nullptr, nullptr, nullptr);
+    XMLElement *body = XMLNode::elementWithName("p:txBody");
+    ASSERT_TRUE(exporter.pptx_textToDrawingML(nullptr, CLString::stringWithString("one\ntwo"), body, "body"));
+    EXPECT_EQ(xmlText(body),
+        "<p:txBody><a:p><a:pPr marL=\"0\" indent=\"0\"><a:buNone/></a:pPr><a:r><a:rPr sz=\"1200\"/><a:t "
+        "xml:space=\"preserve\">one</a:t></a:r></a:p><a:p><a:pPr marL=\"0\" indent=\"0\"><a:buNone/></a:pPr><a:r><a:rPr "
+        "sz=\"1200\"/><a:t xml:space=\"preserve\">two</a:t></a:r></a:p></p:txBody>");
+
+    XMLElement *title = exporter.textShapeWithString(CLString::stringWithString("Head"), "t", "title", 0, nullptr);
+    ASSERT_NE(title, nullptr);
+    const std::string titleXml = xmlText(title);
+    EXPECT_EQ(titleXml.find("sz="), std::string::npos) << titleXml;
+    EXPECT_EQ(titleXml.find("normAutofit"), std::string::npos);
+
+    CLFont *font = CLFont::alloc()->initWithNameSize(CLString::stringWithString("Verdana"), 14)->autorelease();
+    font->_traits = CLFont::Bold | CLFont::Italic;
+    const auto attributes = [&](int shift, const char *space) {
+        CLMutableDictionary *made = CLMutableDictionary::dictionaryWithCapacity(3);
+        made->setObjectForKey(font, CLString::stringWithString(CLFontAttributeName));
+        made->setObjectForKey(CLNumber::numberWithInt(shift), CLString::stringWithString(CLSuperscriptAttributeName));
+        made->setObjectForKey(SampleColour::make(space), CLString::stringWithString("CLForegroundColorAttributeName"));
+        return made;
+    };
+    auto *rich = static_cast<CLMutableAttributedString *>(
+        CLMutableAttributedString::alloc()->initWithString(CLString::stringWithString("upDown"))->autorelease());
+    rich->beginEditing();
+    rich->setAttributesRange(attributes(1, "CLRGBColorSpace"), CLMakeRange(0, 2));
+    rich->setAttributesRange(attributes(-1, "CLGrayColorSpace"), CLMakeRange(2, 4));
+    rich->endEditing();
+    body = XMLNode::elementWithName("p:txBody");
+    ASSERT_TRUE(exporter.pptx_textToDrawingML(nullptr, rich, body, "body"));
+    EXPECT_EQ(xmlText(body),
+        "<p:txBody><a:p><a:pPr marL=\"0\" indent=\"0\"><a:buNone/></a:pPr>"
+        "<a:r><a:rPr dirty=\"1\" b=\"1\" i=\"1\" sz=\"1400\" baseline=\"25000\"><a:solidFill><a:srgbClr val=\"FF0000\"/>"
+        "</a:solidFill><a:latin typeface=\"Verdana\"/></a:rPr><a:t xml:space=\"preserve\">up</a:t></a:r>"
+        "<a:r><a:rPr dirty=\"1\" b=\"1\" i=\"1\" sz=\"1400\" baseline=\"-25000\"><a:latin typeface=\"Verdana\"/></a:rPr>"
+        "<a:t xml:space=\"preserve\">Down</a:t></a:r></a:p></p:txBody>");
 }
 
 } // namespace powerpointtest

@@ -483,3 +483,27 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
 }
 
 } // namespace roundtriptest
+
+namespace roundtriptest {
+
+// A template's own time type, under the reference its document names, gives
+// way to the written one, however many elements carry that reference.
+TEST(RoundTrip, TheTemplatesTimeTypeIsReplaced)
+{
+    TempDirectory dir;
+    std::string error;
+    writeParts(dir / "map.ztdx", { { "ZentalyData", everydayMain("standard") } });
+    ASSERT_EQ(convert(dir / "map.ztdx", dir / "map.kpd", "", dir / "files", &error), 0) << error;
+    writeParts(dir / "template.ztdx",
+        { { "ZentalyData",
+            "<TQDocument3><document OId=\"{T}\" timescale=\"daily\" timetype.ref=\"{OLD}\"><daily OId=\"{OLD}\"/>"
+            "<properties.list/><weekly OId=\"{OLD}\"/><docnode><subbranches.list/></docnode></document></TQDocument3>" } });
+    ASSERT_EQ(convert(dir / "map.kpd", dir / "back.ztdx", dir / "template.ztdx", dir / "files", &error), 0) << error;
+    const std::string written = dir / "back.ztdx";
+    EXPECT_EQ(packageValue(written, "ZentalyData", "{OLD}", "@OId"), "<none>");
+    const std::string reference = packageValue(written, "ZentalyData", "document", "@timetype.ref");
+    EXPECT_EQ(packageValue(written, "ZentalyData", "document", "standard@OId"), reference);
+    EXPECT_EQ(packageValue(written, "ZentalyData", "document", "@timescale"), "standard");
+}
+
+} // namespace roundtriptest

@@ -29,6 +29,12 @@ TEST_F(StylesAndTasks, StylePartsByLayout)
             "subsubsubbranch", "picture", "comment", "connection" }));
     EXPECT_EQ(attribute(made->rootElement(), "xsi:noNamespaceSchemaLocation"), "styles.xsd");
     EXPECT_EQ(document->styleDocumentForLayoutCreatesIfNeeded("topdown.styles", false), nullptr);
+    // A layout without a cached part is read where the package holds it, so
+    // its styles are found without making a part.
+    addFile("timeline1.styles.xml", "<styles><canvas/></styles>");
+    EXPECT_EQ(document->styleDocumentForLayoutCreatesIfNeeded("timeline1.styles", false),
+        document->documentAtPath("timeline1.styles.xml"));
+    EXPECT_EQ(document->styleDocumentForLayoutCreatesIfNeeded("timeline2.styles", false), nullptr);
 
     XMLElement *a = document->styleNodeForUIDAndLayoutCreatesIfNeeded("{B}", "mindmap.styles", true);
     XMLElement *b = XMLNode::elementWithName("style");

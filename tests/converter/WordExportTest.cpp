@@ -3,6 +3,9 @@
 #include "converter/KPPackager.h"
 #include "converter/MMDocument.h"
 #include "converter/kp_node.h"
+#include "converter/kp_style.h"
+#include "core/CLMutableDictionary.h"
+#include "core/CLNumber.h"
 
 #include "core/CLData.h"
 #include "core/CLFileWrapper.h"
@@ -793,3 +796,211 @@ TEST_F(WordExport, AnyWordDocumentServesAsTemplateAndAnythingElseIsRefused)
 
 } // namespace wordexporttest
 
+
+namespace wordexporttest {
+
+CLFileWrapper *fileWithBytes(const std::string &bytes, const char *name = nullptr)
+{
+    CLFileWrapper *made
+        = CLFileWrapper::alloc()->initRegularFileWithContents(CLData::dataWithBytesLength(bytes.data(), bytes.size()));
+    if (name)
+        made->setPreferredFilename(name);
+    return static_cast<CLFileWrapper *>(made->autorelease());
+}
+
+// One fact per inline picture of the main part, in order: its media name,
+// its extent, its rotation and flip, and the title it shows.
+Lines pictureFacts(const std::string &main)
+{
+    Lines found;
+    const std::regex inlined("<wp:extent cx=\"(\\d+)\" cy=\"(\\d+)\"/><wp:docPr id=\"(\\d+)\" name=\"([^\"]+)\" "
+                             "title=\"([^\"]*)\"/>.*?<a:xfrm([^>]*)>");
+    for (std::sregex_iterator it(main.begin(), main.end(), inlined), end; it != end; ++it) {
+        const std::smatch &m = *it;
+        std::string turn = m[6];
+        turn.erase(std::remove(turn.begin(), turn.end(), '"'), turn.end());
+        found.push_back(m[3].str() + " " + m[4].str() + " " + m[1].str() + "x" + m[2].str() + turn);
+    }
+    return found;
+}
+
+// Pictures are sized from what their file says, else from their bytes
+// fitted to the default size, and named in order in the media folder.
+TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
+{
+    mapScript() = [](MMDocument *document) {
+        // The map's own preview answers the mind-map picture when the host
+        // has none; its size comes from its metadata alone.
+        CLFileWrapper *preview = fileWithBytes(pngHeader(10, 10), "preview.png");
+        preview->metadata()->setObjectForKey(CLNumber::numberWithInt(1600), CLString::stringWithString("image.width"));
+        preview->metadata()->setObjectForKey(CLNumber::numberWithInt(1200), CLString::stringWithString("image.height"));
+        document->fileWrapper()->addFileWrapper(preview);
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch a(root.addBranchWithTitle("A"));
+        // Named without an extension: the bytes give "png".
+        XMLElement *picture = a.setPictureTitlePackage(fileWithBytes(pngHeader(200, 50), "photo"), "Photo", document);
+        CLString *uid = picture->stringValueForAttributeName("uid");
+        kp_style(document->styleNodeForUIDAndLayoutCreatesIfNeeded(uid, "document.styles", true))
+            .setStringValueForStyleAttributeName("6", "picture.orientation", nullptr);
+        kp_branch b(root.addBranchWithTitle("B"));
+        for (const char *icon : { "flag", "star", "flag" })
+            b.addIcon(CLString::stringWithString(icon));
+        b.setComment("line one\nline two");
+    };
+    Lines asked;
+    const std::string icon = pngHeader(32, 32);
+    ASSERT_EQ(run({ { "msword-mindmap_preview", "1" }, { "msword-branch-pictures", "1" }, { "msword-branch-icons", "1" },
+                      { "msword-branch-comments", "1" } },
+                  {},
+                  [&](int64_t request) {
+                      if (request != KPCVT_REQUEST_MISSING_IMAGE)
+                          return;
+                      const std::string uri = str(KPCvtGetPropertyStr(context, "MissingImageURI", nullptr));
+                      asked.push_back(uri.substr(0, uri.find('/', 9) + 1));
+                      if (uri.rfind("kpcvt://BranchIcons/", 0) == 0)
+                          KPCvtSetPropertyData(context, "MissingImage", icon.data(), uint32_t(icon.size()));
+                  }),
+        "");
+    // A name used twice is looked for once and written twice.
+    EXPECT_EQ(asked, (Lines { "kpcvt://MindMapPreview/", "kpcvt://BranchIcons/", "kpcvt://BranchIcons/" }));
+    EXPECT_EQ(pictureFacts(mainPart()),
+        (Lines { "1 pic00001.png 6120000x4590000", "2 pic00002.png 2381250x600075 rot=10800000 flipH=true",
+            "3 pic00003.png 152400x152400", "4 pic00004.png 152400x152400", "5 pic00005.png 152400x152400" }));
+    const Lines paragraphs = facts("p");
+    EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), "Heading1 B "), paragraphs.end())
+        << testing::PrintToString(paragraphs);
+
+    PoolScope pool;
+    auto *out = CLZipFileWrapper::alloc()->initWithPath(output().c_str());
+    ASSERT_NE(out, nullptr);
+    out->autorelease();
+    CLFileWrapper *comments = out->lookupFileWrapperAtPath("word/comments.xml");
+    ASSERT_NE(comments, nullptr);
+    CLData *bytes = comments->regularFileContents();
+    const std::string commentsXml(static_cast<const char *>(bytes->bytes()), bytes->length());
+    EXPECT_NE(commentsXml.find("<w:r><w:rPr/><w:t xml:space=\"preserve\">line one</w:t><w:cr/><w:t xml:space=\"preserve\">line "
+                               "two</w:t></w:r></w:p></w:comment>"),
+        std::string::npos)
+        << commentsXml;
+    EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
+}
+
+// Pictures inside a rich-text note are named after their file, a taken name
+// getting "-1", "-2" ..., so each keeps its own picture.
+TEST_F(WordExport, PicturesOfARichNoteTakeFreeNames)
+{
+    std::string hex;
+    for (unsigned char c : pngHeader(10, 10)) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    const std::string pict = "{\\pict\\pngblip\\picw10\\pich10 " + hex + "}";
+    const std::string rtf = "{\\rtf1\\ansi One " + pict + " two " + pict + " three " + pict + "\\par}";
+    mapScript() = [rtf](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        root.addTextNote(document->addTextNoteTitleFileWrapper("n", fileWithBytes(rtf), false));
+    };
+    ASSERT_EQ(run({ { "msword-branch-textnotes", "1" } }), "");
+    const std::string main = mainPart();
+    Lines titles;
+    const std::regex drawing("<wp:docPr id=\"\\d+\" name=\"(pic\\d+\\.png)\" title=\"([^\"]*)\"/>");
+    for (std::sregex_iterator it(main.begin(), main.end(), drawing), end; it != end; ++it)
+        titles.push_back((*it)[1].str() + " " + (*it)[2].str());
+    EXPECT_EQ(titles,
+        (Lines { "pic00001.png picture.png", "pic00002.png picture-1.png", "pic00003.png picture-2.png" }))
+        << main;
+}
+
+// Which attachments go out and how: a picture inline unless links are asked
+// for, a PDF always as a link, files filtered by the class of their
+// extension unless every kind is on.
+TEST_F(WordExport, AttachmentsFollowTheirOptions)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_reference(root.addAttachmentFile("Shot", fileWithBytes(pngHeader(100, 100), "shot.png"), document))
+            .setType("picture");
+        root.addAttachment("Scan", "/scans/scan.PDF", "picture");
+        root.addAttachment("Report", "/docs/report.pdf", "file");
+        root.addAttachment("Tune", "/music/tune.mp3", "file");
+        root.addHyperlink("Example", "http://example.com/a");
+    };
+    const std::pair<std::initializer_list<std::pair<const char *, const char *>>, Lines> cases[] = {
+        { { { "msword-attached-image_in_document", "1" } }, { "picture -", "picture scan.PDF", "file report.pdf" } },
+        { { { "msword-attached-image_in_document", "1" }, { "msword-attached-image_as_hypelink", "1" } },
+            { "picture link", "picture scan.PDF", "file report.pdf" } },
+        { { { "msword-attached-hypelink", "1" }, { "msword-display_name_of_objects", "1" } },
+            { "file Report", "web Example" } },
+        { { { "msword-attached-image_in_document", "1" }, { "msword-attached-sound_as_hypelink", "1" },
+              { "msword-attached-video_as_hypelink", "1" }, { "msword-attached-text_as_hypelink", "1" },
+              { "msword-attached-flash_as_hypelink", "1" }, { "msword-attached-hypelink", "1" } },
+            { "picture -", "picture scan.PDF", "file report.pdf", "file tune.mp3", "web http://example.com/a" } },
+    };
+    for (const auto &[options, expected] : cases) {
+        KPCvtContextRelease(context);
+        context = KPCvtContextCreate();
+        ASSERT_EQ(run(options), "");
+        const std::string main = mainPart();
+        // Each attachment's type from its mark, then "-" for a picture, else
+        // the text its link shows ("link" for the picture's own file name).
+        Lines found;
+        const std::regex marked("<w:bookmarkStart w:id=\"\\d+\" w:name=\"_ZT3AT_([a-z]+)_\\d+\"/>(.*?)<w:bookmarkEnd");
+        for (std::sregex_iterator it(main.begin(), main.end(), marked), end; it != end; ++it) {
+            const std::string content = (*it)[2];
+            std::smatch shown;
+            std::string how = "-";
+            if (content.find("<w:drawing>") == std::string::npos) {
+                const std::regex texts("<w:t[^>]*>([^<]*)</w:t>");
+                how = std::regex_search(content, shown, texts) ? shown[1].str() : "?";
+                if (how.rfind("local:", 0) == 0 || how.front() == '{')
+                    how = "link";
+            }
+            found.push_back((*it)[1].str() + " " + how);
+        }
+        EXPECT_EQ(found, expected) << main;
+    }
+}
+
+} // namespace wordexporttest
+
+namespace wordexporttest {
+
+// A manual task shows its manual start with its own text after it; one
+// without either shows an empty start while its mark keeps the task's start.
+// A project's duration is marked before the table and again on its row.
+TEST_F(WordExport, ManualTaskDatesAndProjectDurations)
+{
+    mapScript() = [](MMDocument *document) {
+        document->setTimescale("projectmanagement");
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch fixed(root.addBranchWithTitle("Fixed"));
+        XMLElement *task = fixed.task(nullptr, true);
+        fixed.setTaskDates("Y2024/5/17", "Y2024/5/20", "2", "2");
+        task->setStringValueForAttributeName("1", "manual");
+        task->setStringValueForAttributeName("2024-06-03T08:00:00", "manualstart");
+        task->setStringValueForAttributeName(" (agreed)", "starttext");
+        task->setStringValueForAttributeName("P3D", "duration");
+        kp_branch bare(root.addBranchWithTitle("Bare"));
+        bare.task(nullptr, true)->setStringValueForAttributeName("1", "manual");
+        bare.setTaskDates("Y2024/5/17", nullptr, "2", nullptr);
+    };
+    ASSERT_EQ(run({ { "msword-branch-dates", "1" }, { "msword-branch-duration", "1" } }), "");
+    const Lines rows = facts("row");
+    Lines marks;
+    for (const std::string &name : facts("bookmark"))
+        if (name.rfind("_ZT3D", 0) == 0 || name.rfind("_ZT3TD", 0) == 0)
+            marks.push_back(name);
+    // The root and Bare have no duration; Fixed has no manual end, so its end
+    // row shows no text.
+    EXPECT_EQ(rows,
+        (Lines { "Duration|", "Start Date|03 Jun 2024 (agreed)", "End Date|", "Duration|P3D", "Start Date|",
+            "Duration|" }));
+    for (std::string &mark : marks)
+        mark = mark.substr(0, mark.rfind('_'));
+    EXPECT_EQ(marks,
+        (Lines { "_ZT3TD_", "_ZT3TD_P3D", "_ZT3DS_S2024v6v3", "_ZT3DE_S2024v5v20", "_ZT3TD_P3D", "_ZT3DS_S2024v5v17",
+            "_ZT3TD_" }));
+}
+
+} // namespace wordexporttest

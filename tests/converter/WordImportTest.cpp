@@ -359,7 +359,7 @@ TEST_F(WordImport, BookmarksAndFieldsBecomeBranchData)
         + p("", mark("10", "_ZT3XX_10") + r("See ") + end("10") + mark("11", "_ZT3BC_0_0_0_0_0_11")
             + field("REF BRANCH_0 \\h \\* MERGEFORMAT ", "Root") + end("11"))
         + p("Heading1", r("Lost")) + p("", field("REF BRANCH_77 \\h ", "Nowhere")) + end("1")
-        + p("Heading1", r("Other")) + p("", field("REF BRANCH_1 \\h ", "Plan"));
+        + p("Heading1", r("Other")) + p("", r("Read before")) + p("", field("REF BRANCH_1 \\h ", "Plan"));
     ASSERT_EQ(run(writeDocument(body)), "");
     const Imported map = imported();
     EXPECT_EQ(map.timescale, "taskmanagement");
@@ -367,7 +367,10 @@ TEST_F(WordImport, BookmarksAndFieldsBecomeBranchData)
     EXPECT_NE(tree.find("'Plan' link 'Site' web http://example.com/a b see 'Root' start Y2026/3/14 "), std::string::npos)
         << tree;
     EXPECT_NE(tree.find(" complete 40 priority 2 floating 1\n"), std::string::npos) << tree;
-    EXPECT_NE(tree.find("'Other' see 'Plan'\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("'Other' note[rtf] see 'Plan'\n"), std::string::npos) << tree;
+    // The reference's shown title goes; the note read before it stays.
+    EXPECT_NE(map.notes.at("Other").find("Read before"), std::string::npos);
+    EXPECT_EQ(map.notes.at("Other").find("Plan"), std::string::npos) << map.notes.at("Other");
     EXPECT_NE(tree.find("'Lost'\n"), std::string::npos) << tree;
     EXPECT_EQ(tree.find("floating text"), std::string::npos);
     EXPECT_EQ(tree.find("14 March"), std::string::npos);
@@ -743,6 +746,45 @@ TEST_F(WordImport, BibliographyAndCitationsGoInAsWordFields)
     EXPECT_NE(partText(word, "word/_rels/document.xml.rels").find("Target=\"../customXml/item1.xml\""), std::string::npos);
     EXPECT_NE(partText(word, "[Content_Types].xml").find("customXmlProperties+xml"), std::string::npos);
     EXPECT_NE(partText(word, "word/settings.xml").find("w:updateFields w:val=\"true\""), std::string::npos);
+}
+
+// A template's own bibliography block is refilled where it stands; with the
+// bibliography off it goes with the sample content, while the sources part
+// still takes the map's sources. A style chosen by file is named by the
+// file's last component.
+TEST_F(WordImport, ATemplatesBibliographyBlockIsRefilledInPlace)
+{
+    ContentMapPackager::script() = [](MMDocument *document) {
+        document->addRootBranchWithTitle("Root");
+        document->setBibliographySourcesData(CLData::dataWithBytesLength("<sources/>", 10));
+    };
+    auto files = templateFiles();
+    files["customXml/item1.xml"]
+        = "<b:Sources xmlns:b=\"http://schemas.openxmlformats.org/officeDocument/2006/bibliography\">"
+          "<b:Source><b:Tag>C</b:Tag><b:SourceType>Book</b:SourceType><b:Title>Cats.</b:Title>"
+          "<b:Publisher>Acme</b:Publisher></b:Source></b:Sources>";
+    const std::string block = "<w:sdt><w:sdtContent><w:sdt><w:sdtPr><w:bibliography/></w:sdtPr><w:sdtContent>"
+                              "<w:p><w:r><w:t>Stale list</w:t></w:r></w:p></w:sdtContent></w:sdt></w:sdtContent></w:sdt>";
+    std::string &main = files["word/document.xml"];
+    main.replace(main.find("<w:p><w:r><w:t>%CONTENT_END%"), 0, block);
+    const std::string templatePath = writeZip(dir / "bib.dotx", files);
+    for (const bool on : { true, false }) {
+        const std::string word = dir / (on ? "on.docx" : "off.docx");
+        ASSERT_EQ(exportContentMap(dir / "", word, templatePath,
+                      { { "msword-bibliography", on ? "1" : "0" }, { "msword-bibliography_style_enum", "-1" },
+                          { "msword-bibliography_style", "/styles/more/Mine.xsl" },
+                          { "msword-bibliography_style_name", "Mine" } }),
+            "");
+        const std::string body = partText(word, "word/document.xml");
+        EXPECT_EQ(body.find("Stale list"), std::string::npos) << body;
+        EXPECT_EQ(occurrences(body, "<w:bibliography/>"), on ? 1u : 0u) << body;
+        EXPECT_EQ(occurrences(body, " BIBLIOGRAPHY "), on ? 1u : 0u);
+        EXPECT_EQ(occurrences(body, ">Cats. Acme. <"), on ? 1u : 0u) << body;
+        EXPECT_EQ(body.find("Bibliographies"), std::string::npos) << "a second block";
+        const std::string sources = partText(word, "customXml/item1.xml");
+        EXPECT_NE(sources.find("SelectedStyle=\"Mine.xsl\" StyleName=\"Mine\""), std::string::npos) << sources;
+    }
+    ContentMapPackager::script() = {};
 }
 
 // Sources as another program writes them: the default namespace, a kind

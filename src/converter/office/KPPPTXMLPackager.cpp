@@ -299,7 +299,12 @@ XMLDocument *KPPPTXMLPackager::addSlide(XMLDocument *slide, const std::string &l
         addNotesMaster(presentation);
     _hasNotesMaster = true;
 
-    const std::string notesName = "notesSlide" + std::to_string(number) + ".xml";
+    // Notes are numbered like their slide unless a template's notes of
+    // another slide already hold that name; those are never overwritten.
+    int notesNumber = number;
+    while (documentAtPath("/ppt/notesSlides/notesSlide" + std::to_string(notesNumber) + ".xml"))
+        ++notesNumber;
+    const std::string notesName = "notesSlide" + std::to_string(notesNumber) + ".xml";
     XMLDocument *notes = documentAtPathOfficeType("/ppt/notesSlides/" + notesName,
         KPcvtContentType_Openxmlformats_Presentationml_NotesSlide, true,
         resourceNamed(KPcvtPowerPointNotesSlideFileName, "failed to load notesSlide1.xml"));

@@ -524,11 +524,15 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
         branch.addTextNote(document->addTextNoteTitleFileWrapper("textnote", file, true));
     }
 
-    // The notes page holds the branch comment.
-    const std::string stem = import_text(slideRecord.path->lastPathComponent()->stringByDeletingPathExtension());
-    if (stem.size() > 5) {
-        CLString *notesPath = CLString::stringWithFormat("/ppt/notesSlides/notesSlide%d.xml", std::atoi(stem.c_str() + 5));
-        try {
+    // The notes page holds the branch comment. The slide names its own
+    // notes: presentations number notes pages apart from their slides.
+    try {
+        CLArray *notesLinks = packager->relationshipForDocumentWithType(slide, "notesSlide");
+        CLString *notesTarget = notesLinks && notesLinks->count()
+            ? KPOfficeXMLPackager::targetOfRelationship(static_cast<XMLElement *>(notesLinks->objectAtIndex(0)))
+            : nullptr;
+        if (notesTarget && notesTarget->length() > 0) {
+            CLString *notesPath = cvtResolvePartPath(slideRecord.path->stringByDeletingLastPathComponent(), notesTarget);
             XMLDocument *notes = packager->fileWrapper()->lookupFileWrapperAtPath(notesPath->substringFromIndex(1))
                 ? packager->documentAtPathOfficeType(notesPath, "xml", false, nullptr)
                 : nullptr;
@@ -538,8 +542,8 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
             CLString *comment = body ? _pptx_wordMLToString(body) : nullptr;
             if (comment && comment->length() > 0)
                 branch.setComment(comment);
-        } catch (const cl_exception &) {
         }
+    } catch (const cl_exception &) {
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/CLArray.h"
 #include "core/CLAttributedString.h"
 #include "core/CLCheck.h"
+#include "core/CLColor.h"
 #include "core/CLData.h"
 #include "core/CLDictionary.h"
 #include "core/CLError.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -210,11 +212,20 @@ void shape_applyAttributes(KPPPTXMLPackager *packager, XMLDocument *linkPart, XM
 {
     if (!attributes)
         return;
+    // Only RGB colours have a hexadecimal form; others keep the theme's colour.
+    auto *colour = dynamic_cast<CLColor *>(attributes->objectForKey(CLString::stringWithString("CLForegroundColorAttributeName")));
+    CLString *space = colour ? colour->colorSpaceName() : nullptr;
+    if (space && space->isEqualToString(CLRGBColorSpace)) {
+        XMLElement *fill = shape_add(properties, shape_make("a:solidFill"));
+        shape_add(fill, shape_make("a:srgbClr", { { "val", shape_text(CLColor::hexRGBFromColor(colour, "")) } }));
+    }
     if (auto *font = dynamic_cast<CLFont *>(attributes->objectForKey(CLString::stringWithString(CLFontAttributeName)))) {
+        // The RTF reader gives every run the same face; the style is in the
+        // font's traits, never in its name.
         const std::string name = shape_text(font->fontName());
-        if (name.find("Bold") != std::string::npos)
+        if (font->_traits & CLFont::Bold)
             properties->setStringValueForAttributeName("1", "b");
-        if (name.find("Italic") != std::string::npos || name.find("Oblique") != std::string::npos)
+        if (font->_traits & CLFont::Italic)
             properties->setStringValueForAttributeName("1", "i");
         properties->setStringValueForAttributeName(std::to_string(std::lround(font->pointSize() * 100)), "sz");
         shape_add(properties, shape_make("a:latin", { { "typeface", name } }));
@@ -584,10 +595,15 @@ void kp_PPTXML_export::powerPoint_AddVideoTiming(XMLDocument *slide, int shapeId
     XMLElement *item = shapeFromTemplate("PPTVideoTimingItem.xml", values);
     if (!item)
         return;
+    // Detaching a child renews the item's list of children, so the moves
+    // work on a list of their own.
+    std::vector<XMLElement *> moved;
     CLArray *children = item->children();
     for (size_t i = 0; i < children->count(); ++i) {
-        auto *child = static_cast<XMLNode *>(children->objectAtIndex(i));
-        child->retain();
+        if (auto *child = dynamic_cast<XMLElement *>(children->objectAtIndex(i)))
+            moved.push_back(child->retain());
+    }
+    for (XMLElement *child : moved) {
         child->detach();
         list->addChild(child);
         child->release();
