@@ -230,6 +230,8 @@ public:
     KPNode *taskResourceForName(const QString &name) const;
     // The resource of that name, made and added when there is none.
     KPNode *addTaskResourceForName(const QString &name);
+    // The same; a resource made here also gets the address.
+    KPNode *addTaskResourceForName(const QString &name, const QString &address);
 
     // Every branch in depth-first order, made on first request.
     const QList<KPBranchNode *> &allBranches();

@@ -13,6 +13,16 @@ KPNode *KPDocumentNode::taskResourceForName(const QString &name) const
     return nullptr;
 }
 
+KPNode *KPDocumentNode::addTaskResourceForName(const QString &name, const QString &address)
+{
+    if (KPNode *existing = taskResourceForName(name))
+        return existing;
+    KPNode *made = addTaskResourceForName(name);
+    if (made)
+        made->setValueForPropertyName(address, QStringLiteral("resource.email"));
+    return made;
+}
+
 KPNode *KPDocumentNode::addTaskResourceForName(const QString &name)
 {
     if (KPNode *existing = taskResourceForName(name))

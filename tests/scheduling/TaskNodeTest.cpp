@@ -494,6 +494,7 @@ TEST_F(TaskNodeProjectTest, OnlineTaskNeedsTheAccountAndNamesItsUser)
     EXPECT_FALSE(task->isOnlineTask());
     EXPECT_EQ(document->countOfTaskResources(), 0);
 
+    KPSchedulingSetup::install();
     FakeAccount account;
     KPOnlineAccount::install(&account);
     task->setOnlineTask(true);
@@ -502,6 +503,11 @@ TEST_F(TaskNodeProjectTest, OnlineTaskNeedsTheAccountAndNamesItsUser)
     auto *resource = qobject_cast<KPTaskResourceNode *>(document->taskResources().first().get());
     EXPECT_EQ(resource->name(), QStringLiteral("ann@example.org"));
     EXPECT_EQ(resource->address(), QStringLiteral("ann@example.org"));
+    // The branch names the user, and a second task takes the same resource.
+    ASSERT_EQ(task->parentBranch()->taskResourceReferences().size(), 1);
+    tasks[1]->setOnlineTask(true);
+    EXPECT_EQ(document->countOfTaskResources(), 1);
+    ASSERT_EQ(tasks[1]->parentBranch()->taskResourceReferences().size(), 1);
     task->setOnlineTask(false);
     EXPECT_FALSE(task->isOnlineTask());
     KPOnlineAccount::install(nullptr);

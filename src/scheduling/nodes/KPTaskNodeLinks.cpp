@@ -338,11 +338,12 @@ void KPTaskNode::setOnlineTask(bool online)
     branch->setValueForPropertyName(qint32(online ? 1 : 0), QStringLiteral("task.syncenable"));
     KPDocumentNode *document = documentNode();
     const QString email = account->userEmail();
+    // The signed-in user takes the task: the document's resource of that
+    // name, made when it has none, and the branch names it.
     if (online && document && branch->taskResourceReferences().isEmpty() && !email.isEmpty()) {
         const QString name = account->userName();
-        auto resource = KPTaskResourceNode::taskResourceWithName(name.isEmpty() ? email : name);
-        resource->setAddress(email);
-        document->addTaskResource(resource);
+        if (KPNode *resource = document->addTaskResourceForName(name.isEmpty() ? email : name, email))
+            branch->addReferenceForTaskResource(resource);
     }
     branch->notifyChange(QStringLiteral("task.syncenable"));
 }
