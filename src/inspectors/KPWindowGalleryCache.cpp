@@ -58,6 +58,14 @@ KPWindowGalleryCache::KPWindowGalleryCache(
     platform::NotificationCenter::defaultCenter().addObserver(&_owner,
         KPStylesStorage::ChangedNotification, nullptr,
         [this](const platform::Notification &) { dropStylesGallery(); });
+    // Another skill level offers other layouts: the galleries of layouts and
+    // subtypes are made again for it when next shown.
+    platform::NotificationCenter::defaultCenter().addObserver(&_owner,
+        KPProfileManager::KPProfileDidChangeNotificationName, nullptr,
+        [this](const platform::Notification &) {
+            _subtypesViewControllers.clear();
+            _pageViewControllers.remove(QStringLiteral("layouts"));
+        });
 }
 
 KPWindowGalleryCache::~KPWindowGalleryCache() = default;

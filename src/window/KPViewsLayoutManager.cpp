@@ -13,6 +13,7 @@
 #include "package/KPDocument.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMDocumentStyle.h"
+#include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPZoomViewController.h"
@@ -241,11 +242,20 @@ void KPViewsLayoutManager::switchTextNote(bool show)
         _textNotePlaceholder->show();
         _docArea->setSizes({ qMax(0, total - note), note });
     } else {
+        // Typing in the note is stored before the pane goes, so the map shows it.
+        QWidget *focus = QApplication::focusWidget();
+        if (KPTextNoteEditing *editor = _controller->textNoteEditor();
+            editor && focus && _textNotePlaceholder->isAncestorOf(focus))
+            editor->commitEditing();
         // A pane dragged shut is remembered as shut and reopens at the default.
         if (_textNotePlaceholder->isVisible())
             _textNoteLastHeight = _docArea->sizes().value(1);
         _textNotePlaceholder->hide();
     }
+    if (show != _showTextNotes)
+        KPAccessibilityAnnouncer::announce(_textNotePlaceholder->window(),
+            show ? QStringLiteral("Text Note editor was opened")
+                 : QStringLiteral("Text Note editor was closed"));
     _showTextNotes = show;
 }
 

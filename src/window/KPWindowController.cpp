@@ -127,6 +127,7 @@ const QList<ActionSpec> &actionSpecs()
         { "removePicture", "Remove Picture", QKeySequence(), "&Topic" },
         { "removeComment", "Remove Comment", QKeySequence(), "&Topic" },
         { "detachBranch", "Detach Topic", QKeySequence(), "&Topic" },
+        { "detachBranchAsDocument", "Detach Topic as New Document", QKeySequence(), "&Topic" },
         { "detachPicture", "Detach Picture", QKeySequence(), "&Topic" },
         { "detachFloatingNode", "Detach Floating Object", QKeySequence(), "&Topic" },
         { "pictureRotateRight", "Rotate Picture Right", QKeySequence(), "&Topic" },
@@ -557,8 +558,20 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
         return;
     }
     if (key == QStringLiteral("activefilter")) {
-        if (KPLayoutContext *context = layoutContext())
+        for (KPLayoutContext *context : currentLayoutContexts())
             context->performFilter();
+        return;
+    }
+    if (key == QLatin1String("timeScaleType")) {
+        // The chart mirrors the project's schedule, which went with the
+        // project: it is made anew when the document is a project again.
+        if (_ganttView && document->timeScaleType() != KPDocumentTimeScaleProjectManagement) {
+            if (_documentLayout == KPDocumentLayoutGantt)
+                setDocumentLayout(KPDocumentLayoutOutline);
+            _ganttView->hide();
+            _ganttView->deleteLater();
+            _ganttView = nullptr;
+        }
         return;
     }
     if (key == QLatin1String("tasksyncin") || key == QLatin1String("task.syncenable")) {

@@ -155,6 +155,9 @@ public:
     // program has no view for.
     QList<QWidget *> documentViewsForLayout(qint32 tag);
     QWidget *documentView() const;
+    // The part of the shown layout's view on screen, in the window's
+    // coordinates: glued panels (KPSlavePanel) keep inside it.
+    Q_INVOKABLE QRect workAreaRect() const;
     KPMindMapView *mapView() const;
     // The outline layout's view; null until the outline was first shown.
     KPOutlineMapView *outlineView() const;
@@ -264,6 +267,8 @@ public:
     Q_INVOKABLE void cut(QObject *sender);
     Q_INVOKABLE void detachPicture(QObject *sender);
     Q_INVOKABLE void detachBranch(QObject *sender);
+    // Each topmost selected topic moves into a new document of its own.
+    Q_INVOKABLE void detachBranchAsDocument(QObject *sender);
     Q_INVOKABLE void detachFloatingNode(QObject *sender);
 
     // Branch data (KPWindowControllerStyles.cpp); the looks (shapes, styles
@@ -665,6 +670,16 @@ private:
     QMenu *buildViewMenu();
     void addInspectorItems(QMenu *menu);
     void showDocumentLayout(qint32 tag, bool store);
+    // The contexts of the views the layout shows: the timeline's map and table.
+    QList<KPLayoutContext *> currentLayoutContexts() const;
+    void refilterShownViews();
+    // The Gantt chart scrolls to the selected task once it is laid out.
+    void showSelectedTaskLater();
+    // Whether the document is, or has just been made, a project, which the
+    // Gantt chart shows.
+    bool confirmGanttLayout();
+    // This window's overview when it is on screen.
+    KPOverviewInspector *shownOverview() const;
     // The window's responders, then the shown layout's own (a hosted page).
     void linkResponders(QObject *layoutResponder);
     // In the Gantt layout the command goes to the first responder after the
@@ -712,6 +727,15 @@ private:
     void pasteImage(const QByteArray &data, const QString &name);
     void applyCopiedStyles();
     void restoreEmbeddedResource(KPReferenceNode *reference);
+    // The data of an embedded resource by its name, null when it has none.
+    using ResourceData = std::function<QByteArray(const QString &name)>;
+    static void carryEmbeddedResource(
+        KPReferenceNode *reference, KPDocumentNode *document, const ResourceData &resourceData);
+    // A branch tree just added to the document: its embedded pictures and
+    // attachments get their data there, and its links to topics the
+    // document lacks are dropped.
+    static void adoptBranchTree(
+        KPBranchNode *branch, KPDocumentNode *document, const ResourceData &resourceData);
     void removeBranchesOf(const KPSelection &selection);
     void removeBranchPicturesOf(const KPSelection &selection);
     void removeFloatingOf(const KPSelection &selection);
@@ -744,6 +768,8 @@ private:
     // The print layout's view, once installed and asked for.
     QPointer<QWidget> _printLayoutView;
     QHash<qint32, qint32> _lastSubLayout;
+    // Whether the overview was open when the window left the map layouts.
+    bool _overviewWasVisible = false;
     QHash<QString, QVariant> _cachedPreview;
     qint32 _documentLayout = -1;
     bool _pendingSelectionChange = false;

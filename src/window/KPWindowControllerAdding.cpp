@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMFloatingStyle.h"
+#include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
@@ -311,6 +312,7 @@ void KPWindowController::_addFloatingPictureWithPath(const QString &path)
     }
     PMStyle::styleWithStyle<PMPictureStyle>(picture->style())->floatingStyle()->setFloatingTargetOffset(offset);
     selectNode(picture.get());
+    KPAccessibilityAnnouncer::announce(_window, QStringLiteral("Floating picture was added"));
 }
 
 void KPWindowController::pictureRotateRight(QObject *)

@@ -15,6 +15,7 @@
 #include "package/KPDocument.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "styles/PMFloatingStyle.h"
+#include "views/KPAccessibilityAnnouncer.h"
 #include "window/KPAssistantRunner.h"
 #include "window/KPCaptureToolsController.h"
 #include "window/KPTaskSyncViewController.h"
@@ -188,6 +189,8 @@ bool KPWindowController::addCapturedResource(const KPCapturedResource &item, int
                 offset = context->floatingOffsetClearOfTopics(offset, size, branch);
             style->floatingStyle()->setFloatingTargetOffset(offset);
             selectNode(picture.get());
+            KPAccessibilityAnnouncer::announce(
+                _window, QStringLiteral("Floating picture was added"));
             made = picture.get();
         }
     }

@@ -16,6 +16,7 @@
 #include "platform/Bundle.h"
 #include "platform/RunLoop.h"
 #include "styles/PMFloatingStyle.h"
+#include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPContextMenuTool.h"
 #include "views/KPTool.h"
 #include "views/KPToolManager.h"
@@ -101,6 +102,7 @@ void KPWindowController::addFloatingComment(QObject *)
     }
     style->setFloatingTargetOffset(offset);
     selectNode(comment.get());
+    KPAccessibilityAnnouncer::announce(_window, QStringLiteral("Floating comment was added"));
 }
 
 void KPWindowController::addComment(QObject *)

@@ -65,14 +65,19 @@ void KPWindowController::addOverviewItem(QMenu *viewMenu)
         viewMenu, &QMenu::aboutToShow, action, [this, action] { validateOverviewItem(action); });
 }
 
+KPOverviewInspector *KPWindowController::shownOverview() const
+{
+    KPOverviewInspector *overview = KPPreferences::applicationLayoutMode() != 0
+        ? windowcontrolleroverview::sharedFloatingOverview()
+        : findChild<KPOverviewInspector *>(QString(), Qt::FindDirectChildrenOnly);
+    return overview && overview->isVisible() && overview->controller() == this ? overview : nullptr;
+}
+
 std::optional<bool> KPWindowController::validateOverviewItem(QAction *item) const
 {
     if (item->objectName() != QLatin1String("toggleOverview"))
         return std::nullopt;
-    const KPOverviewInspector *overview = KPPreferences::applicationLayoutMode() != 0
-        ? windowcontrolleroverview::sharedFloatingOverview()
-        : findChild<KPOverviewInspector *>(QString(), Qt::FindDirectChildrenOnly);
-    const bool shown = overview && overview->isVisible() && overview->controller() == this;
+    const bool shown = shownOverview() != nullptr;
     item->setChecked(shown);
     item->setText(shown ? tr("Hide &Overview") : tr("Show &Overview"));
     return _document && _documentLayout != windowcontrolleroverview::printLayout

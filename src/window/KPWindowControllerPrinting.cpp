@@ -29,14 +29,21 @@ void KPWindowController::printLayoutFollow(qint32 previous, qint32 tag)
         return;
     KPInspectorManaging *manager = KPInspectorManaging::existingInspectorManager(this);
     if (tag == printLayout) {
-        print->setInspectorType(
-            manager ? manager->activeInspectorType() : KPInspectorManaging::hiddenInspectorType);
+        const qint32 active
+            = manager ? manager->activeInspectorType() : KPInspectorManaging::hiddenInspectorType;
+        print->setInspectorType(active);
+        // The print settings are the document pane's: it is shown for the
+        // preview, and what the user had comes back after it.
+        if (active != 0) {
+            const qint32 last = _lastInspectorType;
+            activateInspector(0);
+            _lastInspectorType = last;
+        }
         print->setDocumentLayout(previous);
     } else if (previous == printLayout) {
         print->detachFromController();
-        if (manager && manager->activeInspectorType() != print->inspectorType()
-            && print->inspectorType() != KPInspectorManaging::hiddenInspectorType)
-            manager->setActiveInspectorType(print->inspectorType());
+        if (manager && manager->activeInspectorType() != print->inspectorType())
+            activateInspector(print->inspectorType());
     }
 }
 

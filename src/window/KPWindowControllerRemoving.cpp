@@ -1,5 +1,8 @@
 #include "window/KPWindowController.h"
 
+#include "app/KPAppController.h"
+#include "app/KPLocalPasteboard.h"
+#include "dates/QNDateTime.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
@@ -8,9 +11,15 @@
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
+#include "package/KPDocument.h"
+#include "platform/UndoManager.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
 #include "views/KPToolManager.h"
+
+#include <algorithm>
 
 namespace windowremovingdetail {
 
@@ -306,4 +315,60 @@ void KPWindowController::detachFloatingNode(QObject *)
         reference->setFloatingTargetNode(nullptr);
         floating->setFloatingTargetOffset(centre + offset);
     }
+}
+
+void KPWindowController::detachBranchAsDocument(QObject *)
+{
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    KPDocumentNode *source = documentNode();
+    const QList<KPBranchNode *> selected = selection()->allBranches();
+    if (!source || selected.isEmpty())
+        return;
+    const qint32 timeScale = source->timeScaleType();
+    const qint32 layout = source->documentLayout();
+    const QString baseStyle = source->documentStyle()->documentBaseStyle();
+    QList<KPNode *> tops;
+    for (KPBranchNode *branch : selected) {
+        if (std::none_of(selected.begin(), selected.end(),
+                [branch](const KPBranchNode *other) { return branch->isSubbranchOf(other); }))
+            tops.append(branch);
+    }
+    KPReferenceHost *sourceHost = KPReferenceHost::of(source);
+    const ResourceData sourceData = [sourceHost](const QString &name) {
+        return sourceHost ? sourceHost->packageData(name) : QByteArray();
+    };
+    const KPLocalPasteboard::NodeList copies = KPLocalPasteboard::cloneNodes(tops);
+    QList<KPNode *> moved;
+    for (qsizetype i = 0; i < copies.size() && i < tops.size(); ++i) {
+        auto document = std::make_unique<KPDocument>();
+        if (!document->initWithType(KPDocument::ZentalyDocumentType, nullptr))
+            continue;
+        KPDocumentNode *node = document->documentNode();
+        node->setLoading(true);
+        const auto copy = std::static_pointer_cast<KPBranchNode>(copies[i]);
+        node->addRootBranch(copy);
+        adoptBranchTree(copy.get(), node, sourceData);
+        node->setTimeScaleType(timeScale);
+        node->setDocumentLayout(layout);
+        if (!baseStyle.isEmpty()) {
+            node->documentStyle()->setDocumentBaseStyle(baseStyle);
+            document->applyBaseStyle();
+        } else {
+            document->applyLastStyle();
+        }
+        // Its window may store what it shows first: the document starts
+        // with no history all the same.
+        KPAppController::sharedController().presentNewDocument(std::move(document));
+        node->setLoading(false);
+        node->setCreateDate(std::make_shared<QNDateTime>(QNDateTime::currentDate()));
+        if (platform::UndoManager *undo = node->undoManager())
+            undo->removeAllActions();
+        moved.append(tops[i]);
+    }
+    // Only what went into a document of its own leaves this one: a topic
+    // whose document could not be made stays where it was.
+    if (moved.isEmpty())
+        return;
+    removeBranchesOf(*KPSelection::selectionWithArray(moved));
+    selectNode(source);
 }

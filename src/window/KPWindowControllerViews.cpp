@@ -5,6 +5,8 @@
 #include "window/KPWindowGanttLayout.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPSpeechController.h"
+#include "foundation/QNAlertPanel.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
@@ -18,10 +20,12 @@
 #include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
 #include "views/KPOutlineMapView.h"
+#include "views/KPOverviewInspector.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPViewSelection.h"
 #include "webhost/KPHtmlLayoutView.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -203,6 +207,28 @@ QWidget *KPWindowController::documentView() const
     return mapView();
 }
 
+QRect KPWindowController::workAreaRect() const
+{
+    if (!_window)
+        return {};
+    QWidget *shown = documentView();
+    // A scrolled view shows only its viewport's part.
+    for (QWidget *above = shown; above; above = above->parentWidget()) {
+        if (auto *scroll = qobject_cast<QAbstractScrollArea *>(above)) {
+            if (scroll == shown || scroll->viewport() == shown
+                || scroll->viewport()->isAncestorOf(shown))
+                shown = scroll->viewport();
+            break;
+        }
+    }
+    if (!shown) {
+        auto *main = qobject_cast<QMainWindow *>(_window);
+        shown = main && main->centralWidget() ? main->centralWidget() : _window.data();
+    }
+    // The viewport is the part on screen; the window cuts what lies outside it.
+    return QRect(shown->mapTo(_window, QPoint()), shown->size()).intersected(_window->rect());
+}
+
 KPLayoutContext *KPWindowController::layoutContext() const
 {
     if (_documentLayout == KPLayoutContext::Outline && _outlineView)
@@ -261,15 +287,26 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     layoutDocumentViews();
     if (made && _shownOnce)
         fitDocumentView();
+    refilterShownViews();
     if (tag == 2 || tag == 6) {
-        if (KPLayoutContext *context = layoutContext())
-            context->documentStyle().setDocumentLayoutOrientation(tag == 2 ? 0 : 1);
+        const qint32 orientation = tag == 2 ? 0 : 1;
+        if (KPLayoutContext *context = layoutContext();
+            context && context->documentStyle().documentLayoutOrientation() != orientation)
+            context->documentStyle().setDocumentLayoutOrientation(orientation);
     }
+    if (tag == KPDocumentLayoutGantt)
+        showSelectedTaskLater();
     if (store && !layoutNameForTag(tag).isEmpty())
         node->setDocumentLayout(tag);
-    if (KPDocumentLayoutTypeForTag(previous) != -1)
+    if (KPDocumentLayoutTypeForTag(previous) != -1) {
         _lastSubLayout.insert(KPDocumentLayoutTypeForTag(previous), previous);
-    if (tag == 0) {
+        // What was read aloud belonged to the layout left.
+        KPSpeechController::shared().stopSpeaking();
+    }
+    // The map, the outline and the Gantt chart start with the central
+    // topics open, so a switch never shows a map folded to its roots.
+    if (tag == KPDocumentLayoutMindmap || tag == KPDocumentLayoutOutline
+        || tag == KPDocumentLayoutGantt) {
         for (const auto &root : node->rootBranches()) {
             if (root->branchStyle()->branchCollapsed())
                 root->branchStyle()->setBranchCollapsed(false);
@@ -288,8 +325,91 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     legendFollowLayout();
 }
 
+QList<KPLayoutContext *> KPWindowController::currentLayoutContexts() const
+{
+    QList<KPLayoutContext *> contexts;
+    if (KPLayoutContext *context = layoutContext())
+        contexts.append(context);
+    if (_documentLayout == KPDocumentLayoutTimeline)
+        if (KPOutlineMapView *table = timeOutlineView(); table && table->layoutContext())
+            contexts.append(table->layoutContext());
+    return contexts;
+}
+
+void KPWindowController::refilterShownViews()
+{
+    KPDocumentNode *node = documentNode();
+    // Each layout filters on its own: one last shown before the filter
+    // changed shows the filter as it is now.
+    for (KPLayoutContext *context : currentLayoutContexts()) {
+        if (node && (node->isFilterActive() || context->filter()))
+            context->performFilter();
+    }
+}
+
+void KPWindowController::showSelectedTaskLater()
+{
+    QPointer<KPWindowController> self(this);
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("gotoSelectedTask"),
+        [self] {
+            if (!self || self->_documentLayout != KPDocumentLayoutGantt || !self->_window)
+                return;
+            KPActionRouter &router = KPActionRouter::shared();
+            if (QObject *chart = router.targetInWindow("gotoSelectedTask", self->_window))
+                router.sendAction("gotoSelectedTask", chart, self);
+        },
+        0);
+}
+
+bool KPWindowController::confirmGanttLayout()
+{
+    KPDocumentNode *node = documentNode();
+    if (!node || node->timeScaleType() == KPDocumentTimeScaleProjectManagement)
+        return true;
+    const platform::Bundle &bundle = platform::Bundle::main();
+    if (QNRunAlertPanel(
+            bundle.localizedString(QStringLiteral("Switching to the Gantt view Message")),
+            bundle.localizedString(QStringLiteral("Switching to the Gantt view Description")),
+            bundle.localizedString(QStringLiteral("OK")),
+            bundle.localizedString(QStringLiteral("Cancel")))
+        != 1)
+        return false;
+    // The question ran the event loop: the window may show another document by now.
+    node = documentNode();
+    if (!node)
+        return false;
+    node->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    return true;
+}
+
 void KPWindowController::switchToViewWithTag(qint32 tag)
 {
+    if (tag == _documentLayout || viewedLayoutForTag(tag) < 0) {
+        setDocumentLayout(tag);
+        return;
+    }
+    if (tag == KPDocumentLayoutGantt && !confirmGanttLayout())
+        return;
+    const auto isMap = [](qint32 layout) {
+        return layout != windowviewsdetail::printLayoutTag
+            && KPDocumentLayoutTypeForTag(layout) == KPDocumentLayoutTypeMap;
+    };
+    if (isMap(tag) && !isMap(_documentLayout)) {
+        setDocumentLayout(tag);
+        // The overview the user had open on the maps comes back with them.
+        if (_overviewWasVisible && _documentLayout == tag && !shownOverview())
+            toggleOverview(nullptr);
+        _overviewWasVisible = false;
+        return;
+    }
+    if (!isMap(tag) && isMap(_documentLayout)) {
+        // An overview of a map means nothing beside the other layouts.
+        KPOverviewInspector *overview = shownOverview();
+        _overviewWasVisible = overview != nullptr;
+        if (overview)
+            overview->hide();
+    }
     setDocumentLayout(tag);
 }
 
@@ -323,8 +443,11 @@ QMenu *KPWindowController::buildViewMenu()
     for (const qint32 tag : KPDocumentTagsForType(KPDocumentLayoutTypeMap))
         item(maps, tag);
     item(menu, KPLayoutContext::Outline);
-    if (KPWindowGanttLayout::isInstalled())
+    if (KPWindowGanttLayout::isInstalled()) {
         item(menu, KPDocumentLayoutGantt);
+        menu->actions().last()->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+8")));
+        menu->actions().last()->setShortcutContext(Qt::WindowShortcut);
+    }
     // The timeline, Gantt and the web-rendered layouts join once they have views.
     for (const qint32 tag : { KPDocumentLayoutTimelineWeb, KPDocumentLayoutKanbanPriority,
              KPDocumentLayoutKanbanCompletion, KPDocumentLayoutKanbanResources, KPDocumentLayoutYearwheel1,

@@ -9,14 +9,16 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPSelection.h"
 #include "package/KPPackageSetup.h"
+#include "platform/AlertPresenter.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "styles/PMBranchStyle.h"
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
 #include "views/KPViewsSetup.h"
 #include "widgets/KPCollectionView.h"
-#include "window/WindowTestSupport.h"
 #include "window/KPWindowServices.h"
+#include "window/WindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -98,6 +101,51 @@ TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
     EXPECT_TRUE(image.save(folder + QStringLiteral("/gantt-window.png")));
 }
 
+// The Gantt chart shows projects: a document that is none yet becomes one
+// when the user agrees, and stays as it was when not; the chart opens folded
+// central topics as the outline does.
+TEST_F(GanttWindowTest, ChoosingTheGanttChartAsksToMakeTheDocumentAProject)
+{
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    root->branchStyle()->setBranchCollapsed(true);
+    QStringList asked;
+    int answer = 1;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        asked << request.messageText;
+        return answer;
+    });
+    controller->switchToViewWithTag(KPDocumentLayoutGantt);
+    EXPECT_EQ(asked, QStringList { QStringLiteral("Show this document as a project?") });
+    EXPECT_EQ(controller->documentLayout(), KPDocumentLayoutMindmap);
+    EXPECT_EQ(node()->timeScaleType(), KPDocumentTimeScaleStandard);
+
+    answer = 0;
+    controller->switchToViewWithTag(KPDocumentLayoutGantt);
+    EXPECT_EQ(controller->documentLayout(), KPDocumentLayoutGantt);
+    EXPECT_EQ(node()->timeScaleType(), KPDocumentTimeScaleProjectManagement);
+    EXPECT_FALSE(root->branchStyle()->branchCollapsed());
+
+    controller->switchToViewWithTag(KPDocumentLayoutOutline);
+    controller->switchToViewWithTag(KPDocumentLayoutGantt);
+    EXPECT_EQ(asked.size(), 2) << "a project is shown without asking";
+    EXPECT_EQ(controller->documentLayout(), KPDocumentLayoutGantt);
+
+    // No longer a project, the document leaves the chart, which goes with
+    // the schedule; a project again, it gets a chart of its own.
+    const QPointer<QWidget> chart = controller->documentView();
+    ASSERT_TRUE(controller->setDocumentMode(KPDocumentTimeScaleTaskManagement));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller->documentLayout(), KPDocumentLayoutOutline);
+    EXPECT_TRUE(chart.isNull());
+    controller->switchToViewWithTag(KPDocumentLayoutGantt);
+    windowtest::turnRunLoop();
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutGantt);
+    EXPECT_NE(controller->documentView(), nullptr);
+    EXPECT_EQ(node()->timeScaleType(), KPDocumentTimeScaleProjectManagement);
+    platform::AlertPresenter::setScriptedResponder({});
+}
+
 // The Edit menu's row commands move the rows of the task table beside the
 // chart as they move the outline's.
 // The Styles gallery of the Format tab pictures the styles with their own
@@ -108,6 +156,7 @@ TEST_F(GanttWindowTest, TheStylesGalleryPicturesTheLayoutsOwnSketch)
     KPWindowServicesScope services;
     KPGanttSetup::install(services.services());
     KPInspectorsSetup::install(services.services());
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     // As the application starts: the views draw the styles' previews.
     KPPackageSetup::install();
     KPViewsSetup::install();

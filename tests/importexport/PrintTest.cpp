@@ -737,6 +737,26 @@ protected:
     }
 };
 
+// The print settings are the document pane's: the print view shows it, and
+// leaving gives back the pane the user had, or no sidebar.
+TEST_F(PrintPaneTest, ThePrintViewShowsTheDocumentPaneAndGivesThePaneBack)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    manager->setController(controller.get());
+    for (const qint32 before : { 2, KPInspectorManaging::hiddenInspectorType, 0 }) {
+        SCOPED_TRACE(before);
+        controller->activateInspector(before);
+        controller->togglePrintView(nullptr);
+        ASSERT_EQ(controller->documentLayout(), 1000);
+        EXPECT_EQ(manager->activeInspectorType(), 0);
+        controller->togglePrintView(nullptr);
+        ASSERT_NE(controller->documentLayout(), 1000);
+        EXPECT_EQ(manager->activeInspectorType(), before);
+    }
+}
+
 // In the print view of an outline (which, like boards and Gantt charts, draws
 // through no layout context of the window) the print pane shows the stored
 // scale and its Fit to Pages fits the print to the pages.

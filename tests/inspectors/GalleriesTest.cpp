@@ -4,10 +4,13 @@
 #include "inspectors/KPWindowGalleryCache.h"
 
 #include "app/KPProfileManager.h"
+#include "model/KPDocumentLayout.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
 #include "properties/PMProperty.h"
+#include "styles/KPStylesStorage.h"
 #include "widgets/KPCollectionView.h"
 #include "widgets/KPGridController.h"
 #include "widgets/QNPopoverController.h"
@@ -15,6 +18,7 @@
 #include "window/KPWindowServices.h"
 #include "window/WindowTestSupport.h"
 
+#include <QFile>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
@@ -320,10 +324,12 @@ TEST_F(GalleriesTest, LayoutsFollowTheProfileAndTheStyleTemplate)
 
     auto &profiles = KPProfileManager::sharedManager();
     const int before = profiles.profile();
+    QObject *subtypes = galleries()->subtypeControllerForKey(QStringLiteral("mindmap"));
     profiles.setProfile(KPProfileBeginner);
     ASSERT_FALSE(profiles.isLayoutTagAvailable(200));
-    controller->cleanup();
+    // The change of skill level alone makes the galleries anew.
     const QList<int> beginner = layoutTags(galleries()->documentTypesController());
+    EXPECT_NE(galleries()->subtypeControllerForKey(QStringLiteral("mindmap")), subtypes);
     profiles.setProfile(before);
     EXPECT_FALSE(beginner.contains(200));
     EXPECT_TRUE(beginner.contains(0));
@@ -361,6 +367,41 @@ TEST_F(GalleriesTest, StyleGalleryIsMadeAgainAfterAStyleChange)
         = KPWindowGalleryCache::itemsForStyles({ std::make_shared<KPStyleItem>() }).first().toMap();
     EXPECT_FALSE(untitled.contains(QStringLiteral("Title")));
     EXPECT_FALSE(untitled.contains(QStringLiteral("Tooltip")));
+}
+
+// The user's own styles join the map layouts' style gallery once the
+// storage tells of them; the Gantt chart's styles are the application's alone.
+TEST_F(GalleriesTest, TheUsersStylesJoinTheMapsStyleGallery)
+{
+    QTemporaryDir user;
+    QFile style(user.filePath(QStringLiteral("Mine.styles")));
+    ASSERT_TRUE(style.open(QIODevice::WriteOnly));
+    style.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TQDocument3><stylegroup "
+                "n=\"mindmap.styles\"><properties.list/></stylegroup></TQDocument3>");
+    style.close();
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    const QString key = QStringLiteral("KPUserCustomStylesFolder");
+    const QVariant kept = defaults.object(key);
+    KPStylesStorage &storage = KPStylesStorage::sharedStorage();
+    const qsizetype applications = storage.stylesForLayout(0).size();
+    QObject *before = galleries()->stylesControllerForKey();
+
+    defaults.setString(key, user.path());
+    storage.changedCustomStyles();
+    auto *styles = qobject_cast<KPCollectionPageInspector *>(galleries()->stylesControllerForKey());
+    ASSERT_NE(styles, nullptr);
+    EXPECT_NE(styles, before);
+    ASSERT_EQ(styles->items().size(), applications + 1);
+    EXPECT_EQ(
+        styles->items().last().toMap().value(QStringLiteral("Title")), QStringLiteral("Mine"));
+    EXPECT_EQ(KPWindowGalleryCache::stylesList(KPDocumentLayoutGantt).size(),
+        storage.stylesForLayout(KPDocumentLayoutGantt).size());
+
+    if (kept.isValid())
+        defaults.setObject(key, kept);
+    else
+        defaults.removeObject(key);
+    storage.changedCustomStyles();
 }
 
 TEST_F(GalleriesTest, SubtypesComeFromTheirStylesEntry)

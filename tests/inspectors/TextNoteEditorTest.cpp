@@ -1,7 +1,8 @@
+#include "support/OfficeSuite.h"
+#include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "window/WindowTestSupport.h"
-#include "support/OfficeSuite.h"
 
 #include "app/KPSpeechController.h"
 #include "inspectors/KPInspectorsSetup.h"
@@ -848,7 +849,7 @@ TEST_F(TextNoteEditorTest, AClosedWindowTakesItsControllerAndEditorAlong)
 // and the map.
 TEST_F(TextNoteEditorTest, TheViewMenuShowsHidesAndFocusesTheEditor)
 {
-    noteOf(*a, QStringLiteral("first"));
+    const auto first = noteOf(*a, QStringLiteral("first"));
     ASSERT_TRUE(showWindowOn(*controller, document));
     controller->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
@@ -859,9 +860,12 @@ TEST_F(TextNoteEditorTest, TheViewMenuShowsHidesAndFocusesTheEditor)
     EXPECT_TRUE(controller->validateUserInterfaceItem(toggle));
     EXPECT_FALSE(toggle->isChecked());
 
+    KPAccessibilityAnnouncer::clearLastAnnouncement();
     toggle->trigger();
     turnRunLoop();
     EXPECT_TRUE(controller->isTextNoteVisible());
+    EXPECT_EQ(KPAccessibilityAnnouncer::lastAnnouncement(),
+        QStringLiteral("Text Note editor was opened"));
     EXPECT_TRUE(controller->viewsManager()->textNotePlaceholder()->isAncestorOf(view()));
     controller->validateUserInterfaceItem(toggle);
     EXPECT_TRUE(toggle->isChecked());
@@ -887,9 +891,15 @@ TEST_F(TextNoteEditorTest, TheViewMenuShowsHidesAndFocusesTheEditor)
     move->trigger();
     EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
 
+    // What was typed is the note's once the pane closes on it.
+    move->trigger();
+    typeAtEnd(QStringLiteral(" more"));
     toggle->trigger();
     turnRunLoop();
     EXPECT_FALSE(controller->isTextNoteVisible());
+    EXPECT_EQ(first->textString(), QStringLiteral("first more"));
+    EXPECT_EQ(KPAccessibilityAnnouncer::lastAnnouncement(),
+        QStringLiteral("Text Note editor was closed"));
 }
 
 // The panels and the ruler edit the paragraphs of the selection.

@@ -62,7 +62,9 @@ const QSet<QString> &notWalked()
         QStringLiteral("sendByEmail"), QStringLiteral("revealInFinder"),
         QStringLiteral("showInFinder"), QStringLiteral("openAttachment"),
         QStringLiteral("openLink"), QStringLiteral("checkAvailaibleUpdate"),
-        QStringLiteral("showServicePackInfo") };
+        QStringLiteral("showServicePackInfo"),
+        // Opens document windows, which are the program's, not windows to close.
+        QStringLiteral("detachBranchAsDocument") };
     return names;
 }
 

@@ -4,6 +4,7 @@
 #include "model/KPReferenceNode.h"
 #include "model/KPReferenceTypeManager.h"
 #include "styles/PMFloatingStyle.h"
+#include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPToolManager.h"
 #include "widgets/QNHyperlinkPanel.h"
 
@@ -85,7 +86,10 @@ TEST(FloatingCommentOffsetTest, ClearsTheTopicsCell)
 TEST_F(AnnotationCommandsTest, AFloatingCommentFollowsTheSelectedTopicOrStandsAlone)
 {
     select({ a.get() });
+    KPAccessibilityAnnouncer::clearLastAnnouncement();
     controller->addFloatingComment(nullptr);
+    EXPECT_EQ(
+        KPAccessibilityAnnouncer::lastAnnouncement(), QStringLiteral("Floating comment was added"));
     auto *comment = qobject_cast<KPCommentNode *>(selected());
     ASSERT_NE(comment, nullptr);
     EXPECT_EQ(node()->comments().size(), 1);

@@ -13,6 +13,7 @@
 #include "platform/AlertPresenter.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "styles/PMFloatingStyle.h"
+#include "views/KPAccessibilityAnnouncer.h"
 #include "window/KPDocumentFooterController.h"
 #include "window/KPTaskSyncViewController.h"
 #include "window/KPViewsLayoutManager.h"
@@ -158,7 +159,10 @@ TEST_F(CaptureTargetTest, CapturesBecomeNodesCitingWhereTheyCameFrom)
 
     // Without a web address the source is an article.
     image.metadata.remove(Source::kMetaKeyURL);
+    KPAccessibilityAnnouncer::clearLastAnnouncement();
     ASSERT_TRUE(controller->addCapturedResource(image, KPCaptureClientInterface::FloatingPicture));
+    EXPECT_EQ(
+        KPAccessibilityAnnouncer::lastAnnouncement(), QStringLiteral("Floating picture was added"));
     ASSERT_EQ(node()->pictures().size(), 1);
     auto *picture = qobject_cast<KPPictureNode *>(node()->pictures().first().get());
     EXPECT_EQ(picture->floatingTargetNode(), b.get());

@@ -237,6 +237,9 @@ TEST_F(ClipboardTest, ACopiedFloatingNotePastesFreeOrBesideATopic)
     note->floatingStyle()->setFloatingTargetOffset(QPointF(30, -20));
     select({ note.get() });
     controller->copy(nullptr);
+    // No topic copied: other programs get no text.
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasText());
 
     select({});
     ASSERT_NO_THROW(controller->paste(nullptr));

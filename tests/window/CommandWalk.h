@@ -112,7 +112,8 @@ inline const QSet<QString> &notRun()
         QStringLiteral("checkAvailaibleUpdate"), QStringLiteral("chooseSkillLevel"),
         QStringLiteral("performClose"), QStringLiteral("terminate"), QStringLiteral("saveDocument"),
         QStringLiteral("saveDocumentAs"), QStringLiteral("toggleFullScreenMode"),
-        QStringLiteral("runToolbarCustomizationPalette") };
+        QStringLiteral("runToolbarCustomizationPalette"),
+        QStringLiteral("detachBranchAsDocument") };
     return commands;
 }
 

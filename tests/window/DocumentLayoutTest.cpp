@@ -5,14 +5,18 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
+#include "app/KPSpeechController.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPFilterNode.h"
+#include "model/KPFilterSetNode.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMOutlineStyle.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOverviewInspector.h"
 #include "window/KPToolbar.h"
 #include "window/KPWindowSetup.h"
 
@@ -457,6 +461,113 @@ TEST(DocumentLayout, TheTopicDataMenuOffersWhatTheLayoutShows)
     controller.setDocumentLayout(KPDocumentLayoutOutline);
     turnRunLoop();
     EXPECT_TRUE(offered().isEmpty());
+}
+
+class LayoutSwitch : public WindowTest
+{
+};
+
+// Speaks until stopped.
+struct Speaker : KPSpeechSynthesizer
+{
+    bool speaking = false;
+    bool isSpeaking() const override { return speaking; }
+    void speak(const QString &) override { speaking = true; }
+    void stop() override { speaking = false; }
+    void setRate(double) override { }
+    void setPitch(double) override { }
+};
+
+// The document as each layout wants it after a switch: the map, outline
+// (and Gantt chart) open folded central topics, the right and left maps
+// set their orientation; reading aloud stops with the layout left.
+TEST_F(LayoutSwitch, EachLayoutLeavesTheDocumentAsItShowsIt)
+{
+    auto speaker = std::make_unique<Speaker>();
+    Speaker *voice = speaker.get();
+    KPSpeechController::setShared(std::make_unique<KPSpeechController>(std::move(speaker)));
+    struct Case
+    {
+        qint32 tag;
+        bool opensRoots;
+        int orientation; // -1: left as it was
+    };
+    const Case cases[] = {
+        { 1, false, -1 },
+        { 6, false, 1 },
+        { KPDocumentLayoutOutline, true, -1 },
+        { 2, false, 0 },
+        { 0, true, -1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        root->branchStyle()->setBranchCollapsed(true);
+        node()->documentStyle()->setDocumentLayoutOrientation(c.orientation == 0 ? 1 : 0);
+        const int before = node()->documentStyle()->documentLayoutOrientation();
+        KPSpeechController::shared().startSpeaking(QStringLiteral("Root"));
+        ASSERT_TRUE(voice->speaking);
+        controller->setDocumentLayout(c.tag);
+        ASSERT_EQ(controller->documentLayout(), c.tag);
+        EXPECT_EQ(root->branchStyle()->branchCollapsed(), !c.opensRoots);
+        EXPECT_EQ(node()->documentStyle()->documentLayoutOrientation(),
+            c.orientation < 0 ? before : c.orientation);
+        EXPECT_FALSE(voice->speaking);
+    }
+    KPSpeechController::setShared(nullptr);
+}
+
+// A filter applies to each layout: one made, or last shown, before the
+// filter changed shows the filter as it is when it is shown again.
+TEST_F(LayoutSwitch, ALayoutShownAgainShowsTheFilterAsItIsNow)
+{
+    auto condition = std::make_shared<KPFilterNode>();
+    condition->setType(KPFilterNode::BranchTextType);
+    condition->setValue(QStringLiteral("A"));
+    auto hasA = std::make_shared<KPFilterNode>();
+    hasA->addFilter(condition);
+    node()->filterSet()->addFilter(hasA);
+    controller->setDocumentLayout(KPDocumentLayoutOutline);
+    controller->setDocumentLayout(0);
+    turnRunLoop();
+
+    QAction item;
+    item.setData(hasA->uniqueId());
+    controller->togglePowerFilter(&item);
+    turnRunLoop();
+    ASSERT_TRUE(controller->layoutContext()->isBranchHidden(b.get()));
+    controller->setDocumentLayout(KPDocumentLayoutOutline);
+    turnRunLoop();
+    EXPECT_TRUE(controller->layoutContext()->isBranchHidden(b.get()));
+    EXPECT_FALSE(controller->layoutContext()->isBranchHidden(a1.get()));
+
+    controller->clearFilter(nullptr);
+    turnRunLoop();
+    controller->setDocumentLayout(0);
+    turnRunLoop();
+    EXPECT_FALSE(controller->layoutContext()->isBranchHidden(b.get()));
+}
+
+// The overview pictures a map: it goes when the window leaves the maps and
+// comes back with them, also through a layout of another kind between.
+TEST_F(LayoutSwitch, TheOverviewLeavesWithTheMapsAndComesBack)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->toggleOverview(nullptr);
+    KPOverviewInspector *overview = controller->overviewInspector();
+    ASSERT_TRUE(overview->isVisible());
+    controller->switchToViewWithTag(1);
+    EXPECT_TRUE(overview->isVisible()) << "another map";
+    controller->switchToViewWithTag(KPDocumentLayoutOutline);
+    EXPECT_FALSE(overview->isVisible());
+    controller->switchToViewWithTag(400);
+    controller->switchToViewWithTag(0);
+    EXPECT_TRUE(overview->isVisible());
+
+    // Closed by the user on the maps, it stays closed.
+    controller->toggleOverview(nullptr);
+    controller->switchToViewWithTag(KPDocumentLayoutOutline);
+    controller->switchToViewWithTag(0);
+    EXPECT_FALSE(overview->isVisible());
 }
 
 } // namespace

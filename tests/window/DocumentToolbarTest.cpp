@@ -139,6 +139,9 @@ TEST_F(DocumentToolbar, TheSuggestionsItemSwitchesWordCompletion)
 // preferences open at the sources, and the switch is kept.
 TEST_F(DocumentToolbar, SuggestionsSwitchedOnWithoutASourceOpenTheirPreferences)
 {
+    // A preferences window an earlier test of this program opened is no
+    // window this switch opened.
+    KPAppController::releaseSharedWindows();
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     const QVariant kept = defaults.object(KPPreferences::KPActiveSuggestions);
     defaults.setBool(KPPreferences::KPActiveSuggestions, false);

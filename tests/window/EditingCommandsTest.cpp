@@ -1,7 +1,9 @@
 #include "WindowTestSupport.h"
 
 #include "model/KPConnectionNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "styles/PMBranchStyle.h"
@@ -9,10 +11,13 @@
 #include "window/KPViewsLayoutManager.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
 #include "app/KPProfileManager.h"
+#include "dates/QNDateTime.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutCell.h"
 #include "layout/KPLayoutContext.h"
+#include "package/KPDocumentController.h"
 #include "platform/AlertPresenter.h"
 #include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
@@ -214,6 +219,61 @@ TEST_F(EditingCommandsTest, DetachingABranchMakesItAnExpandedRootAndKeepsConnect
     select({ root.get() });
     controller->detachBranch(nullptr);
     EXPECT_EQ(KPWindowController::beepCount(), beeps + 1);
+}
+
+// Each topmost topic selected moves into a new document of its own: with
+// what it holds (embedded pictures too), the source's layout and type, no
+// history, and without links to topics left behind. The source loses the
+// topics in one step.
+TEST_F(EditingCommandsTest, DetachingTopicsAsDocumentsMovesEachIntoANewOne)
+{
+    const QByteArray data("not really a picture");
+    a1->addPicture()->addPictureData(data, QStringLiteral("deep.png"));
+    a1->addConnection()->setTargetNode(b.get());
+    a1->addConnection()->setTargetNode(root.get());
+    controller->setDocumentLayout(KPDocumentLayoutOutline);
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    pauseBetweenEdits();
+    KPDocumentController &documents = KPAppController::sharedController().documentController();
+    const QList<KPDocument *> before = documents.documents();
+
+    select({ a1.get(), a.get(), b.get() });
+    ASSERT_TRUE(controller->validateAction(QStringLiteral("detachBranchAsDocument")));
+    controller->detachBranchAsDocument(nullptr);
+    QList<KPDocument *> made = documents.documents();
+    made.removeIf([&](KPDocument *open) { return before.contains(open); });
+    ASSERT_EQ(made.size(), 2);
+    QStringList shapes;
+    for (KPDocument *open : made) {
+        KPDocumentNode *other = open->documentNode();
+        ASSERT_EQ(other->rootBranches().size(), 1);
+        KPBranchNode *top = other->rootBranches().first().get();
+        shapes << top->title() + QString::number(top->allSubbranches().size());
+        EXPECT_EQ(other->documentLayout(), KPDocumentLayoutOutline);
+        EXPECT_EQ(other->timeScaleType(), KPDocumentTimeScaleTaskManagement);
+        EXPECT_FALSE(other->undoManager()->canUndo());
+        ASSERT_TRUE(other->createDate());
+        EXPECT_LT(
+            std::abs(other->createDate()->timeIntervalSinceDate(QNDateTime::currentDate())), 60);
+    }
+    EXPECT_EQ(shapes, (QStringList { QStringLiteral("A1"), QStringLiteral("B0") }));
+    KPBranchNode *copied
+        = made.first()->documentNode()->rootBranches().first()->branches().value(0).get();
+    ASSERT_TRUE(copied && copied->picture());
+    EXPECT_EQ(KPReferenceHost::of(made.first()->documentNode())
+                  ->packageData(copied->picture()->targetReferenceId()),
+        data);
+    EXPECT_TRUE(copied->connections().isEmpty()) << "its links led to topics left behind";
+
+    EXPECT_TRUE(root->branches().isEmpty());
+    EXPECT_EQ(selected(), node());
+    pauseBetweenEdits();
+    node()->undoManager()->undo();
+    EXPECT_EQ(titles(root->branches()), (QStringList { QStringLiteral("A"), QStringLiteral("B") }));
+    for (KPDocument *open : made) {
+        documents.removeDocument(open);
+        open->deleteLater();
+    }
 }
 
 TEST_F(EditingCommandsTest, APictureTurnsInQuartersAndMirrorsAsACode)

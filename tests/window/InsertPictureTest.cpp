@@ -3,6 +3,7 @@
 #include "layout/KPLayoutCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPPictureNode.h"
+#include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPMindMapView.h"
 
 #include <QAction>
@@ -42,8 +43,11 @@ TEST_F(InsertPictureTest, APictureFromAFileHasTheImagesSizeOnTheMap)
     auto *dialog = window->findChild<QFileDialog *>();
     ASSERT_TRUE(dialog);
     dialog->selectFile(path);
+    KPAccessibilityAnnouncer::clearLastAnnouncement();
     static_cast<QDialog *>(dialog)->accept();
     turnRunLoop();
+    EXPECT_EQ(
+        KPAccessibilityAnnouncer::lastAnnouncement(), QStringLiteral("Floating picture was added"));
 
     ASSERT_EQ(node()->pictures().size(), 1);
     auto *picture = qobject_cast<KPPictureNode *>(node()->pictures().first().get());

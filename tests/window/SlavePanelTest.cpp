@@ -1,6 +1,10 @@
 #include "app/KPActionRouter.h"
 #include "window/KPSlaveFrameView.h"
 #include "window/KPSlavePanel.h"
+#include "window/WindowTestSupport.h"
+
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -221,6 +225,29 @@ TEST(SlavePanel, FrameShowsWhetherThePanelIsActive)
     edit->setFocus();
     EXPECT_TRUE(panel->isActive());
     EXPECT_EQ(panel->frameView()->borderColor(), panel->palette().color(QPalette::Highlight));
+}
+
+class SlavePanelOnADocument : public windowtest::WindowTest
+{
+};
+
+// On a document window the panel keeps to the map on screen: never over the
+// note pane or the footer beside it.
+TEST_F(SlavePanelOnADocument, KeepsToTheMapOnScreen)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setTextNoteVisible(true);
+    windowtest::turnRunLoop();
+    QWidget *viewport = controller->mapView()->scalingScrollView()->viewport();
+    const QRect map(viewport->mapTo(controller->window(), QPoint()), viewport->size());
+    ASSERT_FALSE(map.isEmpty());
+    EXPECT_EQ(controller->workAreaRect(), map);
+
+    auto *panel = new KPSlavePanel(new QLineEdit);
+    panel->setGeometry(0, 0, 5000, 5000);
+    panel->setParentWindow(controller->window());
+    EXPECT_EQ(panel->workAreaRect(), QRectF(map));
+    EXPECT_TRUE(map.contains(panel->geometry())) << panel->geometry().y() << " " << map.bottom();
 }
 
 } // namespace
