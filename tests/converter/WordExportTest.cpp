@@ -129,7 +129,7 @@ protected:
     }
 
     // Runs the export with the options; "" on success, else the run's error.
-    std::string run(std::initializer_list<std::pair<const char *, const char *>> options = {},
+    std::string run(const std::vector<std::pair<const char *, const char *>> &options = {},
         const std::string &templatePath = {}, const std::function<void(int64_t)> &answer = {})
     {
         const std::string tmpl = templatePath.empty() ? writeTemplate() : templatePath;
@@ -926,7 +926,9 @@ TEST_F(WordExport, AttachmentsFollowTheirOptions)
         root.addAttachment("Tune", "/music/tune.mp3", "file");
         root.addHyperlink("Example", "http://example.com/a");
     };
-    const std::pair<std::initializer_list<std::pair<const char *, const char *>>, Lines> cases[] = {
+    // Vectors, not initializer lists: a list's array would end with the
+    // line that builds the table.
+    const std::pair<std::vector<std::pair<const char *, const char *>>, Lines> cases[] = {
         { { { "msword-attached-image_in_document", "1" } }, { "picture -", "picture scan.PDF", "file report.pdf" } },
         { { { "msword-attached-image_in_document", "1" }, { "msword-attached-image_as_hypelink", "1" } },
             { "picture link", "picture scan.PDF", "file report.pdf" } },
