@@ -173,6 +173,13 @@ PMContextNode *PMStyle::branchNode() const
     return PMStyleNode::kindOf(_node) == PMStyleNode::Kind::Branch ? _node : nullptr;
 }
 
+PMContextNode *PMStyle::referenceNode() const
+{
+    const PMStyleNode::Kind kind = PMStyleNode::kindOf(_node);
+    return kind == PMStyleNode::Kind::Reference || kind == PMStyleNode::Kind::Connection ? _node
+                                                                                          : nullptr;
+}
+
 PMContextNode *PMStyle::pictureNode() const
 {
     return PMStyleNode::kindOf(_node) == PMStyleNode::Kind::Picture ? _node : nullptr;

@@ -144,6 +144,8 @@ public:
     // The node when it is of that kind, else null.
     PMContextNode *documentNode() const;
     PMContextNode *branchNode() const;
+    // Links, attachments, notes and connections (a connection is a reference too).
+    PMContextNode *referenceNode() const;
     PMContextNode *pictureNode() const;
 
     // The class name, followed by "." and the prefix when there is one.
