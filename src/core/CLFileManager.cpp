@@ -8,6 +8,7 @@
 #include "core/CLMutableData.h"
 #include "core/CLString.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -32,6 +33,36 @@ namespace filemanagerdetail {
             return {};
         const char *text = path.cstr();
         return text ? std::string(text) : std::string();
+    }
+
+    // Links to directories are followed, but never into a directory that is
+    // already one of the walk's ancestors: two links back to the top would
+    // otherwise double the walk at every level.
+    void addSubpaths(CLFileManager *manager, CLString *path,
+        std::vector<std::pair<dev_t, ino_t>> &ancestors, CLMutableArray *result)
+    {
+        CLArray *names = manager->directoryContentsAtPath(path);
+        if (!names)
+            return;
+        for (size_t i = 0, count = names->count(); i < count; ++i) {
+            CLString *full
+                = path->stringByAppendingPathComponent(static_cast<CLString *>(names->objectAtIndex(i)));
+            struct stat status
+            {
+            };
+            const std::string cpath = systemPath(full);
+            if (cpath.empty() || stat(cpath.c_str(), &status) != 0)
+                continue;
+            result->addObject(full);
+            if (!S_ISDIR(status.st_mode))
+                continue;
+            const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
+            if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end())
+                continue;
+            ancestors.push_back(identity);
+            addSubpaths(manager, full, ancestors, result);
+            ancestors.pop_back();
+        }
     }
 
 } // namespace filemanagerdetail
@@ -254,21 +285,15 @@ CLDirectoryEnumerator *CLFileManager::enumeratorAtPath(cl_string path)
 
 CLArray *CLFileManager::subpathsAtPath(cl_string path)
 {
-    CLArray *names = directoryContentsAtPath(path);
-    CLMutableArray *result = CLMutableArray::arrayWithCapacity(names ? names->count() * 2 : 0);
-    if (!names)
-        return result;
-    CLString *base = path.clString();
-    for (size_t i = 0, count = names->count(); i < count; ++i) {
-        CLString *full = base->stringByAppendingPathComponent(
-            static_cast<CLString *>(names->objectAtIndex(i)));
-        bool isDirectory = false;
-        if (!fileExistsAtPathIsDirectory(full, &isDirectory))
-            continue;
-        result->addObject(full);
-        if (isDirectory)
-            result->addObjectsFromArray(subpathsAtPath(full));
-    }
+    CLMutableArray *result = CLMutableArray::arrayWithCapacity(0);
+    std::vector<std::pair<dev_t, ino_t>> ancestors;
+    struct stat status
+    {
+    };
+    const std::string cpath = filemanagerdetail::systemPath(path);
+    if (!cpath.empty() && stat(cpath.c_str(), &status) == 0)
+        ancestors.emplace_back(status.st_dev, status.st_ino);
+    filemanagerdetail::addSubpaths(this, path.clString(), ancestors, result);
     return result;
 }
 

@@ -88,6 +88,27 @@ TEST(FileManagerTest, SubpathsListDirectoriesBeforeTheirContents)
     EXPECT_EQ(*(a + 1), dir / "a/x");
 }
 
+TEST(FileManagerTest, SubpathsFollowLinksButNeverRoundALoop)
+{
+    PoolScope pool;
+    TempDirectory dir;
+    mkdir((dir / "a").c_str(), 0755);
+    writeWholeFile(dir / "a/x", "1");
+    // Two links back to the top doubled the walk at every level.
+    ASSERT_EQ(symlink(dir.path.c_str(), (dir / "a/up").c_str()), 0);
+    ASSERT_EQ(symlink("..", (dir / "a/parent").c_str()), 0);
+    ASSERT_EQ(symlink("a", (dir / "b").c_str()), 0);
+    CLArray *paths = filestest::fm()->subpathsAtPath(dir.path);
+    std::vector<std::string> listed;
+    for (size_t i = 0; i < paths->count(); ++i)
+        listed.push_back(text(static_cast<CLString *>(paths->objectAtIndex(i))));
+    std::sort(listed.begin(), listed.end());
+    // The link b to the sibling a is still walked; the loops are listed, not entered.
+    const std::vector<std::string> expected = { dir / "a", dir / "a/parent", dir / "a/up",
+        dir / "a/x", dir / "b", dir / "b/parent", dir / "b/up", dir / "b/x" };
+    EXPECT_EQ(listed, expected);
+}
+
 TEST(FileManagerTest, CopyMovesWholeChunksThenTheRest)
 {
     PoolScope pool;
