@@ -270,9 +270,14 @@ namespace rtfutilitydetail {
         properties->addChild(elem("w:jc", "w:val", justifications[pap.justification & 3]));
         if (pap.leftIndent != 0 || pap.firstLineIndent != 0) {
             XMLElement *indent = elem("w:ind");
-            if (pap.firstLineIndent != 0)
+            // WordprocessingML takes no negative first-line indent: the
+            // hanging indent of a list item is its own attribute.
+            if (pap.firstLineIndent > 0)
                 indent->setStringValueForAttributeName(
                     std::to_string(pap.firstLineIndent), "w:firstLine"_cl);
+            else if (pap.firstLineIndent < 0)
+                indent->setStringValueForAttributeName(
+                    std::to_string(-static_cast<int>(pap.firstLineIndent)), "w:hanging"_cl);
             if (pap.leftIndent != 0)
                 indent->setStringValueForAttributeName(std::to_string(pap.leftIndent), "w:left"_cl);
             properties->addChild(indent);

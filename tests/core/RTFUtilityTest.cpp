@@ -101,13 +101,16 @@ namespace rtfutilitytest {
                      "Helvetica;}}{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue255;}"
                      "\\qj\\li720\\fi-360\\tx1440\\f0\\fs28\\cf1\\cb2\\i\\ul\\super x}");
         EXPECT_EQ(xml,
-            "<text><w:p><w:pPr><w:jc w:val=\"both\"/><w:ind w:firstLine=\"-360\" w:left=\"720\"/>"
+            "<text><w:p><w:pPr><w:jc w:val=\"both\"/><w:ind w:hanging=\"360\" w:left=\"720\"/>"
             "<w:tabs><w:tab w:val=\"left\" w:pos=\"1440\"/></w:tabs></w:pPr>"
                 + run("<w:i/><w:u w:val=\"single\"/><w:vertAlign w:val=\"superscript\"/><w:sz "
                       "w:val=\"28\"/>"
                       "<w:color w:val=\"FF0000\"/><w:rFonts w:ascii=\"Helvetica\"/>",
                     textPiece("x"))
                 + "</w:p></text>");
+
+        EXPECT_NE(wordML("{\\rtf1\\fi360 x}").find("<w:ind w:firstLine=\"360\"/>"),
+            std::string::npos);
 
         struct : kp_wordxml_export
         {
