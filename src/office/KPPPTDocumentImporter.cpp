@@ -14,6 +14,7 @@
 #include "office/QNOfficePackage.h"
 #include "office/QNPowerPointElements.h"
 #include "office/QNPowerPointText.h"
+#include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/XMLElement.h"
 #include "styles/PMFloatingStyle.h"
@@ -206,7 +207,7 @@ namespace pptimportdetail {
             const QString name = PPT::imageName(*picture);
             QString stored = PPT::nameFromKPExportTag(name);
             if (stored.isEmpty())
-                stored = name.isEmpty() ? QStringLiteral("floating picture") : name;
+                stored = name.isEmpty() ? platform::Bundle::main().localizedString(QStringLiteral("floating picture")) : name;
             auto node = std::make_shared<KPPictureNode>();
             document->addPicture(node);
             node->setFloatingTargetNode(&branch);

@@ -330,7 +330,21 @@ void answerWordTextToHtml(KPCvtContext *context)
     const auto xml = propertyData(context, "WordML2Html");
     if (!xml)
         return;
-    const auto text = QNPowerPointUtility::textFromWordMLDocument(*xml);
+    auto text = QNPowerPointUtility::textFromWordMLDocument(*xml);
+    if (text) {
+        // A bullet already stands in the paragraph's text; an HTML list
+        // would show it a second time.
+        const QList<platform::AttributedString::Run> runs = text->runs();
+        for (const auto &run : runs) {
+            auto style = run.attributes.value(platform::AttributedString::Paragraph)
+                             .value<platform::ParagraphStyle>();
+            if (!style.isListItem())
+                continue;
+            style.listStyle = style.listLevel = 0;
+            text->addAttribute(platform::AttributedString::Paragraph, QVariant::fromValue(style),
+                run.location, run.length);
+        }
+    }
     setPropertyData(
         context, "WordML2Html", text ? text->toTextDocument()->toHtml().toUtf8() : QByteArray());
 }

@@ -128,9 +128,10 @@ TEST(DrawingMLTextTest, runPropertiesRead)
         "<a:r><a:rPr sz=\"1800\" b=\"0\" i=\"1\"/><a:t> </a:t></a:r>"
         "<a:r><a:t></a:t></a:r>"
         "<a:r><a:rPr><a:solidFill><a:srgbClr val=\"F00\"/></a:solidFill><a:hlinkClick r:id=\"rId4\"/></a:rPr>"
-        "<a:t>x</a:t></a:r><a:br/></a:p>");
+        "<a:t>x</a:t></a:r>"
+        "<a:r><a:rPr><a:solidFill><a:srgbClr val=\"0xF00F\"/></a:solidFill></a:rPr><a:t>y</a:t></a:r><a:br/></a:p>");
     const AttributedString text = DrawingMLText::paragraphsToText(*body);
-    EXPECT_EQ(text.string(), QStringLiteral("small x\n"));
+    EXPECT_EQ(text.string(), QStringLiteral("small xy\n"));
     EXPECT_DOUBLE_EQ(text.attributesAtIndex(0).value(AttributedString::Font).value<QFont>().pointSizeF(), 6);
     EXPECT_EQ(text.attributesAtIndex(0).value(AttributedString::Superscript).toInt(), 1);
     const QFont space = text.attributesAtIndex(5).value(AttributedString::Font).value<QFont>();
@@ -140,6 +141,7 @@ TEST(DrawingMLTextTest, runPropertiesRead)
     const auto last = text.attributesAtIndex(6);
     EXPECT_FALSE(last.contains(AttributedString::ForegroundColor)) << "three digits are no colour";
     EXPECT_FALSE(last.contains(AttributedString::Link)) << "no part, no link";
+    EXPECT_FALSE(text.attributesAtIndex(7).contains(AttributedString::ForegroundColor)) << "a prefix is no digit";
 }
 
 TEST(DrawingMLTextTest, bulletsBecomeListParagraphs)

@@ -56,6 +56,10 @@ TEST(OfficeText, SlideTextBodiesReadBackInOrder)
                     "</a:p></p:txBody>"),
             QStringLiteral("\t\u2022\tNote\n") },
         { "a body without paragraphs", wrapped("<p:txBody/>"), QString() },
+        { "an empty run and a lone space",
+            wrapped("<p:txBody><a:p><a:r><a:t xml:space=\"preserve\"/></a:r><a:r><a:t>a</a:t></a:r>"
+                    "<a:r><a:t> </a:t></a:r><a:r><a:t>b</a:t></a:r></a:p></p:txBody>"),
+            QStringLiteral("a b\n") },
         // Prefixes the wrapper forgot to declare and an unclosed element
         // are recovered, not refused.
         { "undeclared prefixes, broken end",
@@ -80,6 +84,7 @@ TEST(OfficeText, RunPropertiesBecomeAttributes)
                 "<a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></a:rPr><a:t>Red</a:t></a:r>"
                 "<a:r><a:rPr><a:solidFill><a:srgbClr "
                 "val=\"F00\"/></a:solidFill></a:rPr><a:t>plain</a:t></a:r>"
+                "<a:r><a:rPr u=\"dbl\"/><a:t>double</a:t></a:r>"
                 "</a:p></p:txBody>"));
     ASSERT_TRUE(text);
     const AttributedString::Attributes red = text->attributesAtIndex(0);
@@ -91,6 +96,13 @@ TEST(OfficeText, RunPropertiesBecomeAttributes)
     EXPECT_EQ(red.value(AttributedString::ForegroundColor).value<QColor>(), QColor(Qt::red));
     // Three digits are no colour.
     EXPECT_FALSE(text->attributesAtIndex(3).contains(AttributedString::ForegroundColor));
+    // Underlines keep their pattern, as the office readers read them.
+    EXPECT_EQ(text->attributesAtIndex(8).value(AttributedString::Underline).toInt(), 9);
+    EXPECT_EQ(text->attributesAtIndex(0)
+                  .value(AttributedString::Paragraph)
+                  .value<platform::ParagraphStyle>()
+                  .listStyle,
+        0);
 }
 
 TEST(OfficeText, RichTextBecomesAOnePartWordDocument)

@@ -473,6 +473,16 @@ TEST_F(ConverterExportTest, HostAnswersConvertTextAndFindPictures)
                 html.setHtml(QString::fromUtf8(c.data("WordML2Html")));
                 EXPECT_EQ(html.toPlainText(), QStringLiteral("Slide <text>\n"));
             } },
+        { "a bulleted slide line keeps one bullet", imports, KPCVT_REQUEST_WORDML2HTML, "WordML2Html",
+            "<w:document><w:body><p:txBody><a:p><a:pPr><a:buChar char=\"-\"/></a:pPr><a:r><a:t>Item"
+            "</a:t></a:r></a:p></p:txBody></w:body></w:document>",
+            [](const RequestContext &c) {
+                const QByteArray data = c.data("WordML2Html");
+                EXPECT_FALSE(data.contains("<ul") || data.contains("<li")) << data.constData();
+                QTextDocument html;
+                html.setHtml(QString::fromUtf8(data));
+                EXPECT_EQ(html.toPlainText(), QStringLiteral("\t-\tItem\n"));
+            } },
         { "no slide text clears the request", imports, KPCVT_REQUEST_WORDML2HTML, "WordML2Html",
             "<w:document/>",
             [](const RequestContext &c) { EXPECT_EQ(c.data("WordML2Html"), "<none>"); } },

@@ -8,6 +8,7 @@
 #include <QTextListFormat>
 #include <QUrl>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace DrawingMLText {
@@ -166,9 +167,11 @@ namespace drawingmldetail {
         const auto fill = lastChild(properties, QLatin1StringView("a:solidFill"));
         const auto srgb = lastChild(fill.get(), QLatin1StringView("a:srgbClr"));
         if (const auto value = srgb ? srgb->attributeValue(QStringLiteral("val")) : std::nullopt) {
-            bool ok = false;
-            const uint rgb = value->toUInt(&ok, 16);
-            if (ok && value->size() == 6)
+            // Number parsing would also take a sign or an "0x" prefix.
+            const bool hexDigits = value->size() == 6
+                && std::all_of(value->cbegin(), value->cend(), [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); });
+            const uint rgb = hexDigits ? value->toUInt(nullptr, 16) : 0;
+            if (hexDigits)
                 attributes.insert(AttributedString::ForegroundColor, QColor::fromRgb(QRgb(rgb)));
         }
         const auto click = lastChild(properties, QLatin1StringView("a:hlinkClick"));
