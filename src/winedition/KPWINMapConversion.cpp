@@ -8,6 +8,7 @@
 #include "model/KPPictureNode.h"
 #include "foundation/system/KPStringPathExtension.h"
 #include "model/KPReferenceNode.h"
+#include "model/KPWarning.h"
 #include "platform/AttributedString.h"
 #include "platform/Error.h"
 #include "platform/RichTextRTF.h"
@@ -205,13 +206,12 @@ struct Converter
         if (auto *text = qobject_cast<KPWINInternalTextObjectRes *>(resource)) {
             auto note = branch.addTextnote();
             note->setTitle(QString(text->text()).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' '));
-            if (text->rtfText()) {
-                platform::Error error;
-                note->setText(platform::RichTextRTF::attributedStringFromRTF(*text->rtfText(), {}, &error));
-                if (!error.isNull())
-                    branch.warning(QStringLiteral("The text note \"%1\" could not be read.").arg(text->text()), {});
-            } else if (text->hasOlderNote())
-                branch.warning(QStringLiteral("The text note \"%1\" is stored in an older form that is not read.").arg(text->text()), {});
+            QString problem;
+            if (const auto body = text->attributedStringWithDocumentAttributes(&problem))
+                note->setText(*body);
+            if (!problem.isEmpty())
+                branch.warning(KPWarningMessage(QStringLiteral("KPPImportInvalidTextNote")).replace(QLatin1String("%@"), problem),
+                    { { QStringLiteral("referenceNode"), QVariant::fromValue(std::shared_ptr<KPNode>(note)) } });
             return;
         }
         if (qobject_cast<KPWINBranchRelationObjectRes *>(resource)) {

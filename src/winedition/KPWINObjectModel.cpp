@@ -4,6 +4,9 @@
 #include "package/KPPersistentObjectManager.h"
 #include "package/KPWinStrings.h"
 #include "platform/Assertion.h"
+#include "platform/Bundle.h"
+#include "platform/Error.h"
+#include "platform/RichTextRTF.h"
 
 #include <cmath>
 
@@ -699,6 +702,26 @@ bool KPWINInternalTextObjectRes::loadFromStorage(KPBasePersistentStorage &s)
         }
     }
     return KPWINObjectRes::loadFromStorage(s);
+}
+
+std::optional<platform::AttributedString> KPWINInternalTextObjectRes::attributedStringWithDocumentAttributes(
+    QString *errorText) const
+{
+    if (errorText)
+        errorText->clear();
+    const platform::Bundle &bundle = platform::Bundle::main();
+    if (_rtf) {
+        platform::Error error;
+        platform::AttributedString text = platform::RichTextRTF::attributedStringFromRTF(*_rtf, {}, &error);
+        if (error.isNull())
+            return text;
+        if (errorText)
+            *errorText = bundle.localizedString(QStringLiteral("PartialImport_Bad_TextNote_Msg"));
+        return std::nullopt;
+    }
+    if (_olderForm && errorText)
+        *errorText = bundle.localizedString(QStringLiteral("PartialImport_Old_TextNote__Msg"));
+    return std::nullopt;
 }
 
 bool KPWINBaseProperty::loadFromStorage(KPBasePersistentStorage &s)

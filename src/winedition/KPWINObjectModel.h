@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AttributedString.h"
+
 // The classes of a Windows-edition map's object graph, read through the
 // persistent-object framework: documents, nodes and their containers,
 // times and colours, and the views, resources, links and property objects
@@ -716,6 +718,11 @@ public:
     const std::optional<QByteArray> &rtfText() const { return _rtf; }
     // A note stored only in the older forms, which are not read.
     bool hasOlderNote() const { return _olderForm; }
+    // The note as rich text, from its RTF; none without RTF or when the RTF
+    // does not read, and then *errorText tells the user why a note that was
+    // stored came out empty (left empty for a resource without a note).
+    std::optional<platform::AttributedString> attributedStringWithDocumentAttributes(
+        QString *errorText) const;
     qsizetype pictureCount() const { return _pictures.size(); }
 
 private:

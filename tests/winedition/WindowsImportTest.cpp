@@ -4,6 +4,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
+#include "model/KPWarning.h"
 #include "package/KPBinPersistentStorageManager.h"
 #include "package/KPDocumentPackage.h"
 #include "package/KPPersistentObjectManager.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include "platform/Bundle.h"
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -262,6 +264,52 @@ TEST(WindowsImportTest, ResourcesBecomeAttachmentsOfTheirLinksKind)
         EXPECT_EQ(related->type(), 0);
         EXPECT_EQ(related->subtype(), c.relatedSubtype);
         EXPECT_EQ(related->targetRef(), QString::fromLatin1(c.relatedTarget));
+    }
+}
+
+TEST(WindowsImportTest, TextNotesReadTheirRTFAndSayWhyOthersStayEmpty)
+{
+    const struct
+    {
+        const char *name;
+        const char *property; // how the note is stored; none for a resource without one
+        QByteArray bytes;
+        const char *text;
+        const char *reason; // the localised reason of the warning; none for no warning
+    } cases[] = {
+        {"RTF", "TerRtfText", "{\\rtf1\\ansi Hello}", "Hello", nullptr},
+        {"RTF the reader refuses", "TerRtfText", "{\\rtf1 unclosed", nullptr, "PartialImport_Bad_TextNote_Msg"},
+        {"older form", "TerText", "\x01\x02", nullptr, "PartialImport_Old_TextNote__Msg"},
+        {"no note", nullptr, {}, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        WinStreamBuilder b;
+        b.i32(4).record("CMindMapDoc", id(1), 1).binaryProp("DocumentNode", refs({2}));
+        b.record("CMMDocumentNode", id(2), 1).binaryProp("SubnodesBin", refs({10}));
+        b.record("CNode", id(10), 1).binaryProp("ResourceListBin", refs({16}));
+        b.record("CInternalTextObjectRes", id(16), c.property ? 2 : 1).stringProp("Text", QStringLiteral("note"));
+        if (c.property)
+            b.binaryProp(c.property, c.bytes);
+        platform::Error error;
+        auto reader = importer(b.out, &error);
+        ASSERT_TRUE(reader) << c.name << ": " << error.localizedFailureReason.toStdString();
+        auto document = reader->generateDocumentNode();
+        ASSERT_EQ(document->rootBranches().size(), 1) << c.name;
+        const auto &branch = document->rootBranches().at(0);
+        ASSERT_EQ(branch->textnotes().size(), 1) << c.name;
+        auto *note = qobject_cast<KPCommentNode *>(branch->textnotes().at(0).get());
+        ASSERT_TRUE(note) << c.name;
+        EXPECT_EQ(note->title(), QStringLiteral("note")) << c.name;
+        const QString text = note->text() ? note->text()->string().trimmed() : QString();
+        EXPECT_EQ(text, QString::fromLatin1(c.text ? c.text : "")) << c.name;
+        // Warnings are collected on the document.
+        ASSERT_EQ(document->warnings().size(), c.reason ? 1 : 0) << c.name;
+        if (!c.reason)
+            continue;
+        const auto &warning = document->warnings().at(0);
+        EXPECT_EQ(warning->referenceNode(), note) << c.name;
+        EXPECT_EQ(warning->message(), platform::Bundle::main().localizedString(QString::fromLatin1(c.reason))) << c.name;
+        EXPECT_FALSE(warning->message().startsWith(u"PartialImport")) << "the reason is a sentence, not its key";
     }
 }
 
