@@ -521,9 +521,11 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseTaskDate(
     scanDate(scanner, dateSeparators, &day, &month, &year);
     if (year < 1984 || year > 2049)
         return fail(error, localized("invalid year value"));
-    const bool monthFits = month <= 12;
-    return completed(QNDateTime::initWithYears(year), error, monthFits ? month : 0,
-        monthFits && day <= 31 ? day : 0);
+    // A month the calendar does not have leaves the first of January, as
+    // the reading started with; a task date is never a bare year.
+    if (month > 12)
+        return completed(QNDateTime::initWithYears(year), error, 1, 1);
+    return completed(QNDateTime::initWithYears(year), error, month, day <= 31 ? day : 0);
 }
 
 bool QNDateTimeFormatter::hasTimeInString(const QString &text)

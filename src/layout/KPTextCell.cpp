@@ -235,8 +235,19 @@ KPTextCell::TextOrigin KPTextCell::textOrigin()
     return { bounds.x() + offset, bounds.y() + bounds.height() };
 }
 
+void KPTextCell::setDrawsText(bool draws)
+{
+    if (_disableDrawing == !draws)
+        return;
+    _disableDrawing = !draws;
+    if (context())
+        context()->setNeedsDisplay();
+}
+
 void KPTextCell::draw(QPainter &painter)
 {
+    if (_disableDrawing)
+        return;
     cellTextSize();
     if (isFloating())
         drawFloating(painter);

@@ -121,6 +121,9 @@ public:
     bool hitTest(QPointF point) override;
     void invalidateLayout() override;
     void draw(QPainter &painter) override;
+    // An editor over the text hides it, so that no copy shows through.
+    void setDrawsText(bool draws);
+    bool drawsText() const { return !_disableDrawing; }
 
     // Spelling, while the context shows it: the misspelt words are checked
     // when first needed after the text changed, and underlined in red dots.
@@ -165,6 +168,7 @@ private:
     QSizeF _textSize;
     QSizeF _boxSize;
     bool _textLayoutValid = false;
+    bool _disableDrawing = false;
     QList<platform::TextRange> _misspellRanges;
     bool _observingSpelling = false;
     // Also set while spelling is off, so that switching it on checks an

@@ -85,6 +85,9 @@ void KPBranchTitleView::adjustToDocumentView()
 {
     KPLayoutContext *context = _tool ? _tool->context() : nullptr;
     KPLayoutCell *cell = layoutCell();
+    // A layout may have made the cell anew: it is hidden again each time.
+    if (auto *text = dynamic_cast<KPTextCell *>(cell))
+        text->setDrawsText(false);
     const QRectF cellRect
         = cell && context ? context->convertRectFromCell(cell->bounds(), cell) : QRectF();
     _cellRect = cellRect.adjusted(-10, -4, 10, 4);
@@ -432,6 +435,8 @@ void KPBranchTitleTool::discardTool()
     KPWindowControlling *window = controller();
     stopCompletionTimer();
     observeNode(false);
+    if (auto *text = dynamic_cast<KPTextCell *>(editedCell()))
+        text->setDrawsText(true);
     _node = nullptr;
     if (KPBranchTitleView *view = _frameView) {
         _frameView = nullptr;

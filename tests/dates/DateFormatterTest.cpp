@@ -165,6 +165,10 @@ TEST_F(DateFormatterTest, TaskDates)
     EXPECT_EQ(typed.value<QNDateTime>(), date);
     ASSERT_TRUE(formatter.getObjectValue(&typed, QStringLiteral("2024-05-17"), &error));
     EXPECT_EQ(typed.value<QNDateTime>(), date);
+    // A month beyond December leaves the first of January of the year.
+    ASSERT_TRUE(formatter.getObjectValue(&typed, QStringLiteral("2024-13-05"), &error));
+    EXPECT_EQ(typed.value<QNDateTime>(), at(2024, 1, 1));
+    EXPECT_EQ(typed.value<QNDateTime>().month(), 1);
     EXPECT_FALSE(formatter.getObjectValue(&typed, QStringLiteral("1950"), &error));
     EXPECT_EQ(error, QStringLiteral("invalid year value"));
     EXPECT_TRUE(formatter.getObjectValue(&typed, QString(), &error));

@@ -5,6 +5,8 @@
 #include "layout/KPMouseEvent.h"
 #include "layout/KPPictureCell.h"
 #include "layout/KPSelectionCell.h"
+#include "layout/KPTextCell.h"
+#include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPPictureNode.h"
 #include "platform/UndoManager.h"
@@ -260,6 +262,37 @@ TEST_F(SelectionCellTest, TheViewsEventsReachKnobsAndConnections)
     EXPECT_TRUE(connectionCell->isHighlighted());
     // The view goes first.
     context->invalidate();
+}
+
+// Without word wrap the left knob of a floating text moves it (its width
+// stays the text's), and one undo puts it back.
+TEST_F(SelectionCellTest, TheLeftKnobOfAFloatingTextMovesItInOneUndoStep)
+{
+    context->documentStyle().setDocumentWordWrap(false);
+    auto note = std::make_shared<KPCommentNode>();
+    note->setPlainText(true);
+    document->addComment(note);
+    note->setTextString(QStringLiteral("A floating note"));
+    const auto style = PMStyle::styleWithContext<PMFloatingStyle>(context, note.get());
+    style->setFloatingTargetOffset(QPointF(300, 120));
+    settle();
+    undo.removeAllActions();
+    const auto text = [&] { return dynamic_cast<KPTextCell *>(context->cellForNode(note.get())); };
+    ASSERT_NE(text(), nullptr);
+    const QRectF before = text()->frame();
+    KPSelectionCell *mark = select(note.get());
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->mode(), KPSelectionCell::Text);
+    drag(mark, knob(mark, 2), QPointF(-10, 0), 3);
+    EXPECT_EQ(style->floatingTargetOffset(), QPointF(290, 120));
+    EXPECT_EQ(text()->frame().topLeft(), QPointF(290, 120));
+    EXPECT_EQ(text()->frame().width(), before.width());
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    settle();
+    EXPECT_EQ(style->floatingTargetOffset(), QPointF(300, 120));
+    EXPECT_EQ(text()->frame().topLeft(), before.topLeft());
+    EXPECT_FALSE(undo.canUndo());
 }
 
 TEST_F(SelectionCellTest, AMarkTornDownMidDragGivesUndoBack)

@@ -361,7 +361,7 @@ TEST_F(ImporterTest, ProjectCalendarsAndResources)
         "<tqzt:TaskResources><tqzt:Resource Name=\"Ann\" Type=\"1\" Email=\"ann@example.com\" "
         "StandardRate=\"12.5\"/>"
         "<tqzt:Resource Type=\"0\"/><tqzt:Resource Name=\"Sand\" Type=\"0\" MaterialLabel=\"kg\"/>"
-        "<tqzt:Resource Name=\"Odd\" Type=\"7\"/><tqzt:Resource Name=\"Late\" "
+        "<tqzt:Resource Name=\"Free\" Type=\"2\"/><tqzt:Resource Name=\"Odd\" Type=\"7\"/><tqzt:Resource Name=\"Late\" "
         "Type=\"1\"/></tqzt:TaskResources>"
         "<tqzt:Project WorkingTimePerDay=\"420\" DefaultStartTime=\"09:00:00\" "
         "StartDate=\"2024-03-04T09:00:00\">"
@@ -385,11 +385,14 @@ TEST_F(ImporterTest, ProjectCalendarsAndResources)
                     QStringLiteral(
                         "<tqzt:Resources><tqzt:Resource>Ann</tqzt:Resource></tqzt:Resources>"))),
         QStringLiteral("Time=\"ProjectManagement\"")));
-    // Reading stops at the resource of an unknown type.
+    // The writer's "2" for a resource of no type is read; reading stops at
+    // the resource of an unknown type.
     QStringList names;
     for (const auto &node : document->taskResources())
         names << qobject_cast<KPTaskResourceNode *>(node.get())->name();
-    EXPECT_EQ(names, QStringList({ "Ann", "Sand" }));
+    EXPECT_EQ(names, QStringList({ "Ann", "Sand", "Free" }));
+    EXPECT_EQ(qobject_cast<KPTaskResourceNode *>(document->taskResources()[2].get())->type(),
+        KPTaskResourceNode::TypeUnset);
     auto *ann = qobject_cast<KPTaskResourceNode *>(document->taskResources()[0].get());
     EXPECT_EQ(ann->address(), QStringLiteral("ann@example.com"));
     EXPECT_EQ(ann->standardRate(), 12.5);

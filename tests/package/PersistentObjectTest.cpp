@@ -1,4 +1,5 @@
 #include "WinStreamBuilder.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "package/KPBinPersistentStorage.h"
 #include "package/KPBinPersistentStorageManager.h"
 #include "package/KPFileHandle.h"
@@ -335,6 +336,22 @@ TEST(FileHandleTest, StoredPaths)
     EXPECT_EQ(KPFileHandle::removeTagFromFilePath(QStringLiteral("C:\\maps\\a.png")), u"C:/maps/a.png");
     // A catalog that knows no item leaves the path without its tag.
     EXPECT_EQ(KPFileHandle::removeTagFromFilePath(QStringLiteral("$MMCDIR\\pics\\b.png")), u"/pics/b.png");
+    // A catalog that knows the item answers its reference for the path left
+    // once the tag is gone; other paths keep their own form.
+    struct OneItemCatalog : KPReferenceMediaCatalog
+    {
+        QVariant itemForId(const QString &) override { return {}; }
+        QString filePathForId(const QString &) override { return {}; }
+        QString pcPathFromKPUID(const QString &) override { return {}; }
+        QString mmcPathFromWindowsPath(const QString &path, const QString &) override
+        {
+            return path == QStringLiteral("\\pics\\b.png") ? QStringLiteral("mmc:B1") : QString();
+        }
+    } catalog;
+    KPReferenceMediaCatalog::setShared(&catalog);
+    EXPECT_EQ(KPFileHandle::removeTagFromFilePath(QStringLiteral("$MMCDIR\\pics\\b.png")), u"mmc:B1");
+    EXPECT_EQ(KPFileHandle::removeTagFromFilePath(QStringLiteral("$MMCDIR\\pics\\c.png")), u"/pics/c.png");
+    KPReferenceMediaCatalog::setShared(nullptr);
     const QByteArray stream = WinStreamBuilder()
                                   .i32(1)
                                   .record("CFileHandle", idA, 4)

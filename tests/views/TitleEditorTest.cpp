@@ -1,5 +1,7 @@
 #include "ViewsTestSupport.h"
 
+#include "layout/KPBranchCell.h"
+#include "layout/KPTextCell.h"
 #include "platform/UndoManager.h"
 #include "views/KPAutocompleteTextView.h"
 #include "views/KPBranchTitleTool.h"
@@ -67,6 +69,22 @@ TEST_F(TitleEditorTest, EscapeLeavesTheTitleAsItWas)
     EXPECT_EQ(tool(), nullptr);
     EXPECT_EQ(topic->title(), QStringLiteral("Old title"));
     EXPECT_EQ(controller.discardedKeys, QList<int> { Qt::Key_Escape });
+}
+
+// The title under the editor is not drawn, also after a layout made its
+// cell anew, and shows again when the editor closes.
+TEST_F(TitleEditorTest, TheTitleUnderTheEditorIsHiddenWhileItIsOpen)
+{
+    const auto title
+        = [this] { return controller.context()->branchCellForNode(topic)->titleCell(); };
+    ASSERT_TRUE(title()->drawsText());
+    type(QStringLiteral("New"));
+    EXPECT_FALSE(title()->drawsText());
+    controller.context()->invalidateAll();
+    settle();
+    EXPECT_FALSE(title()->drawsText());
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_TRUE(title()->drawsText());
 }
 
 TEST_F(TitleEditorTest, SpaceAndF2OpenTheEditorWithoutTypingAndTabDoesNothing)
@@ -267,9 +285,11 @@ TEST(AutocompleteTextView, PhraseCompletionReplacesTheEntryAndAnnouncesReturn)
     EXPECT_EQ(view.rangeForUserCompletion(), std::make_pair(0, 7));
     int announced = 0;
     QObject::connect(&view, &KPAutocompleteTextView::autocompleted, [&] { ++announced; });
-    view.insertCompletion(QStringLiteral("new project plan"), KPAutocompleteTextView::Movement::Tab, true);
+    view.insertCompletion(
+        QStringLiteral("new project plan"), KPAutocompleteTextView::Movement::Tab, true);
     EXPECT_EQ(announced, 0);
-    view.insertCompletion(QStringLiteral("new project plan"), KPAutocompleteTextView::Movement::Return, true);
+    view.insertCompletion(
+        QStringLiteral("new project plan"), KPAutocompleteTextView::Movement::Return, true);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("new project plan"));
     EXPECT_EQ(view.textCursor().position(), 16);
     EXPECT_EQ(announced, 1);
