@@ -197,7 +197,7 @@ CLArray *CLArray::initWithArray(CLArray *array)
 
 CLArray *CLArray::initWithArrayCopyItems(CLArray *array, bool copyItems)
 {
-    CL_PARAM_CHECK_TEXT(array, "array!=NULL");
+    CL_INIT_PARAM_CHECK_TEXT(array, "array!=NULL");
     CLArray *initialised = initWithCapacity(array->count());
     for (size_t i = 0; i < array->count(); ++i) {
         CLObject *element = array->objectAtIndex(i);
@@ -233,7 +233,7 @@ CLArray *CLArray::initWithObjectsCount(CLObject **objects, size_t count)
 
 CLArray *CLArray::initWithObjects(CLObject *firstObject, ...)
 {
-    CL_PARAM_CHECK_TEXT(firstObject, "firstObj!=NULL");
+    CL_INIT_PARAM_CHECK_TEXT(firstObject, "firstObj!=NULL");
     CLArray *initialised = init();
     initialised->addObject(firstObject);
     va_list arguments;

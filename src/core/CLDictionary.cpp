@@ -133,7 +133,7 @@ CLDictionary *CLDictionary::initWithContentsOfFile(cl_string path)
 
 CLDictionary *CLDictionary::initWithObjectsForKeys(CLArray *objects, CLArray *keys)
 {
-    CL_PARAM_CHECK_TEXT(objects && keys && objects->count() == keys->count(),
+    CL_INIT_PARAM_CHECK_TEXT(objects && keys && objects->count() == keys->count(),
         "objects!=NULL && keys!=NULL && objects->count()==keys->count()");
     CLDictionary *initialised = init();
     for (size_t i = 0; i < objects->count(); ++i)
@@ -152,7 +152,7 @@ CLDictionary *CLDictionary::initWithObjectsForKeysCount(
 
 CLDictionary *CLDictionary::initWithObjectsAndKeys(CLObject *firstObject, ...)
 {
-    CL_PARAM_CHECK_TEXT(firstObject, "firstObject!=NULL");
+    CL_INIT_PARAM_CHECK_TEXT(firstObject, "firstObject!=NULL");
     CLDictionary *initialised = init();
     va_list arguments;
     va_start(arguments, firstObject);
@@ -160,6 +160,8 @@ CLDictionary *CLDictionary::initWithObjectsAndKeys(CLObject *firstObject, ...)
         initialised->addObjectsAndKeys(firstObject, arguments);
     } catch (...) {
         va_end(arguments);
+        // The caller never receives the dictionary, so nobody else can free it.
+        initialised->release();
         throw;
     }
     va_end(arguments);

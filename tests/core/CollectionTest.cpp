@@ -5,7 +5,10 @@
 #include "core/CLMutableDictionary.h"
 #include "core/CLMutableString.h"
 #include "core/CLNumber.h"
+#include "core/CLSTLArray.h"
+#include "core/CLSTLDictionary.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -66,6 +69,45 @@ TEST(ArrayTest, IndexAndRangeChecks)
     EXPECT_EQ(thrownText([&] { array->addObject(nullptr); }), paramFailure("anObject!=NULL"));
     EXPECT_NE(
         thrownText([&] { array->containsObject(x); }).find("Not implemented"), std::string::npos);
+}
+
+// Counts its deallocations, to see whether a refused initialiser frees it.
+int freedCollections = 0;
+template <typename Concrete> class Counted : public Concrete
+{
+public:
+    void dealloc() override
+    {
+        ++freedCollections;
+        Concrete::dealloc();
+    }
+};
+
+TEST(CollectionTest, RefusedInitialiserFreesItsReceiver)
+{
+    PoolScope pool;
+    using Refusal = std::function<void()>;
+    auto array = [] { return new Counted<CLSTLArray>(); };
+    auto dictionary = [] { return new Counted<CLSTLDictionary>(); };
+    CLObject *value = str("value");
+    CLObject *key = str("key");
+    const std::vector<std::pair<Refusal, std::string>> refusals {
+        { [&] { array()->initWithArray(nullptr); }, paramFailure("array!=NULL") },
+        { [&] { array()->initWithArrayCopyItems(nullptr, true); }, paramFailure("array!=NULL") },
+        { [&] { array()->initWithObjects(nullptr); }, paramFailure("firstObj!=NULL") },
+        { [&] { dictionary()->initWithObjectsForKeys(CLArray::arrayWithObject(value), nullptr); },
+            paramFailure("objects!=NULL && keys!=NULL && objects->count()==keys->count()") },
+        { [&] { dictionary()->initWithObjectsAndKeys(nullptr); },
+            paramFailure("firstObject!=NULL") },
+        { [&] { dictionary()->initWithObjectsAndKeys(value, key, value, nullptr); },
+            "Dictionary Key can not be nil" },
+    };
+    for (const auto &[refuse, failure] : refusals) {
+        freedCollections = 0;
+        const std::string thrown = thrownText(refuse);
+        EXPECT_NE(thrown.find(failure), std::string::npos) << thrown;
+        EXPECT_EQ(freedCollections, 1) << failure;
+    }
 }
 
 TEST(ArrayTest, RemovingObjects)
