@@ -121,7 +121,7 @@ CLDate *CLDate::initWithTimeIntervalSinceReferenceDate(double seconds)
 
 CLDate *CLDate::initWithTimeIntervalSinceDate(double seconds, CLDate *anotherDate)
 {
-    CL_PARAM_CHECK(anotherDate);
+    CL_INIT_PARAM_CHECK_TEXT(anotherDate, "anotherDate");
     return initWithTimeIntervalSinceReferenceDate(anotherDate->_interval + seconds);
 }
 

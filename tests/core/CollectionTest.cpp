@@ -71,18 +71,6 @@ TEST(ArrayTest, IndexAndRangeChecks)
         thrownText([&] { array->containsObject(x); }).find("Not implemented"), std::string::npos);
 }
 
-// Counts its deallocations, to see whether a refused initialiser frees it.
-int freedCollections = 0;
-template <typename Concrete> class Counted : public Concrete
-{
-public:
-    void dealloc() override
-    {
-        ++freedCollections;
-        Concrete::dealloc();
-    }
-};
-
 TEST(CollectionTest, RefusedInitialiserFreesItsReceiver)
 {
     PoolScope pool;
@@ -103,10 +91,10 @@ TEST(CollectionTest, RefusedInitialiserFreesItsReceiver)
             "Dictionary Key can not be nil" },
     };
     for (const auto &[refuse, failure] : refusals) {
-        freedCollections = 0;
+        freedCounted = 0;
         const std::string thrown = thrownText(refuse);
         EXPECT_NE(thrown.find(failure), std::string::npos) << thrown;
-        EXPECT_EQ(freedCollections, 1) << failure;
+        EXPECT_EQ(freedCounted, 1) << failure;
     }
 }
 

@@ -24,6 +24,18 @@ template <typename Body> std::string thrownText(Body body)
     return {};
 }
 
+// Counts its deallocations, to see whether a refused initialiser frees it.
+inline int freedCounted = 0;
+template <typename Concrete> class Counted : public Concrete
+{
+public:
+    void dealloc() override
+    {
+        ++freedCounted;
+        Concrete::dealloc();
+    }
+};
+
 inline std::string paramFailure(const std::string &condition)
 {
     return "InvalidArgumentException: Invalid parameter not satisfying: " + condition;

@@ -24,6 +24,12 @@ TEST(DateTest, ReferenceDateAndComparisons)
     EXPECT_EQ(zero->compare(now), CLOrderedAscending);
     EXPECT_EQ(thrownText([&] { zero->isEqual(CLString::string()); }), paramFailure("otherDate"));
     EXPECT_EQ(zero->addTimeInterval(60)->timeIntervalSinceDate(zero), 60.0);
+
+    freedCounted = 0;
+    EXPECT_EQ(
+        thrownText([] { (new Counted<CLDate>())->initWithTimeIntervalSinceDate(1, nullptr); }),
+        paramFailure("anotherDate"));
+    EXPECT_EQ(freedCounted, 1);
 }
 
 TEST(DateTest, ISO8601Periods)
