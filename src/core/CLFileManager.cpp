@@ -203,6 +203,22 @@ bool CLFileManager::copyPathToPathHandler(
         input->closeFile();
         return false;
     }
+    // Opening the destination for writing empties it: when it is the source
+    // itself (the same path, a link or a hard link to it) that would erase
+    // the very bytes to be copied. The copy is already in place.
+    struct stat from
+    {
+    };
+    struct stat to
+    {
+    };
+    const std::string sourcePath = filemanagerdetail::systemPath(source);
+    const std::string destinationPath = filemanagerdetail::systemPath(destination);
+    if (stat(sourcePath.c_str(), &from) == 0 && stat(destinationPath.c_str(), &to) == 0
+        && from.st_dev == to.st_dev && from.st_ino == to.st_ino) {
+        input->closeFile();
+        return true;
+    }
     CLFileHandle *output = CLFileHandle::fileHandleForWritingAtPath(destination);
     const uint64_t size = input->seekToEndOfFile();
     constexpr uint64_t chunkLimit = 4194304;

@@ -123,6 +123,20 @@ TEST(FileManagerTest, CopyMovesWholeChunksThenTheRest)
     }
 }
 
+TEST(FileManagerTest, CopyOntoItselfKeepsTheBytes)
+{
+    PoolScope pool;
+    TempDirectory dir;
+    writeWholeFile(dir / "f", "precious");
+    ASSERT_EQ(symlink((dir / "f").c_str(), (dir / "link").c_str()), 0);
+    ASSERT_EQ(link((dir / "f").c_str(), (dir / "hard").c_str()), 0);
+    for (const char *destination : { "f", "link", "hard" }) {
+        EXPECT_TRUE(filestest::fm()->copyPathToPathHandler(dir / "f", dir / destination, nullptr))
+            << destination;
+        EXPECT_EQ(readWholeFile(dir / "f"), "precious") << destination;
+    }
+}
+
 TEST(FileManagerTest, RemoveNeverFollowsLinksOutOfTheTree)
 {
     PoolScope pool;
