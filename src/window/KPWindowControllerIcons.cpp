@@ -4,6 +4,9 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineColumns.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
 #include "window/KPIconsPicking.h"
 #include "window/KPPopoverController.h"
 #include "window/KPWindowServices.h"
@@ -44,7 +47,25 @@ void KPWindowController::showIcons(QObject *sender)
     if (!frame)
         return;
     // A toolbar item has no view of its own: the popover points at the click.
-    if (qobject_cast<QNToolbarItem *>(sender) || !mapView() || !layoutContext()) {
+    const bool fromToolbar = qobject_cast<QNToolbarItem *>(sender);
+    // In a table the icons are in their column of the selected row (the
+    // row's first cell while that column is hidden), brought into view first.
+    if (KPOutlineMapView *outline = fromToolbar ? nullptr : activeOutlineView()) {
+        if (selection()->allBranches().isEmpty())
+            return;
+        KPBranchNode *row = outline->branchAtRow(outline->selectedRow());
+        const int column = outline->isColumnShown(KPOutlineColumnIcons)
+            ? KPOutlineColumns::columnForIdentifier(KPOutlineColumnIcons)
+            : 0;
+        const QModelIndex cell
+            = row ? outline->outlineModel()->indexForBranch(row, column) : QModelIndex();
+        if (!cell.isValid())
+            return;
+        outline->scrollTo(cell);
+        showIconsForView(outline->viewport(), outline->visualRect(cell));
+        return;
+    }
+    if (fromToolbar || !mapView() || !layoutContext()) {
         showIconsForView(
             frame, KPPopoverController::anchorRectForClick(frame->mapFromGlobal(QCursor::pos())));
         return;

@@ -3,6 +3,8 @@
 #include "ExportTestSupport.h"
 
 #include "importexport/KPImportExportSetup.h"
+#include "model/KPPictureNode.h"
+#include "package/KPDocumentPackage.h"
 #include "platform/UserDefaults.h"
 #include "window/KPIntermediateXMLExport.h"
 #include "window/KPWindowServices.h"
@@ -147,6 +149,42 @@ TEST_F(ExportCommandsTest, PackingAsksFirst)
     run("togglePack");
     EXPECT_FALSE(document.isDocumentPacked());
     EXPECT_TRUE(alerts.alerts.value(0).startsWith(QStringLiteral("Pack the document.")));
+}
+
+// Only embedded files need a folder to go to; the folder chosen is kept
+// for the next unpacking and shown once the files are out.
+TEST_F(ExportCommandsTest, UnpackingAsksForAFolderOnlyForEmbeddedFiles)
+{
+    run("togglePack");
+    ASSERT_TRUE(document.isDocumentPacked());
+    run("togglePack");
+    EXPECT_FALSE(document.isDocumentPacked());
+    EXPECT_TRUE(panels.folderStarts.isEmpty());
+    EXPECT_TRUE(panels.opened.isEmpty());
+
+    auto picture = std::make_shared<KPPictureNode>();
+    picture->setTargetRef(
+        KPDocumentPackage::addInternalResource(*node(), "png", QStringLiteral("photo.png")));
+    a->setPicture(picture);
+    run("togglePack");
+    ASSERT_TRUE(document.isDocumentPacked());
+    QTemporaryDir earlier;
+    platform::UserDefaults::standard().setString(
+        QStringLiteral("KPLastUnpackFolder"), earlier.path());
+
+    panels.folder.clear(); // cancelled
+    run("togglePack");
+    EXPECT_TRUE(document.isDocumentPacked());
+    EXPECT_TRUE(panels.opened.isEmpty());
+    // An untitled document has no folder of its own to start in.
+    EXPECT_EQ(panels.folderStarts, QStringList { earlier.path() });
+
+    panels.folder = dir.path();
+    run("togglePack");
+    EXPECT_FALSE(document.isDocumentPacked());
+    EXPECT_EQ(platform::UserDefaults::standard().string(QStringLiteral("KPLastUnpackFolder")),
+        dir.path());
+    EXPECT_EQ(panels.opened, QStringList { dir.path() });
 }
 
 } // namespace

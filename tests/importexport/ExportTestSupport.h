@@ -39,6 +39,7 @@ public:
     QList<SaveRequest> openRequests;
     QStringList revealed;
     QStringList opened;
+    QStringList folderStarts; // the folder each folder panel started in
 
     // The panels of the windows while it lives.
     KPWindowServicesScope services;
@@ -54,8 +55,10 @@ public:
         openRequests.append(request);
         done(openPath, request.selectedTag);
     }
-    QString chooseFolder(QWidget *, const QString &, const QString &, const QString &) override
+    QString chooseFolder(
+        QWidget *, const QString &, const QString &directory, const QString &) override
     {
+        folderStarts.append(directory);
         return folder;
     }
     QString chooseFile(QWidget *, const QString &, const QStringList &extensions) override

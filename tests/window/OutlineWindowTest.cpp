@@ -14,6 +14,8 @@
 #include "views/KPOutlineModel.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
+#include "window/KPIconsPicking.h"
+#include "window/KPWindowServices.h"
 
 #include <QApplication>
 #include <QFile>
@@ -392,6 +394,61 @@ TEST_F(TimelineTableTest, TheTableUnderTheTimelineSharesItsSelectionAndRowComman
     select({ a1.get() });
     turnRunLoop();
     EXPECT_EQ(table->selectedRow(), table->rowForBranch(a1.get()));
+}
+
+// Stands in for the media layer's popover: where it was asked to show.
+class IconsPickerProbe : public QObject, public KPIconsPicking
+{
+public:
+    using QObject::QObject;
+    QWidget *view = nullptr;
+    QRect rect;
+    void showIconsForView(QWidget *shownIn, const QRect &at, KPSelection::Ptr, bool) override
+    {
+        view = shownIn;
+        rect = at;
+    }
+};
+
+// In the tables the icons popover points at the selected row's icons cell,
+// scrolled into view first; the map's topic is no anchor there.
+TEST_F(TimelineTableTest, TheIconsPopoverPointsAtTheRowsIconsCellInView)
+{
+    KPWindowServicesScope services;
+    IconsPickerProbe *probe = nullptr;
+    services->makeIconsPicker = [&probe](KPWindowController *window) {
+        return probe = new IconsPickerProbe(window);
+    };
+    std::shared_ptr<KPBranchNode> last;
+    for (int i = 0; i < 80; ++i) {
+        last = branchTitled(QStringLiteral("Row %1").arg(i));
+        root->insertBranch(last, -1);
+    }
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    for (const qint32 layout : { qint32(100), qint32(KPDocumentLayoutTimeline) }) {
+        SCOPED_TRACE(layout);
+        controller->setDocumentLayout(layout);
+        turnRunLoop();
+        KPOutlineMapView *table = controller->activeOutlineView();
+        ASSERT_TRUE(table);
+        select({ last.get() });
+        turnRunLoop();
+        table->scrollToTop();
+        const QModelIndex first = table->outlineModel()->indexForBranch(last.get(), 0);
+        ASSERT_FALSE(table->viewport()->rect().intersects(table->visualRect(first)));
+
+        controller->showIcons(nullptr);
+        ASSERT_TRUE(probe);
+        EXPECT_EQ(probe->view, table->viewport());
+        const int column = table->isColumnShown(KPOutlineColumnIcons)
+            ? KPOutlineColumns::columnForIdentifier(KPOutlineColumnIcons)
+            : 0;
+        const QRect cell
+            = table->visualRect(table->outlineModel()->indexForBranch(last.get(), column));
+        EXPECT_EQ(probe->rect, cell);
+        EXPECT_TRUE(table->viewport()->rect().contains(cell.center()));
+        probe->view = nullptr;
+    }
 }
 
 } // namespace
