@@ -100,6 +100,9 @@ public:
     static QString targetRefForMediaItem(const QVariantMap &item);
     // The local files a drag lists, in order.
     static QStringList filePaths(const QMimeData *mime);
+    // The web address a drag carries (its first listed one with a host, else
+    // its text when that is one); empty when it carries plain text.
+    static QUrl linkOfMimeData(const QMimeData *mime);
     // The picture a drag carries as image data (or PNG bytes); null without.
     static QImage imageOfMimeData(const QMimeData *mime);
     // The image as an embedded PNG attachment of the topic, titled with the

@@ -353,22 +353,21 @@ bool KPDropTool::dropImage(Drop &drop)
     return true;
 }
 
+QUrl KPDropTool::linkOfMimeData(const QMimeData *mime)
+{
+    for (const QUrl &listed : mime->urls())
+        if (!listed.isLocalFile() && !listed.scheme().isEmpty() && !listed.host().isEmpty())
+            return listed;
+    const QUrl typed(mime->text().trimmed(), QUrl::StrictMode);
+    return !typed.scheme().isEmpty() && !typed.host().isEmpty() ? typed : QUrl();
+}
+
 bool KPDropTool::dropText(Drop &drop)
 {
     const QMimeData *mime = drop.info.mime;
     const QString text = mime->text();
     KPBranchNode *branch = drop.branch;
-    QUrl url;
-    for (const QUrl &listed : mime->urls())
-        if (!listed.isLocalFile() && !listed.scheme().isEmpty() && !listed.host().isEmpty()) {
-            url = listed;
-            break;
-        }
-    if (url.isEmpty()) {
-        const QUrl typed(text.trimmed(), QUrl::StrictMode);
-        if (!typed.scheme().isEmpty() && !typed.host().isEmpty())
-            url = typed;
-    }
+    const QUrl url = linkOfMimeData(mime);
     if (!url.isEmpty()) {
         // Only a topic takes a link; on empty canvas nothing would be added.
         if (!branch)

@@ -809,9 +809,9 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
         // The window adds either to the selected topic once the drop has
         // ended: the link after the user confirmed it in its modal panel,
         // the note with its editor opened.
-        const QUrl url = data->hasUrls() ? data->urls().value(0) : QUrl(data->text().trimmed());
-        const bool isLink = url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile()
-            && url.scheme().size() > 1;
+        // The map's rule: "Todo: milk" is text, not an address.
+        const QUrl url = KPDropTool::linkOfMimeData(data);
+        const bool isLink = !url.isEmpty();
         const QString text = data->text();
         selectBranch(parent);
         if (isLink || !text.isEmpty()) {
