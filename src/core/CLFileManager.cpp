@@ -9,6 +9,7 @@
 #include "core/CLString.h"
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -33,6 +34,18 @@ namespace filemanagerdetail {
             return {};
         const char *text = path.cstr();
         return text ? std::string(text) : std::string();
+    }
+
+    // The file a path names, as the file system knows it (device, inode);
+    // none when there is nothing there. Links are followed.
+    std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string &path)
+    {
+        struct stat status
+        {
+        };
+        if (path.empty() || stat(path.c_str(), &status) != 0)
+            return std::nullopt;
+        return std::pair<dev_t, ino_t>(status.st_dev, status.st_ino);
     }
 
     // Links to directories are followed, but never into a directory that is
@@ -206,16 +219,8 @@ bool CLFileManager::copyPathToPathHandler(
     // Opening the destination for writing empties it: when it is the source
     // itself (the same path, a link or a hard link to it) that would erase
     // the very bytes to be copied. The copy is already in place.
-    struct stat from
-    {
-    };
-    struct stat to
-    {
-    };
-    const std::string sourcePath = filemanagerdetail::systemPath(source);
-    const std::string destinationPath = filemanagerdetail::systemPath(destination);
-    if (stat(sourcePath.c_str(), &from) == 0 && stat(destinationPath.c_str(), &to) == 0
-        && from.st_dev == to.st_dev && from.st_ino == to.st_ino) {
+    const auto from = filemanagerdetail::fileIdentity(filemanagerdetail::systemPath(source));
+    if (from && from == filemanagerdetail::fileIdentity(filemanagerdetail::systemPath(destination))) {
         input->closeFile();
         return true;
     }
@@ -303,12 +308,8 @@ CLArray *CLFileManager::subpathsAtPath(cl_string path)
 {
     CLMutableArray *result = CLMutableArray::arrayWithCapacity(0);
     std::vector<std::pair<dev_t, ino_t>> ancestors;
-    struct stat status
-    {
-    };
-    const std::string cpath = filemanagerdetail::systemPath(path);
-    if (!cpath.empty() && stat(cpath.c_str(), &status) == 0)
-        ancestors.emplace_back(status.st_dev, status.st_ino);
+    if (const auto top = filemanagerdetail::fileIdentity(filemanagerdetail::systemPath(path)))
+        ancestors.push_back(*top);
     filemanagerdetail::addSubpaths(this, path.clString(), ancestors, result);
     return result;
 }
