@@ -156,13 +156,13 @@ QSizeF KPPrintingView::pageSize()
 qint64 KPPrintingView::pagesAcross() const
 {
     const auto s = style();
-    return qBound(qint64(1), s ? s->printPageSpreadHorizontal() : 1, qint64(20));
+    return KPPrintSettings::allowedPageCount(s ? s->printPageSpreadHorizontal() : 1);
 }
 
 qint64 KPPrintingView::pagesDown() const
 {
     const auto s = style();
-    return qBound(qint64(1), s ? s->printPageSpreadVertical() : 1, qint64(20));
+    return KPPrintSettings::allowedPageCount(s ? s->printPageSpreadVertical() : 1);
 }
 
 QSizeF KPPrintingView::printSize()

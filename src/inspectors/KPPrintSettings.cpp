@@ -131,6 +131,11 @@ void KPPrintSettings::setCurrentPaperName(const QString &name)
 
 // Pages ---------------------------------------------------------------------------------
 
+qint64 KPPrintSettings::allowedPageCount(qint64 stored)
+{
+    return qBound(minimumPageCount, stored, maximumPageCount);
+}
+
 std::optional<qint64> KPPrintSettings::printPageOrientation() const
 {
     if (const auto s = style())
@@ -147,7 +152,7 @@ void KPPrintSettings::setPrintPageOrientation(qint64 value)
 std::optional<qint64> KPPrintSettings::printPageHorizontalCount() const
 {
     if (const auto s = style())
-        return s->printPageSpreadHorizontal();
+        return allowedPageCount(s->printPageSpreadHorizontal());
     return std::nullopt;
 }
 
@@ -160,7 +165,7 @@ void KPPrintSettings::setPrintPageHorizontalCount(qint64 value)
 std::optional<qint64> KPPrintSettings::printPageVerticalCount() const
 {
     if (const auto s = style())
-        return s->printPageSpreadVertical();
+        return allowedPageCount(s->printPageSpreadVertical());
     return std::nullopt;
 }
 

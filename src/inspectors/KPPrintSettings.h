@@ -31,6 +31,9 @@ class KPPrintSettings
 public:
     static constexpr qint64 minimumPageCount = 1;
     static constexpr qint64 maximumPageCount = 20;
+    // The setters keep a count on the grid; a package written elsewhere need
+    // not, and the pane and the print both use the pages it comes to.
+    static qint64 allowedPageCount(qint64 stored);
     static constexpr double printMapScaleMin = 0.1;
     static constexpr double printMapScaleMax = 4.0;
     static const QString PrintLogoPathKey; // "PrintLogoPath"

@@ -441,20 +441,27 @@ QString KPDocumentPackage::storedDocumentType(KPDocumentNode &node)
 
 // Saving --------------------------------------------------------------------------------
 
-void KPDocumentPackage::embedIconsInUse(KPDocumentNode &node)
+KPNode *KPDocumentPackage::embedLibraryIconUnrecorded(KPDocumentNode &node, const QString &icon)
 {
     // The package carries the pictures of the icons it uses, so that it
     // shows them where the icon library lacks them (another user's custom
-    // icons). Saving is no edit: nothing of it can be undone.
+    // icons). Embedding one is no edit: every save does it, and nothing of
+    // it can be undone.
     platform::UndoManager *undo = node.undoManager();
     if (undo)
         undo->disableUndoRegistration();
-    for (const QString &icon : node.allIcons()) {
-        if (!node.iconItemForId(icon))
-            node.embedLibraryIcon(icon);
-    }
+    KPNode *item = node.embedLibraryIcon(icon);
     if (undo)
         undo->enableUndoRegistration();
+    return item;
+}
+
+void KPDocumentPackage::embedIconsInUse(KPDocumentNode &node)
+{
+    for (const QString &icon : node.allIcons()) {
+        if (!node.iconItemForId(icon))
+            embedLibraryIconUnrecorded(node, icon);
+    }
 }
 
 QByteArray KPDocumentPackage::zipData(KPDocumentNode &node, platform::Error *outError)

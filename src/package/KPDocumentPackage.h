@@ -205,6 +205,8 @@ private:
     static void loadSideParts(KPDocumentNode &node);
     static KPNode *embeddedIconForCensus(
         KPDocumentNode &node, const QString &icon, KPNode *user, bool embedIcons);
+    // The library icon's embedded item, made without an undo step.
+    static KPNode *embedLibraryIconUnrecorded(KPDocumentNode &node, const QString &icon);
     static void saveSideParts(KPDocumentNode &node, platform::Error *outError);
     static void reportUnusedResources(KPDocumentNode &node);
     static void reportDamagedParts(KPDocumentNode &node);

@@ -137,7 +137,7 @@ KPNode *KPDocumentPackage::embeddedIconForCensus(
                 { QStringLiteral("object"), QVariant::fromValue<QObject *>(user) } }));
         return nullptr;
     }
-    return embedIcons ? node.embedLibraryIcon(icon) : nullptr;
+    return embedIcons ? embedLibraryIconUnrecorded(node, icon) : nullptr;
 }
 
 QList<KPNode *> KPDocumentPackage::internalResources(KPDocumentNode &node, bool embedIcons)

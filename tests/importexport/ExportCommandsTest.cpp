@@ -3,6 +3,7 @@
 #include "ExportTestSupport.h"
 
 #include "importexport/KPImportExportSetup.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPPictureNode.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/UserDefaults.h"
@@ -10,6 +11,7 @@
 #include "window/KPWindowServices.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -185,6 +187,44 @@ TEST_F(ExportCommandsTest, UnpackingAsksForAFolderOnlyForEmbeddedFiles)
     EXPECT_EQ(platform::UserDefaults::standard().string(QStringLiteral("KPLastUnpackFolder")),
         dir.path());
     EXPECT_EQ(panels.opened, QStringList { dir.path() });
+}
+
+// One library icon whose picture the document has not embedded yet.
+class OneIconLibrary : public KPDocumentIconsStorage
+{
+public:
+    bool hasIconForName(const QString &name) override { return name == QStringLiteral("star"); }
+    QByteArray loadDataIconForFileName(const QString &name, QString *type) override
+    {
+        if (name != QStringLiteral("star"))
+            return {};
+        if (type)
+            *type = QStringLiteral("png");
+        return pngBytes(Qt::yellow, QSize(4, 4));
+    }
+};
+
+// Asking whether a packed map holds files that need a folder is no edit:
+// an icon added since the packing is embedded by the next save anyway, so
+// the question, cancelled, leaves nothing to undo and nothing to save.
+TEST_F(ExportCommandsTest, CancellingTheUnpackFolderLeavesNothingToUndo)
+{
+    OneIconLibrary icons;
+    KPDocumentIconsStorage *before = KPDocumentIconsStorage::installed();
+    KPDocumentIconsStorage::install(&icons);
+    const auto restore = qScopeGuard([before] { KPDocumentIconsStorage::install(before); });
+    run("togglePack");
+    ASSERT_TRUE(document.isDocumentPacked());
+    a->appendIcon(QStringLiteral("star"));
+    document.undoManager()->removeAllActions();
+    const bool edited = document.isDocumentEdited();
+
+    panels.folder.clear(); // cancelled
+    run("togglePack");
+    EXPECT_TRUE(document.isDocumentPacked());
+    EXPECT_EQ(panels.folderStarts.size(), 1);
+    EXPECT_FALSE(document.undoManager()->canUndo()) << qPrintable(document.undoManager()->undoActionName());
+    EXPECT_EQ(document.isDocumentEdited(), edited);
 }
 
 } // namespace

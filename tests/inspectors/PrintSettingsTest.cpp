@@ -51,6 +51,19 @@ TEST_F(PrintSettingsTest, PageCountsStayBetweenOneAndTwenty)
     EXPECT_EQ(style().printPageSpreadVertical(), 1);
     print.setPrintPageVerticalCount(25);
     EXPECT_EQ(style().printPageSpreadVertical(), 20);
+
+    // A package written elsewhere may hold any count: the pane shows the
+    // pages the print makes, and one click of Remove takes one of them off.
+    style().setIntegerForAttribute(999, QStringLiteral("print.page.hcount"));
+    style().setIntegerForAttribute(-4, QStringLiteral("print.page.vcount"));
+    EXPECT_EQ(print.printPageHorizontalCount(), 20);
+    EXPECT_EQ(print.printPageVerticalCount(), 1);
+    EXPECT_FALSE(print.shouldAddPrintPageHorizontal());
+    EXPECT_FALSE(print.shouldDelPrintPageVertical());
+    print.delPrintPageHorizontal();
+    EXPECT_EQ(print.printPageHorizontalCount(), 19);
+    print.addPrintPageVertical();
+    EXPECT_EQ(print.printPageVerticalCount(), 2);
 }
 
 TEST_F(PrintSettingsTest, AlignmentCodesJoinTheTwoSegmentTags)
