@@ -99,14 +99,18 @@ namespace formatterdetail {
     const QString dateSeparators = QStringLiteral(":/\\,.;-");
     const QString numberSeparators = QStringLiteral(":/\\,.;");
 
-    // Whether the locale's short date format puts the month first. Pattern
-    // formats (no "%") are read day first.
+    // Whether the locale's short date format puts the month first. In a
+    // pattern format (no "%") the month comes first when its "M" stands
+    // before the "d": an American typing "3/6/2024" means the sixth of March.
     bool monthFirst()
     {
         const QString format = QLocale().dateFormat(QLocale::ShortFormat);
         const qsizetype percent = format.indexOf(QLatin1Char('%'));
-        if (percent < 0)
-            return false;
+        if (percent < 0) {
+            const qsizetype month = format.indexOf(QLatin1Char('M'));
+            const qsizetype day = format.indexOf(QLatin1Char('d'));
+            return month >= 0 && day >= 0 && month < day;
+        }
         qsizetype p = percent + 1;
         while (p < format.size() && QStringLiteral("0123456789 ,.").contains(format.at(p)))
             ++p;
@@ -508,9 +512,17 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseTaskDate(
 {
     if (text.isEmpty())
         return nullptr;
-    const QDateTime system = QLocale().toDateTime(text, taskFormat(_dateResolution));
+    const QString format = taskFormat(_dateResolution);
+    const QDateTime system = QLocale().toDateTime(text, format);
     if (system.isValid()) {
-        const QDateTime utc(system.date(), system.time(), Qt::UTC);
+        // Qt reads a two-digit year into the 1900s; the short formats that
+        // show one ("M/d/yy", "dd.MM.yy") mean the century from 1950 to
+        // 2049, which holds every task date.
+        QDate day = system.date();
+        if (!format.contains(QLatin1String("yyy")) && format.contains(QLatin1String("yy"))
+            && day.year() < 1950)
+            day = day.addYears(100);
+        const QDateTime utc(day, system.time(), Qt::UTC);
         const auto date = _dateResolution >= 3 ? QNDateTime::dateWithSystemDateTime(utc)
                                                : QNDateTime::dateWithSystemDate(utc);
         if (date && date->year() >= 1984 && date->year() <= 2049)

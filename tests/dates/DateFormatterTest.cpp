@@ -178,4 +178,47 @@ TEST_F(DateFormatterTest, TaskDates)
     EXPECT_EQ(QNDateTimeFormatter::formatTypeForScale(9), QNDateTimeFormatter::CommonEra);
 }
 
+// The short formats of the desktop's usual languages show two-digit years
+// and put the month first or the day first: what the formatter shows reads
+// back, and so do the dates people type there.
+TEST_F(DateFormatterTest, TaskDatesReadBackInTheUsersLanguage)
+{
+    formatter.setFormatType(QNDateTimeFormatter::TaskDate);
+    const struct
+    {
+        QLocale locale;
+        const char *typed;
+    } cases[] = {
+        { QLocale(QLocale::English, QLocale::UnitedStates), "3/6/2024" },
+        { QLocale(QLocale::German, QLocale::Germany), "6.3.2024" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), "6/3/2024" },
+        { QLocale(QLocale::French, QLocale::France), "06/03/2024" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        for (int resolution : { 2, 3 }) {
+            const QNDateTime date = resolution > 2 ? at(2024, 3, 6, 9, 30) : at(2024, 3, 6);
+            const QString text = show(date, resolution);
+            QVariant read;
+            QString error;
+            ASSERT_TRUE(formatter.getObjectValue(&read, text, &error)) << text.toStdString();
+            EXPECT_EQ(read.value<QNDateTime>(), date) << text.toStdString();
+        }
+        formatter.setDateResolution(2);
+        QVariant typed;
+        QString error;
+        ASSERT_TRUE(formatter.getObjectValue(&typed, QString::fromLatin1(c.typed), &error));
+        EXPECT_EQ(typed.value<QNDateTime>(), at(2024, 3, 6));
+    }
+    // The two-digit years of a short format run from 1950 to 2049.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVariant read;
+    QString error;
+    ASSERT_TRUE(formatter.getObjectValue(&read, QStringLiteral("12/31/49"), &error));
+    EXPECT_EQ(read.value<QNDateTime>(), at(2049, 12, 31));
+    ASSERT_TRUE(formatter.getObjectValue(&read, QStringLiteral("1/2/85"), &error));
+    EXPECT_EQ(read.value<QNDateTime>(), at(1985, 1, 2));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/CLNumericLocale.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -241,6 +243,7 @@ int main(int argc, char **argv)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-gpu");
 #endif
     TestApplication app(argc, argv);
+    CLNumericLocale::useFileNumberFormat();
     const DesktopAddresses addresses;
 #ifdef ZT_TEST_DESKTOP_TOOLS
     testsupport::holdDesktopTools();

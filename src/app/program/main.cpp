@@ -8,6 +8,7 @@
 #include "webhost/ZTWebViewDist.h"
 #include "online/KPOnlineSetup.h"
 #include "platform/Allocator.h"
+#include "core/CLNumericLocale.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     // Hosted pages' schemes must be known before the application object.
     ZTWebProfile::registerSchemes();
     KPApplication application(argc, argv);
+    CLNumericLocale::useFileNumberFormat();
     // One update check of the page bundles once the program runs (none while
     // no resource server is set).
     ZTWebViewDist::scheduleLaunchCheck();

@@ -1,6 +1,7 @@
 #include "ZTThumbnail.h"
 
 #include "companions/ZTPackageReader.h"
+#include "core/CLNumericLocale.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -232,6 +233,7 @@ int runThumbnailer(int argc, char **argv)
     limitResources();
     try {
         QCoreApplication application(argc, argv);
+        CLNumericLocale::useFileNumberFormat();
         return run(argc, argv);
     } catch (const std::bad_alloc &) {
         return fail(DamagedInput, QStringLiteral("out of memory"));
