@@ -2,7 +2,6 @@
 #include "model/KPReferenceTypeManager.h"
 #include "platform/UserDefaults.h"
 
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,7 +22,6 @@ TEST(ReferenceTypes, ExtensionsOfAKind)
 
 TEST(ReferenceTypes, ChooserRemembersTheFolderOfTheKind)
 {
-    QStandardPaths::setTestModeEnabled(true);
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     const QStringList keys { QStringLiteral("KPLastPictureFolder"),
         QStringLiteral("KPLastResourceFolder") };

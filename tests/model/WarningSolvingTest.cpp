@@ -6,7 +6,6 @@
 #include "platform/UserDefaults.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -27,7 +26,6 @@ protected:
     void SetUp() override
     {
         RecordedDocumentTest::SetUp();
-        QStandardPaths::setTestModeEnabled(true);
         keptFolder = platform::UserDefaults::standard().object(QStringLiteral("KPLastExtractFolder"));
         platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastExtractFolder"));
         document->addRootBranch(root);
