@@ -760,15 +760,11 @@ void KPSearchController::buildPanel()
     connect(_replaceFindButton, &QPushButton::clicked, this, &KPSearchController::replaceAndFind);
     connect(_replaceAllButton, &QPushButton::clicked, this, &KPSearchController::replaceAll);
     // Typing only enables the buttons; the strings are taken when a button
-    // or Return acts on them.
-    for (QComboBox *field : { _findField, _replaceField }) {
+    // acts on them. Return in either field is the default Next button's: the
+    // field's own Return signal came on top of it, and searched again past
+    // the hit just shown.
+    for (QComboBox *field : { _findField, _replaceField })
         connect(field, &QComboBox::editTextChanged, this, [this] { enableButtons(); });
-        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this, field] {
-            if (field == _replaceField)
-                setReplaceString(field->currentText());
-            findNext();
-        });
-    }
 
     auto *layout = new QVBoxLayout(dialog);
     auto *fields = new QGridLayout;

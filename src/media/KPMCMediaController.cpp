@@ -9,6 +9,7 @@
 #include "media/KPMCReferenceCatalog.h"
 #include "model/KPDocumentNode.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 #include "window/KPWindowController.h"
 
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QSplitter>
 #include <QTimer>
@@ -297,6 +299,7 @@ void KPMCMediaController::loadInterface()
     _mediaView->setAllowsEmptySelection(true);
     _mediaView->setAllowsMultipleSelection(false);
     _mediaView->setSpace(5);
+    _mediaView->installEventFilter(this);
     lowerLayout->addWidget(_mediaView, 1);
     auto *scaleRow = new QHBoxLayout;
     _scaleSlider = new QSlider(Qt::Horizontal);
@@ -628,6 +631,21 @@ void KPMCMediaController::applyZoom()
 {
     if (_mediaView)
         _mediaView->adjustForColumns(_currentThumbColumns);
+}
+
+// The column count is a share of the grid's width, so the pictures follow
+// the pane's width: the first placing of the pane and every move of the
+// sidebar's divider. The grid's own width is watched rather than its
+// viewport's, which a scroll bar coming or going narrows. The grid lays its
+// viewport out after the filter has seen the event, so the zoom waits for it.
+bool KPMCMediaController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _mediaView && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent *>(event)->oldSize().width()
+            != static_cast<QResizeEvent *>(event)->size().width())
+        platform::RunLoop::main().performAtEndOfTurn(
+            this, QStringLiteral("applyZoom"), [this] { applyZoom(); });
+    return KPInspectorController::eventFilter(watched, event);
 }
 
 void KPMCMediaController::setColumns(int columns)

@@ -222,6 +222,9 @@ public:
     // The picture shown for an item whose file is not there.
     static QImage missingImage();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildOutlineLevel(QTreeWidgetItem *parentRow, const QList<KPMCItem::Ptr> &items);
     void outlineSelectionChanged();

@@ -92,12 +92,17 @@ KPOnline::KPOnline(KPProtectedStore *store, QObject *parent)
     , _store(store)
 {
     KPApplication::broadcaster().addObserver(this);
+    // The address the user enters in the preferences is the one the next
+    // sign-in goes to, without a restart.
+    platform::UserDefaults::standard().addObserver(
+        this, KPOnlineSettings::AccountServerKey, [this](const QVariant &) { defineBaseURL(); });
     defineBaseURL();
     restoreRecord();
 }
 
 KPOnline::~KPOnline()
 {
+    platform::UserDefaults::standard().removeObserver(this);
     KPApplication::broadcaster().removeObserver(this);
     if (installedOnline() == this)
         install(nullptr);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <memory>
@@ -27,8 +28,10 @@ struct KPPresentationState
     // The window's saveGeometry(); empty without a window.
     QByteArray windowGeometry;
     QRect windowFrame;
-    // The map view's scale; none without a map view.
+    // The map view's scale and the canvas point at the middle of what it
+    // showed; none without a map view.
     std::optional<double> scale;
+    std::optional<QPointF> mapCenter;
     std::unique_ptr<platform::UndoManager> undo = std::make_unique<platform::UndoManager>();
     // The branches shown steps expanded, to collapse again when no longer needed.
     QList<QPointer<KPBranchNode>> autoexpanded;

@@ -21,10 +21,54 @@
 #include "views/KPScalingScrollView.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 
 namespace windowpresentationdetail {
+
+// Shows the map around the point it showed before the presentation once the
+// window has its size from before again. A window manager gives the size
+// back after the presentation has ended, and the view keeps its top left
+// corner as it shrinks: without this the point the full screen was centred
+// on ends up in the lower right corner, or out of sight.
+class MapCenterKeeper : public QObject
+{
+public:
+    MapCenterKeeper(QWidget *window, KPMindMapView *view, QPointF center, QSize size)
+        : QObject(window)
+        , _view(view)
+        , _center(center)
+        , _size(size)
+    {
+        window->installEventFilter(this);
+        if (window->size() == size)
+            restore();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        // The window lays its views out after its own resize event.
+        if (window && event->type() == QEvent::Resize && window->size() == _size)
+            QMetaObject::invokeMethod(this, [this] { restore(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void restore()
+    {
+        if (_view)
+            _view->setMapCenter(_center);
+        deleteLater();
+    }
+
+    QPointer<KPMindMapView> _view;
+    QPointF _center;
+    QSize _size;
+};
 
 bool isCollapsed(KPBranchNode *branch)
 {
@@ -124,8 +168,10 @@ void KPWindowController::enterPresentationMode()
         state.windowGeometry = _window->saveGeometry();
         state.windowFrame = _window->geometry();
     }
-    if (KPMindMapView *view = mapView(); view && view->scalingScrollView())
+    if (KPMindMapView *view = mapView(); view && view->scalingScrollView()) {
         state.scale = view->scalingScrollView()->scaleFactor();
+        state.mapCenter = view->lastMapCenter();
+    }
 
     // Whatever is still open goes into the document's own history first.
     node->undoSaveState({});
@@ -206,10 +252,14 @@ void KPWindowController::leavePresentationMode()
     undoPresentation();
     if (KPDocumentNode *node = documentNode(); node && _document)
         node->setUndoManager(_document->undoManager());
+    const std::optional<QPointF> mapCenter = saved.mapCenter;
+    const QSize size = saved.windowFrame.size();
     _presentationState.reset();
     layoutDocumentViews(true);
     invalidateValidationFacts(false);
     validateActions();
+    if (KPMindMapView *view = mapView(); view && mapCenter && _window && !size.isEmpty())
+        new MapCenterKeeper(_window, view, *mapCenter, size);
 }
 
 void KPWindowController::restartPresentationMode()

@@ -485,6 +485,32 @@ TEST_F(SearchTest, TheFieldsKeepTheCaseOfWhatIsTyped)
     EXPECT_EQ(allTitles(), QStringList({ "Root", "visitors", "A1", "Visitors" }));
 }
 
+// Return in either field searches once: each Return shows the next hit, and
+// the last one stays shown and can be replaced, where a second search ran on
+// past it to "Not found".
+TEST_F(SearchTest, ReturnInTheShownPanelFindsTheNextHitOnce)
+{
+    setTitles({ "Root", "tickets", "A1", "tickets" });
+    QDialog *panel = search.panel();
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    auto *find = panel->findChild<QComboBox *>(QStringLiteral("_findField"));
+    auto *replace = panel->findChild<QComboBox *>(QStringLiteral("_replaceField"));
+    auto *replaceButton = panel->findChild<QPushButton *>(QStringLiteral("_replaceButton"));
+    ASSERT_TRUE(find && replace && replaceButton);
+    QTest::keyClicks(find->lineEdit(), QStringLiteral("tickets"));
+    const QList<std::pair<QComboBox *, KPBranchNode *>> steps { { find, a.get() },
+        { replace, b.get() } };
+    for (const auto &[field, hit] : steps) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(selected(), hit);
+        EXPECT_EQ(search.statusText(), QString());
+        EXPECT_TRUE(replaceButton->isEnabled());
+    }
+    panel->hide();
+}
+
 } // namespace
 
 // A note's title made from its text changes with the text and counts as no

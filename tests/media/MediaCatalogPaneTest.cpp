@@ -451,6 +451,30 @@ TEST_F(MediaCatalogPaneTest, AClosedPaneStopsItsThreads)
     EXPECT_FALSE(work->isSearching());
 }
 
+// The slider's column count holds at every width the pane is given: the
+// first showing laid the pictures out for the width the grid had before the
+// pane was placed, and a wider or narrower sidebar kept their size.
+TEST_F(MediaCatalogPaneTest, TheThumbnailsFillTheSlidersColumnsAtAnyWidth)
+{
+    KPGridImageView *grid = pane->mediaView();
+    select(QStringLiteral("CLIP"));
+    ASSERT_GE(grid->numberOfItems(), 3);
+    pane->setColumns(2);
+    QWidget *content = grid->window();
+    for (const int width : { 270, 520, 200 }) {
+        SCOPED_TRACE(width);
+        content->resize(width, 800);
+        content->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return grid->column() == 2; }))
+            << grid->column() << " columns of " << grid->thumbSize().width() << " in "
+            << grid->viewport()->width();
+        EXPECT_GT(grid->thumbSize().width() * 2, grid->viewport()->width() / 2.0)
+            << "the two columns fill the grid's width";
+    }
+    content->hide();
+    pane->setColumns(4);
+}
+
 // The property box's collapse control hides the box and gives the
 // thumbnails its height; showing it (also by the Properties command) takes
 // that height back.

@@ -263,6 +263,24 @@ TEST_F(AccountServerTest, BrowserCallbackNeedsThePendingSignInsState)
     EXPECT_FALSE(online->isWorking());
 }
 
+// The account server entered in the preferences while the program runs is
+// the one the next sign-in uses, and a change of it signs the user out.
+TEST_F(AccountServerTest, AnAccountServerSetWhileRunningIsUsedAtOnce)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.removeObject(KPOnlineSettings::AccountServerKey);
+    int opened = 0;
+    auto online = connection(&opened);
+    defaults.setString(KPOnlineSettings::AccountServerKey, stub.root());
+    ASSERT_TRUE(signIn(*online).isNull());
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(online->hasLoggedIn());
+
+    defaults.setString(KPOnlineSettings::AccountServerKey, QStringLiteral("http://127.0.0.1:1/"));
+    EXPECT_FALSE(online->hasLoggedIn());
+    EXPECT_EQ(online->account().serverBaseUrl, QStringLiteral("http://127.0.0.1:1/"));
+}
+
 TEST_F(AccountServerTest, WithNoServerSetNothingIsSentAndAServerChangeLogsOut)
 {
     int opened = 0;

@@ -265,6 +265,35 @@ TEST_F(PresentationTest, EnteringAndLeavingGivesTheWindowAndTheDocumentBack)
     EXPECT_FALSE(document.undoManager()->canUndo());
 }
 
+// Leaving shows the map where the user left it, also where the window
+// manager gives the window its size back only after the presentation ended:
+// the view was centred on the full screen's middle, and the window then
+// shrank around its top left corner, so the map ended up out of sight.
+TEST_F(PresentationTest, LeavingShowsTheMapWhereItWas)
+{
+    controller->window()->resize(700, 500);
+    turnRunLoop();
+    KPScalingScrollView *scroll = controller->mapView()->scalingScrollView();
+    const auto visibleCentre = [&] {
+        return controller->layoutContext()->convertPointToCell(
+            scroll->documentVisibleRect().center(), nullptr);
+    };
+    const QPointF before = visibleCentre();
+
+    togglePresentation();
+    ASSERT_TRUE(controller->isPresentationMode());
+    controller->presentationGoNext();
+    controller->presentationGoNext();
+    turnRunLoop();
+    togglePresentation();
+    ASSERT_FALSE(controller->isPresentationMode());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->window()->size() == QSize(700, 500); }));
+    turnRunLoop();
+    const QPointF after = visibleCentre();
+    EXPECT_NEAR(after.x(), before.x(), 2.0);
+    EXPECT_NEAR(after.y(), before.y(), 2.0);
+}
+
 TEST_F(PresentationTest, ZoomZeroPresentsWithoutFocusMode)
 {
     controller->toggleFocusMode(nullptr);

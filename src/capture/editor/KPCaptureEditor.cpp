@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSplitter>
@@ -323,6 +324,18 @@ void KPCaptureEditor::closeEvent(QCloseEvent *event)
     _imageEditor->cancelRecognition();
     if (_delegate)
         _delegate->captureEditorWillClose();
+}
+
+// Escape is the Cancel button's, as in any window with one; a panel that
+// uses Escape itself (ending a selection being drawn) takes it first.
+void KPCaptureEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        buttonAction(_cancelButton);
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool KPCaptureEditor::eventFilter(QObject *watched, QEvent *event)

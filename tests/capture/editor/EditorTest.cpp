@@ -194,6 +194,25 @@ TEST_F(EditorTest, TheSidebarHiddenByTheUserStaysHiddenAtTheNextOpening)
     EXPECT_GE(editor()->minimumWidth(), editor()->imageEditor()->view()->minimumWidth());
 }
 
+// Escape cancels the editor from its fields and its picture, as the Cancel
+// button does, and sends nothing.
+TEST_F(EditorTest, EscapeCancelsTheEditor)
+{
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QList<std::function<QWidget *()>> focused {
+        [this] { return editor()->metaEditor()->titleField(); },
+        [this] { return editor()->imageEditor()->imageView(); },
+    };
+    for (const auto &widget : focused) {
+        capturePicture(picture);
+        QTest::keyClick(widget(), Qt::Key_Escape);
+        EXPECT_FALSE(controller.isEditorActive());
+        EXPECT_FALSE(editor()->isVisible());
+    }
+    EXPECT_TRUE(client.received.isEmpty());
+}
+
 TEST_F(EditorTest, DoneWaitsForATargetChosenInTheSidebar)
 {
     bool offered = false;
