@@ -47,7 +47,7 @@ protected:
     QStringList shown() { return names(pane->activeItems()); }
     void waitForSearch()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!pane->backgroundWork()->isSearching(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!pane->backgroundWork()->isSearching()); }, 5000));
         QCoreApplication::processEvents();
     }
     static QMimeData *files(const QStringList &paths)
@@ -150,7 +150,7 @@ TEST_F(MediaCatalogPaneTest, ThumbnailsAreMadeOffTheMainThreadAndMissingFilesSho
     KPGridImageView *grid = pane->mediaView();
     const QString key = item(QStringLiteral("DOG"))->thumbnailRequest().key;
     EXPECT_TRUE(grid->objectValueForIndex(1).isNull()) << "queued, not made here";
-    QTRY_VERIFY_WITH_TIMEOUT(storage->cacheContainsKey(key), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(storage->cacheContainsKey(key)); }, 5000));
     EXPECT_EQ(grid->objectValueForIndex(1).size(), QSize(128, 96));
 
     const QString photo = writePicture(tree.path(QStringLiteral("x/gone.png")));
@@ -176,7 +176,7 @@ TEST_F(MediaCatalogPaneTest, ThumbnailsAreMadeOffTheMainThreadAndMissingFilesSho
     const int junkIndex = int(pane->activeItems().indexOf(broken));
     ASSERT_GE(junkIndex, 0);
     EXPECT_TRUE(grid->objectValueForIndex(junkIndex).isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(std::static_pointer_cast<KPMCImage>(broken)->isBroken(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(std::static_pointer_cast<KPMCImage>(broken)->isBroken()); }, 5000));
     EXPECT_EQ(grid->objectValueForIndex(junkIndex).cacheKey(),
         KPMCMediaController::missingImage().cacheKey());
     EXPECT_EQ(pane->backgroundWork()->queuedCount(), 0);
@@ -494,13 +494,14 @@ TEST_F(MediaCatalogPaneTest, ThePropertyBoxCollapsesAndShowsAgain)
 
     control->click();
     EXPECT_FALSE(pane->isPropertyBoxShown());
-    QTRY_VERIFY(box->isHidden());
-    QTRY_VERIFY(pane->mediaView()->height() >= thumbnails + boxHeight);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(box->isHidden()); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(pane->mediaView()->height() >= thumbnails + boxHeight); }));
 
     pane->performCommand(KPMCMediaController::Command::ShowProperties, nullptr);
     EXPECT_TRUE(control->isChecked());
-    QTRY_VERIFY(!box->isHidden());
-    QTRY_COMPARE(pane->mediaView()->height(), thumbnails);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!box->isHidden()); }));
+    (void)QTest::qWaitFor([&] { return pane->mediaView()->height() == thumbnails; });
+    ASSERT_EQ(pane->mediaView()->height(), thumbnails);
     content->hide();
 }
 

@@ -174,10 +174,11 @@ TEST(Saving, TheSavePanelHasGoneWhenItsAnswerRuns)
     ASSERT_TRUE(panel);
     QMetaObject::invokeMethod(panel.data(), "accept", Qt::DirectConnection);
     EXPECT_TRUE(answered.isEmpty()) << "the answer ran inside the panel's closing";
-    QTRY_COMPARE(answered, dir.filePath(QStringLiteral("Site.html")));
+    (void)QTest::qWaitFor([&] { return answered == dir.filePath(QStringLiteral("Site.html")); });
+    ASSERT_EQ(answered, dir.filePath(QStringLiteral("Site.html")));
     EXPECT_EQ(answeredTag, 7);
     EXPECT_FALSE(panelInsideAnswer);
-    QTRY_VERIFY(!panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!panel); }));
 }
 
 namespace {
@@ -216,7 +217,7 @@ TEST_F(SaveAsTemplateTest, TheFileMenuWritesTheMapIntoTheTemplatesFolder)
     const QString path = QDir(folder).filePath(name);
     QFile::remove(path);
     QMetaObject::invokeMethod(panel.data(), "accept", Qt::DirectConnection);
-    QTRY_VERIFY(QFile::exists(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(QFile::exists(path)); }));
     KPDocument written;
     ASSERT_TRUE(written.readFromFile(path, KPDocument::ZentalyTemplateDocumentType, nullptr));
     ASSERT_FALSE(written.documentNode()->rootBranches().isEmpty());

@@ -43,7 +43,7 @@ TEST(SoundDevices, ThePlayerReportsTheDurationOfAWavFile)
     ASSERT_TRUE(writeTone(path, 1.5));
     KPQtAudioPlayer player;
     player.load(path);
-    QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 0, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(player.duration() > 0); }, 10000));
     EXPECT_NEAR(player.duration(), 1.5, 0.05);
     EXPECT_FALSE(player.isPlaying());
 }
@@ -137,7 +137,7 @@ TEST(SoundDevices, PocketSphinxHearsASpokenRecording)
     std::optional<KPSoundTranscriber::Result> result;
     transcriber.transcribe(
         path, {}, [&result](const KPSoundTranscriber::Result &r) { result = r; });
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(result.has_value()); }, 60000));
     ASSERT_TRUE(result->text) << result->failure.toStdString();
 }
 
