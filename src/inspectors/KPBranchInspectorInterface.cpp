@@ -336,6 +336,8 @@ void KPBranchInspector::buildDateSections()
         dateField(task, {}, end);
         auto *time = new QCheckBox(uiText("Time"), task);
         auto *clock = new QTimeEdit(task);
+        clock->setObjectName(
+            end ? QStringLiteral("endTimeField") : QStringLiteral("beginTimeField"));
         clock->setTimeSpec(Qt::UTC);
         clock->setDisplayFormat(QStringLiteral("HH:mm"));
         task->form()->addRow(time, clock);
@@ -346,6 +348,12 @@ void KPBranchInspector::buildDateSections()
                 setBeginTimeResolution(on);
         });
         QObject::connect(clock, &QTimeEdit::editingFinished, this, [this, clock, end] {
+            // The box ends its editing on every change of focus: a time left
+            // as shown would write the first topic's date onto every selected one.
+            fillDates();
+            const std::optional<QNDateTime> &shown = end ? _currentEndDate : _currentBeginDate;
+            if (!shown || clock->time() == QTime(int(shown->hour()), shown->minute()))
+                return;
             if (end)
                 endTimeAction(clock->time().hour(), clock->time().minute());
             else

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTimeEdit>
 
 namespace {
 
@@ -72,6 +73,71 @@ TEST_F(BranchInspectorTest, TaskManagementBeginAfterTheEndMovesTheEnd)
     // An entry that cannot be read changes nothing.
     pane->beginDateAction(QStringLiteral("not a date"));
     EXPECT_TRUE(sameMoment(a->beginDate(), at(2026, 3, 1, 9, 30)));
+}
+
+// Tabbing or clicking through a time box of a task-management document ends
+// its editing, whether or not the time was touched.
+TEST_F(BranchInspectorTest, PassingThroughATimeBoxChangesNoDate)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    const QNDateTime dates[2][2] = { { at(2026, 3, 2, 9, 30), at(2026, 3, 6, 17, 0) },
+        { at(2026, 3, 4, 14, 0), at(2026, 3, 9, 12, 0) } };
+    for (int i = 0; i < 2; ++i) {
+        KPBranchNode *branch = i == 0 ? a.get() : b.get();
+        branch->setBeginDate(dates[i][0]);
+        branch->setStartFormatResolution(5);
+        branch->setEndDate(dates[i][1]);
+        branch->setEndFormatResolution(5);
+    }
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->window()->activateWindow();
+    manager->setActiveInspectorType(0);
+    windowtest::pauseBetweenEdits();
+    node()->undoManager()->removeAllActions();
+    const auto timeBox = [](const char *name) -> QTimeEdit * {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+                return qobject_cast<QTimeEdit *>(widget);
+        }
+        return nullptr;
+    };
+    QWidget *map = controller->window()->centralWidget();
+
+    for (const QList<KPNode *> &selection :
+        { QList<KPNode *> { a.get() }, QList<KPNode *> { a.get(), b.get() } }) {
+        SCOPED_TRACE(selection.size());
+        selectNodes(selection);
+        QTest::qWait(200);
+        // Both show the first topic's times.
+        for (const auto &[name, shown] : { std::pair("beginTimeField", QTime(9, 30)),
+                 std::pair("endTimeField", QTime(17, 0)) }) {
+            QTimeEdit *time = timeBox(name);
+            ASSERT_TRUE(time && time->isEnabled()) << name;
+            EXPECT_EQ(time->time(), shown) << name;
+            time->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(time->hasFocus());
+            map->setFocus(Qt::TabFocusReason);
+        }
+        windowtest::pauseBetweenEdits();
+        for (int i = 0; i < 2; ++i) {
+            KPBranchNode *branch = i == 0 ? a.get() : b.get();
+            EXPECT_TRUE(sameMoment(branch->beginDate(), dates[i][0]));
+            EXPECT_TRUE(sameMoment(branch->endDate(), dates[i][1]));
+        }
+        EXPECT_FALSE(node()->undoManager()->canUndo());
+    }
+
+    // A time the user sets is applied.
+    selectNodes({ a.get() });
+    QTest::qWait(200);
+    QTimeEdit *begin = timeBox("beginTimeField");
+    ASSERT_TRUE(begin);
+    begin->setFocus(Qt::TabFocusReason);
+    begin->setTime(QTime(11, 15));
+    map->setFocus(Qt::TabFocusReason);
+    windowtest::pauseBetweenEdits();
+    EXPECT_TRUE(sameMoment(a->beginDate(), at(2026, 3, 2, 11, 15)));
+    EXPECT_TRUE(node()->undoManager()->canUndo());
 }
 
 TEST_F(BranchInspectorTest, DateFieldsShowMultipleValues)
