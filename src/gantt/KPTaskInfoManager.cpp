@@ -99,6 +99,7 @@ void KPTaskInfoManager::buildPanel()
     general->setObjectName(General);
     auto *form = new QFormLayout(general);
     _title = new QLineEdit(general);
+    _title->setObjectName(QStringLiteral("taskName"));
     _duration = new QLineEdit(general);
     form->addRow(tr("Name:"), _title);
     form->addRow(tr("Duration:"), _duration);
@@ -117,7 +118,15 @@ void KPTaskInfoManager::buildPanel()
     form->addRow(tr("Finish:"), addDateField(general, EndDate));
     buildTaskSection(general);
     _tabs->addTab(general, tr("General"));
-    connect(_title, &QLineEdit::editingFinished, this, [this] { setBranchTitle(_title->text()); });
+    // A field also ends its editing when the user only passed through it after
+    // the sheet set its text: the empty name of a mixed selection would rename
+    // every task.
+    connect(_title, &QLineEdit::editingFinished, this, [this] {
+        if (!_title->isModified())
+            return;
+        _title->setModified(false);
+        setBranchTitle(_title->text());
+    });
     connect(_duration, &QLineEdit::editingFinished, this,
         [this] { setDurationText(_duration->text()); });
 

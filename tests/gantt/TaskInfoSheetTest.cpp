@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using schedulingtest::at;
@@ -164,6 +165,48 @@ TEST_F(TaskInfoSheetTest, ATaskMadeToShowGoesUnlessAnEditKeepsIt)
     }
     expectOneUndoStep([&] { EXPECT_FALSE(plain->taskNode()) << "undone with the edit"; });
     plain->setParentNode(nullptr);
+}
+
+// Tabbing through the fields of a sheet over tasks of different names and
+// durations renames and changes none of them.
+TEST_F(TaskInfoSheetTest, PassingThroughTheFieldsOfAMixedSelectionChangesNoTask)
+{
+    t[2]->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(3 * schedulingtest::workingDay));
+    schedule();
+    settle();
+    undo.removeAllActions();
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *sheet = new KPTaskInfoManager(&window);
+    sheet->beginSheet(document.get(), { branches[1].get(), branches[2].get() });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->activateWindow();
+    const QList<QLineEdit *> fields = sheet->findChildren<QLineEdit *>();
+    ASSERT_FALSE(fields.isEmpty());
+    QList<QLineEdit *> open;
+    for (QLineEdit *field : fields) {
+        if (field->isVisible() && field->isEnabled())
+            open << field;
+    }
+    ASSERT_GE(open.size(), 2);
+    for (QLineEdit *field : open + QList<QLineEdit *> { open.first() }) {
+        field->setFocus(Qt::TabFocusReason);
+        settle();
+    }
+    EXPECT_EQ(branches[1]->title(), QStringLiteral("B"));
+    EXPECT_EQ(branches[2]->title(), QStringLiteral("C"));
+    EXPECT_FALSE(undo.canUndo());
+
+    // A name typed there names both.
+    auto *name = sheet->findChild<QLineEdit *>(QStringLiteral("taskName"));
+    ASSERT_TRUE(name);
+    name->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(name, QStringLiteral("Both"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(branches[1]->title(), QStringLiteral("Both"));
+    EXPECT_EQ(branches[2]->title(), QStringLiteral("Both"));
+    sheet->close();
 }
 
 TEST_F(TaskInfoSheetTest, ResourceRowsShowAndEditTheResourceTheyName)
