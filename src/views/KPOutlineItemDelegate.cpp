@@ -253,6 +253,8 @@ void KPOutlineItemDelegate::refusePartialValues(QLineEdit *field, const QModelIn
             return;
         }
         field->setText(field->property("ztAccepted").toString());
+        // Still the user's entry, though set back by us.
+        field->setModified(true);
         model->alert(
             platform::Bundle::main().localizedString(QStringLiteral("Invalid value")), error);
     });
@@ -309,10 +311,9 @@ void KPOutlineItemDelegate::setModelData(
         model->setData(index, text->toPlainText());
         return;
     }
-    // A date cell left as it was keeps its date: its display text may not
-    // read back.
-    if (auto *line = qobject_cast<QLineEdit *>(editor);
-        line && line->findChild<QNDateTimeField *>() && !line->isModified())
+    // A cell left as it shows keeps its value: dates, durations and work are
+    // shown rounded or in forms that do not read back.
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && !line->isModified())
         return;
     QStyledItemDelegate::setModelData(editor, model, index);
 }

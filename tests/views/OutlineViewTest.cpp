@@ -560,6 +560,58 @@ TEST_F(OutlineTest, TypedWorkIsHoursAndMinutes)
     }
 }
 
+// A task cell opened and left as it shows changes nothing, though the text
+// it shows is rounded.
+TEST_F(OutlineTest, ATaskCellLeftAsItShowsKeepsItsValue)
+{
+    controller->window.resize(900, 600);
+    controller->show();
+    node()->setTimeScaleType(6);
+    ASSERT_TRUE(model()->setValueForColumn(KPOutlineColumns::Resources, b, QStringLiteral("Ana")));
+    auto *task = qobject_cast<KPTaskNode *>(b->taskNode().get());
+    ASSERT_TRUE(task);
+    b->setDuration(3600);
+    task->setWork(QNTimeSpanTask::timeSpanTaskWithDays(0, 1, 7, 0));
+    outline->setDisabledColumns({});
+    outline->loadColumns();
+    QApplication::processEvents();
+    endUndoGroup();
+    node()->undoManager()->removeAllActions();
+    for (const int column : { KPOutlineColumns::Duration, KPOutlineColumns::Work }) {
+        SCOPED_TRACE(column);
+        const double duration = b->duration();
+        const double work = task->workDuration();
+        const std::optional<QRect> cell = outline->rowRectForBranch(b, column);
+        ASSERT_TRUE(cell);
+        QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {},
+            cell->translated(-outline->viewport()->geometry().topLeft()).center());
+        QApplication::processEvents();
+        auto *field = outline->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(field && outline->isEditing());
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(outline->isEditing());
+        endUndoGroup();
+        EXPECT_DOUBLE_EQ(b->duration(), duration);
+        EXPECT_DOUBLE_EQ(task->workDuration(), work);
+        EXPECT_FALSE(node()->undoManager()->canUndo())
+            << node()->undoManager()->undoActionName().toStdString();
+    }
+
+    // What is typed there is taken.
+    const std::optional<QRect> cell = outline->rowRectForBranch(b, KPOutlineColumns::Duration);
+    ASSERT_TRUE(cell);
+    QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {},
+        cell->translated(-outline->viewport()->geometry().topLeft()).center());
+    QApplication::processEvents();
+    auto *field = outline->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("2 days"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(b->duration(), 2 * 8 * 3600.0);
+}
+
 // A numbered title shows its number in the row, never in the editor, and an
 // edit writes the title alone.
 TEST_F(OutlineTest, TheNumberOfATitleIsShownButNeverEdited)
