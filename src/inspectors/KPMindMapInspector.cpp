@@ -483,10 +483,7 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
     }
     case NumberingSection:
         c.choice(
-            s, text(QStringLiteral("Scheme")),
-            { text(QStringLiteral("None")), QStringLiteral("1, 2, 3"), QStringLiteral("1.1, 1.2"),
-                QStringLiteral("I, II, III"), QStringLiteral("A, B, C"), QStringLiteral("a, b, c"),
-                QStringLiteral("i, ii, iii"), QStringLiteral("A.1, A.2") },
+            s, text(QStringLiteral("Scheme")), KPWindowController::numberingSchemeTitles(),
             [&a] {
                 const auto scheme = a.branchNumbering();
                 return scheme ? Mixed<qint64>(*scheme) : Mixed<qint64>::noSelection();

@@ -172,6 +172,9 @@ public:
     static QString layoutNameForTag(qint32 tag);
     // The layout's name as menus show it.
     static QString viewNameForTag(qint32 tag);
+    // The document's numbering schemes as menus and panes name them, by
+    // scheme number (0 none to 7).
+    static QStringList numberingSchemeTitles();
 
     // Selection.
     KPSelection::Ptr selection() const override;

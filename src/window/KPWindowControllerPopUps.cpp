@@ -167,17 +167,24 @@ void KPWindowController::_setupToolbarNumberingPopUp(QNToolbarItem *item)
     QMenu *menu = preparedMenu(item);
     if (!menu)
         return;
-    static const char *const schemes[] = { "No numbering scheme", "1, 1.1, 1.1.1, ...",
-        "i, i.i, i.i.i, ...", "I, I.I, I.I.I, ...", "a, a.a, a.a.a, ...", "A, A.A, A.A.A, ...",
-        "1, 1.a, 1.a.i, 1.a.i.1, ...", "I, I.A, I.A.1, I.A.1.a, I.A.1.a.1, ..." };
     int scheme = 0;
-    for (const char *title : schemes) {
-        QAction *entry = addEntry(
-            menu, localized(QString::fromLatin1(title)), "switchDocumentNumbering", scheme);
+    for (const QString &title : numberingSchemeTitles()) {
+        QAction *entry = addEntry(menu, title, "switchDocumentNumbering", scheme);
         entry->setProperty("tag", scheme++);
         entry->setCheckable(true);
     }
     KPActionRouter::shared().addMenu(menu);
+}
+
+QStringList KPWindowController::numberingSchemeTitles()
+{
+    static const char *const schemes[] = { "No numbering scheme", "1, 1.1, 1.1.1, ...",
+        "i, i.i, i.i.i, ...", "I, I.I, I.I.I, ...", "a, a.a, a.a.a, ...", "A, A.A, A.A.A, ...",
+        "1, 1.a, 1.a.i, 1.a.i.1, ...", "I, I.A, I.A.1, I.A.1.a, I.A.1.a.1, ..." };
+    QStringList titles;
+    for (const char *title : schemes)
+        titles << localized(QString::fromLatin1(title));
+    return titles;
 }
 
 void KPWindowController::_setupToolbarAIPopUp(QNToolbarItem *item)

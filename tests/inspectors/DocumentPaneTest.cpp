@@ -226,6 +226,40 @@ TEST_F(DocumentPaneTest, ControlsShowTheStoredValueAndWriteTheirs)
     EXPECT_EQ(controller->layoutContext()->documentStyle().documentGapVertical(), 30.0f);
 }
 
+// Each numbering scheme the pane offers is named by the numbers it gives a
+// main topic, its first sub-topic and that one's.
+TEST_F(DocumentPaneTest, NumberingSchemesAreNamedByTheNumbersTheyGive)
+{
+    auto deepest = windowtest::branchTitled(QStringLiteral("A1a"));
+    a1->insertBranch(deepest, -1);
+    show(0, { node() });
+    const QString documentTitle = QStringLiteral("Document");
+    ASSERT_TRUE(pane->inspectorViewForTitle(documentTitle));
+    pane->updateControls();
+    QWidget *numbering = pane->sectionWidget(documentTitle, S::NumberingSection);
+    ASSERT_TRUE(numbering);
+    auto *schemes = numbering->findChild<QComboBox *>();
+    ASSERT_TRUE(schemes);
+    ASSERT_EQ(schemes->count(), 8);
+    const auto number = [this](KPBranchNode *branch) {
+        QString text = node()->documentStyle()->documentBranchNumberForNode(branch).trimmed();
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return text;
+    };
+    for (int scheme = 1; scheme < schemes->count(); ++scheme) {
+        const QString title = schemes->itemText(scheme);
+        SCOPED_TRACE(title.toStdString());
+        schemes->setCurrentIndex(scheme);
+        Q_EMIT schemes->activated(scheme);
+        EXPECT_EQ(node()->documentNumbering(), scheme);
+        const QStringList named = title.split(QStringLiteral(", "));
+        ASSERT_GE(named.size(), 3);
+        EXPECT_EQ(named.mid(0, 3),
+            (QStringList { number(a.get()), number(a1.get()), number(deepest.get()) }));
+    }
+}
+
 // In the classic timeline the pane's scale slider spans the lengths the
 // timeline's layout allows, and moving it lengthens the axis.
 TEST_F(DocumentPaneTest, TheTimelineScaleSliderSpansTheTimelinesLengths)
