@@ -237,7 +237,9 @@ bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && isBareKeyForControl(watched, event)) {
         event->accept();
-        return true;
+        // A pop-up's list acts on the override itself (a combo box's list
+        // picks its entry there); accepted, the key never reaches the map.
+        return static_cast<QWidget *>(watched)->window()->windowType() != Qt::Popup;
     }
     if (watched == _window && event->type() == QEvent::Show && !_shownOnce) {
         _shownOnce = true;
@@ -265,8 +267,15 @@ bool KPWindowController::isBareKeyForControl(QObject *watched, QEvent *event) co
     // objects of other libraries (the web engine's own windows): nothing is
     // asked of the watched object until it is known to be the focus widget.
     QWidget *widget = QApplication::focusWidget();
-    if (!widget || static_cast<QObject *>(widget) != watched || widget == _window
-        || widget->window() != _window)
+    if (!widget || static_cast<QObject *>(widget) != watched || widget == _window)
+        return false;
+    // A control's pop-up (a combo box's list) is a window of its own, the
+    // control's: it hides on Return while the key is still looked up as a
+    // shortcut of this window.
+    QWidget *owner = widget->window();
+    while (owner->windowType() == Qt::Popup && owner->parentWidget())
+        owner = owner->parentWidget()->window();
+    if (owner != _window)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))

@@ -20,6 +20,7 @@
 #include "support/ApplicationDelegate.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -258,6 +259,34 @@ TEST_F(DocumentPaneTest, NumberingSchemesAreNamedByTheNumbersTheyGive)
         EXPECT_EQ(named.mid(0, 3),
             (QStringList { number(a.get()), number(a1.get()), number(deepest.get()) }));
     }
+}
+
+// Return picks an entry of the pane's pop-up list and does nothing else:
+// the map beside it takes Return for a new topic.
+TEST_F(DocumentPaneTest, ReturnInAPopUpListOfThePanePicksTheEntryOnly)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    show(0, { node() });
+    const QString documentTitle = QStringLiteral("Document");
+    ASSERT_TRUE(pane->inspectorViewForTitle(documentTitle));
+    QTest::qWait(200);
+    QWidget *numbering = pane->sectionWidget(documentTitle, S::NumberingSection);
+    ASSERT_TRUE(numbering);
+    auto *schemes = numbering->findChild<QComboBox *>();
+    ASSERT_TRUE(schemes && schemes->isVisible());
+    const qsizetype topics = root->branches().size();
+    schemes->setFocus(Qt::MouseFocusReason);
+    schemes->showPopup();
+    QTest::qWait(50);
+    QAbstractItemView *list = schemes->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    windowtest::pauseBetweenEdits();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(node()->documentNumbering(), 1);
+    EXPECT_EQ(root->branches().size(), topics);
+    EXPECT_EQ(node()->rootBranches().size(), 1);
 }
 
 // In the classic timeline the pane's scale slider spans the lengths the
