@@ -437,7 +437,11 @@ QWidget *KPPreferencesWindow::makeSuggestions()
         }
     });
     _addSuggestion->setMenu(addMenu);
-    _delSuggestion = new QPushButton(QIcon::fromTheme(QStringLiteral("list-remove")), QString(), page);
+    // Without an icon theme the minus says what the button does, as the
+    // plus does for adding.
+    const QIcon removeIcon = QIcon::fromTheme(QStringLiteral("list-remove"));
+    _delSuggestion = new QPushButton(
+        removeIcon, removeIcon.isNull() ? QStringLiteral("\u2212") : QString(), page);
     _delSuggestion->setObjectName(QStringLiteral("delSuggestion"));
     _delSuggestion->setToolTip(pwTr("Remove"));
     connect(_delSuggestion, &QPushButton::clicked, this, &KPPreferencesWindow::deleteSelectedSuggestion);

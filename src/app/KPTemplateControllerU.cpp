@@ -39,6 +39,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -495,6 +496,20 @@ void KPTemplateControllerU::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange)
         platform::RunLoop::main().performAtEndOfTurn(
             this, QStringLiteral("updateButtons"), [this] { updateButtons(); });
+}
+
+void KPTemplateControllerU::keyPressEvent(QKeyEvent *event)
+{
+    // A plain window has no default button of its own: Return or Enter
+    // that no control took presses the choose button, as in a dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier && _chooseButton->isVisible()
+        && _chooseButton->isEnabled()) {
+        _chooseButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void KPTemplateControllerU::closeEvent(QCloseEvent *event)

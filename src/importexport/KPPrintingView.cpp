@@ -3,6 +3,7 @@
 #include "importexport/KPPublisherDocumentView.h"
 #include "inspectors/KPPrintSettings.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPUndoPause.h"
 #include "package/KPDocument.h"
 #include "platform/RunLoop.h"
 #include "properties/PMReference.h"
@@ -109,8 +110,12 @@ void KPPrintingView::setDocumentLayout()
             document, &KPDocument::printInfoDidChange, this, &KPPrintingView::reloadPrintInfo);
     adjustCanvas();
     const auto s = style();
-    if (s->printMapScale() == 1.0f && s->printMapOffsetX() == 0.0f && s->printMapOffsetY() == 0.0f)
+    if (s->printMapScale() == 1.0f && s->printMapOffsetX() == 0.0f && s->printMapOffsetY() == 0.0f) {
+        // A map never placed on paper gets its first fit from the print
+        // layout itself: showing the print or its dialog is no edit.
+        const KPUndoPause pause(node);
         scaleToFitPages();
+    }
     Q_EMIT printInfoDidChange();
 }
 

@@ -111,6 +111,7 @@ void KPDocumentSettingsManager::beginSheetForWindowController(KPWindowController
     _categoryField->setText(_document->documentCategory());
     _keywordsField->setText(_document->documentKeywords());
     _commentsField->setPlainText(_document->documentComments());
+    _shownTexts = fieldTexts();
     for (QLineEdit *edit : { _authorField, _titleField, _subjectField, _companyField, _managerField,
              _categoryField, _keywordsField })
         edit->setReadOnly(false);
@@ -119,6 +120,13 @@ void KPDocumentSettingsManager::beginSheetForWindowController(KPWindowController
     _sheet->setParent(controller->window(), _sheet->windowFlags());
     _sheet->open();
     _authorField->setFocus();
+}
+
+QStringList KPDocumentSettingsManager::fieldTexts() const
+{
+    return { _authorField->text(), _titleField->text(), _subjectField->text(),
+        _companyField->text(), _managerField->text(), _categoryField->text(),
+        _keywordsField->text(), _commentsField->toPlainText() };
 }
 
 void KPDocumentSettingsManager::done()
@@ -140,15 +148,22 @@ void KPDocumentSettingsManager::sheetDidEnd(int code)
 {
     _sheet->hide();
     if (code == 1 && _document) {
-        _document->setUserName(_authorField->text());
-        _document->setDocumentTitle(_titleField->text());
-        _document->setDocumentSubject(_subjectField->text());
-        _document->setDocumentCompany(_companyField->text());
-        _document->setDocumentManager(_managerField->text());
-        _document->setDocumentCategory(_categoryField->text());
-        _document->setDocumentKeywords(_keywordsField->text());
-        _document->setDocumentComments(_commentsField->toPlainText());
+        // In the fields' order. A field left as it was shown is not written:
+        // OK on an untouched sheet is no edit, and an author shown from the
+        // account's name stays unset, following the account.
+        static constexpr void (KPDocumentNode::*setters[])(const QString &) {
+            &KPDocumentNode::setUserName, &KPDocumentNode::setDocumentTitle,
+            &KPDocumentNode::setDocumentSubject, &KPDocumentNode::setDocumentCompany,
+            &KPDocumentNode::setDocumentManager, &KPDocumentNode::setDocumentCategory,
+            &KPDocumentNode::setDocumentKeywords, &KPDocumentNode::setDocumentComments
+        };
+        const QStringList texts = fieldTexts();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (i >= _shownTexts.size() || texts.at(i) != _shownTexts.at(i))
+                (_document->*setters[i])(texts.at(i));
+        }
     }
+    _shownTexts.clear();
     _document = nullptr;
     setController(nullptr);
     setTracksControllerSelection(false);

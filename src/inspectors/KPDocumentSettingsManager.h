@@ -3,6 +3,7 @@
 #include "inspectors/KPInspectorController.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class KPDocumentNode;
 class QDialog;
@@ -15,8 +16,9 @@ class QPlainTextEdit;
 //
 //     KPDocumentSettingsManager::manager(controller)->beginSheetForWindowController(controller);
 //
-// OK writes the eight values back (the text a field is being edited with
-// included), which the document makes one undo step; Cancel writes nothing.
+// OK writes back the values the user changed (the text a field is being
+// edited with included), which the document makes one undo step; Cancel
+// writes nothing.
 // Main thread only.
 class KPDocumentSettingsManager : public KPInspectorController
 {
@@ -52,6 +54,7 @@ public:
 private:
     void loadSheet();
     void sheetDidEnd(int code);
+    QStringList fieldTexts() const;
 
     QPointer<QDialog> _sheet;
     QPointer<KPDocumentNode> _document;
@@ -63,4 +66,6 @@ private:
     QLineEdit *_categoryField = nullptr;
     QLineEdit *_keywordsField = nullptr;
     QPlainTextEdit *_commentsField = nullptr;
+    // What the fields showed when the sheet began.
+    QStringList _shownTexts;
 };

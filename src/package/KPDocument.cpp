@@ -556,6 +556,7 @@ void KPDocument::updateChangeCount()
 {
     ++_changeCount;
     scheduleAutosave();
+    Q_EMIT changeCountDidChange();
 }
 
 void KPDocument::scheduleAutosave()

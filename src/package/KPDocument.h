@@ -237,6 +237,9 @@ Q_SIGNALS:
     // The new node is in place, with the document's undo manager: bind again.
     void documentNodeDidChange(KPDocumentNode *newNode);
     void printInfoDidChange();
+    // A change the undo history does not hold was counted: the edited mark
+    // follows it.
+    void changeCountDidChange();
 
 private:
     void installNode(const std::shared_ptr<KPDocumentNode> &node);

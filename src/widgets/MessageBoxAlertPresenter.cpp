@@ -34,14 +34,21 @@ int MessageBoxAlertPresenter::runModal(const platform::AlertRequest &request)
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(request.informativeText);
     // Escape and the title bar's close button answer Cancel, as a click on
-    // it would.
-    const QString cancel = platform::Bundle::main().localizedString(QStringLiteral("Cancel"));
+    // it would; a question without Cancel is declined by its No.
+    const platform::Bundle &bundle = platform::Bundle::main();
+    const QString cancel = bundle.localizedString(QStringLiteral("Cancel"));
+    const QString no = bundle.localizedString(QStringLiteral("No"));
     QList<QAbstractButton *> buttons;
+    QAbstractButton *noButton = nullptr;
     for (const auto &button : request.buttons) {
         buttons << box.addButton(button.title, QMessageBox::ActionRole);
         if (button.title == cancel)
             box.setEscapeButton(buttons.constLast());
+        else if (button.title == no)
+            noButton = buttons.constLast();
     }
+    if (!box.escapeButton() && noButton)
+        box.setEscapeButton(noButton);
     if (buttons.isEmpty())
         buttons << box.addButton(QMessageBox::Ok);
     box.setDefaultButton(qobject_cast<QPushButton *>(buttons.constFirst()));

@@ -334,6 +334,8 @@ void KPWindowController::observeDocument()
     bindDocumentNode();
     _documentConnections.append(
         connect(_document, &KPDocument::willSave, this, &KPWindowController::documentWillSave));
+    _documentConnections.append(connect(
+        _document, &KPDocument::changeCountDidChange, this, [this] { validateActions(); }));
     if (platform::UndoManager *undo = _document->undoManager()) {
         auto &center = undo->notificationCenter();
         center.addObserver(this, platform::UndoManager::DidOpenUndoGroupNotification, undo,

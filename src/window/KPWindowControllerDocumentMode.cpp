@@ -69,6 +69,11 @@ bool KPWindowController::setDocumentMode(qint32 type)
             root->resetDates();
     }
     node->enableUndo();
+    // A project's scheduling starts only while undo is on, so the type set
+    // under the pause above left a new project without its project node:
+    // its settings sheet showed zeros and kept nothing until a later edit.
+    if (type == KPDocumentTimeScaleProjectManagement)
+        node->pmEngine();
     layoutDocumentViews(true);
     return true;
 }

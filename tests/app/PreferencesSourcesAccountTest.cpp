@@ -238,6 +238,12 @@ TEST_F(PreferencesSourcesTest, AddingEditingAndDeletingSources)
     // Only kinds whose editor is installed are offered.
     EXPECT_EQ(KPSuggestionSources::shared().addableTypes(), QStringList { QStringLiteral("XMLSuggestionSource") });
     EXPECT_TRUE(window.addSuggestionButton()->isEnabled());
+    // Without an icon theme the buttons still show what they do.
+    for (const QAbstractButton *button :
+        { static_cast<const QAbstractButton *>(window.addSuggestionButton()),
+            static_cast<const QAbstractButton *>(window.deleteSuggestionButton()) })
+        EXPECT_FALSE(button->icon().isNull() && button->text().isEmpty())
+            << button->objectName().toStdString();
 
     // No row selected: appended, selected, edited; a cancelled edit keeps the defaults.
     window.suggestionTableView()->clearSelection();

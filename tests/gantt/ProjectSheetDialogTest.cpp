@@ -447,3 +447,28 @@ TEST_F(ProjectSheetWindowTest, ProjectCommandsOpenTheSheetOnceInstalled)
 }
 
 } // namespace
+
+namespace {
+
+// A document the user turns into a project is one at once: the project
+// sheet opened next shows the project's start date and working hours, and
+// a value typed into it is kept.
+TEST_F(ProjectSheetWindowTest, ADocumentJustTurnedIntoAProjectShowsItsProjectSettings)
+{
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    platform::AlertPresenter::setScriptedResponder([](const platform::AlertRequest &) { return 0; });
+    const bool converted = controller->setDocumentMode(KPDocumentTimeScaleProjectManagement);
+    platform::AlertPresenter::setScriptedResponder({});
+    ASSERT_TRUE(converted);
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("showProjectSettings")));
+    auto *sheet = controller->window()->findChild<KPProjectInfoSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->dateField(false)->text().isEmpty()) << "the project's start";
+    EXPECT_GT(sheet->manager()->hoursPerDay(), 0);
+    sheet->manager()->setHoursPerDay(6);
+    EXPECT_EQ(sheet->manager()->hoursPerDay(), 6);
+    delete sheet;
+}
+
+} // namespace

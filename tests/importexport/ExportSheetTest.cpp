@@ -485,6 +485,26 @@ TEST_F(ExportSheetTest, ThePictureSheetWritesThePictureAndKeepsItsOptions)
     EXPECT_EQ(sheet.exportType(), Sheet::None);
 }
 
+// The sheet's options live in the document, so an export marks it edited:
+// the window's title shows it as the question on closing will.
+TEST_F(ExportSheetTest, AnExportShowsTheDocumentEditedInTheWindow)
+{
+    installAllWriters();
+    document.undoManager()->removeAllActions();
+    document.undoManager()->markClean();
+    controller = std::make_unique<KPWindowController>();
+    controller->setDocument(&document);
+    ASSERT_FALSE(controller->window()->isWindowModified());
+    exportSet().insert(QStringLiteral("lastView"), 5);
+    Sheet sheet;
+    sheet.beginSheetForWindowController(controller.get());
+    panels.savePath = dir.filePath(QStringLiteral("Root.png"));
+    sheet.nextButtonClick();
+    ASSERT_TRUE(QFile::exists(panels.savePath));
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_TRUE(controller->window()->isWindowModified());
+}
+
 // A picture or Word RTF file that cannot be written whole leaves the old file
 // as it was.
 // Panels never start in the process's working folder: a stored folder that

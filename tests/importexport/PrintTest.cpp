@@ -1091,3 +1091,42 @@ TEST_F(PrintTest, AGanttLayoutOverTwoPagesDrawsEachSheetsPartOnlyThere)
         EXPECT_GT(ink.width(), sheet.width() / 2) << name.toStdString();
     }
 }
+
+// A map never placed on paper is fitted to it the first time the print
+// layout is set up, by the print dialog or by the print view: neither the
+// dialog cancelled nor the view left again is an edit of the user's.
+TEST_F(PrintTest, FittingAMapToThePaperFirstIsNoEdit)
+{
+    const std::vector<std::pair<const char *, std::function<void(KPWindowController &)>>> ways {
+        { "print dialog cancelled",
+            [](KPWindowController &window) {
+                KPPrintLayoutView::setPrintPanel([](QPrinter &, QWidget *) { return false; });
+                window.performWindowCommand(QStringLiteral("printDocument"));
+                KPPrintLayoutView::setPrintPanel(nullptr);
+            } },
+        { "print view entered and left",
+            [](KPWindowController &window) {
+                window.togglePrintView(nullptr);
+                windowtest::turnRunLoop();
+                window.togglePrintView(nullptr);
+            } },
+    };
+    for (const auto &[way, show] : ways) {
+        controller = std::make_unique<KPWindowController>();
+        style()->setPrintMapScale(1.0f);
+        style()->setPrintMapOffsetX(0.0f);
+        style()->setPrintMapOffsetY(0.0f);
+        document.undoManager()->removeAllActions();
+        document.undoManager()->markClean();
+        ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+        windowtest::turnRunLoop();
+        ASSERT_FALSE(document.isDocumentEdited());
+        ASSERT_FALSE(controller->window()->isWindowModified());
+        show(*controller);
+        windowtest::turnRunLoop();
+        EXPECT_NE(style()->printMapScale(), 1.0f) << way << ": the map was fitted";
+        EXPECT_FALSE(document.undoManager()->canUndo()) << way;
+        EXPECT_FALSE(document.isDocumentEdited()) << way;
+        EXPECT_FALSE(controller->window()->isWindowModified()) << way;
+    }
+}

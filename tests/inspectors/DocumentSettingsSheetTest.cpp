@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -101,6 +103,34 @@ TEST_F(DocumentSettingsSheetTest, CancelKeepsEverythingAndOkWritesOneUndoStep)
     EXPECT_FALSE(sheet->sheet()->isVisible());
     EXPECT_EQ(stored(), typed);
 
+    windowtest::pauseBetweenEdits();
+    node()->undoManager()->undo();
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(node()->undoManager()->canUndo());
+}
+
+// OK on a sheet left as it was shown writes nothing: no undo step, and the
+// author shown from the account's name is not stored in the document.
+TEST_F(DocumentSettingsSheetTest, OkOnAnUntouchedSheetIsNoEdit)
+{
+    const QStringList before = stored();
+    controller->showDocummentSettings(nullptr);
+    QDialog *dialog = sheet->sheet();
+    ASSERT_TRUE(dialog->isVisible());
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    ASSERT_TRUE(buttons);
+    buttons->button(QDialogButtonBox::Ok)->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(node()->undoManager()->canUndo());
+
+    // With one field changed only that one is written.
+    controller->showDocummentSettings(nullptr);
+    sheet->companyField()->setText(QStringLiteral("Acme"));
+    buttons->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(node()->documentCompany(), QStringLiteral("Acme"));
+    EXPECT_TRUE(node()->stringPropertyOr("document.author", QString()).isEmpty())
+        << "the author still follows the account";
     windowtest::pauseBetweenEdits();
     node()->undoManager()->undo();
     EXPECT_EQ(stored(), before);

@@ -80,7 +80,7 @@ TEST_F(MessageBoxAlertPresenterTest, WithoutTitlesTheBoxShowsItsOwnButton)
 }
 
 // Escape, the title bar and a box lost from outside answer its Cancel
-// button, not the first button's work.
+// button, or the No of a question without one, not the first button's work.
 TEST_F(MessageBoxAlertPresenterTest, EscapeTheTitleBarAndALostBoxAnswerCancel)
 {
     const std::function<void(QMessageBox *)> ways[] {
@@ -88,17 +88,26 @@ TEST_F(MessageBoxAlertPresenterTest, EscapeTheTitleBarAndALostBoxAnswerCancel)
         [](QMessageBox *box) { box->windowHandle()->close(); },
         [](QMessageBox *box) { box->reject(); },
     };
-    for (const auto &way : ways) {
-        QTimer::singleShot(0, [&way] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            way(box);
-            // A box that refused to end is ended by the test.
-            if (box->isVisible())
-                box->done(0);
-        });
-        EXPECT_EQ(QNRunCriticalAlertPanel(QStringLiteral("Change the mode?"), QString(),
-                      QStringLiteral("OK"), QStringLiteral("Cancel")),
-            0L);
+    const std::pair<QString, QString> questions[] {
+        { QStringLiteral("OK"), QStringLiteral("Cancel") },
+        { QStringLiteral("Yes"), QStringLiteral("No") },
+    };
+    for (const auto &[yes, no] : questions) {
+        for (const auto &way : ways) {
+            bool ended = false;
+            QTimer::singleShot(0, [&way, &ended] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                way(box);
+                ended = !box->isVisible();
+                // A box that refused to end is ended by the test.
+                if (box->isVisible())
+                    box->done(0);
+            });
+            EXPECT_EQ(QNRunCriticalAlertPanel(QStringLiteral("Change the mode?"), QString(), yes, no),
+                0L)
+                << no.toStdString();
+            EXPECT_TRUE(ended) << no.toStdString();
+        }
     }
 }

@@ -48,6 +48,18 @@ void forgetStartScreen()
         delete &KPTemplateControllerU::sharedController();
 }
 
+// The start screen shown as at launch, the active window taking the keys.
+::testing::AssertionResult showInFront(KPTemplateControllerU &start)
+{
+    start.showStartupPanel();
+    if (!QTest::qWaitForWindowExposed(&start))
+        return ::testing::AssertionFailure() << "the start screen never showed";
+    start.activateWindow();
+    if (!QTest::qWaitForWindowActive(&start))
+        return ::testing::AssertionFailure() << "the start screen never became active";
+    return ::testing::AssertionSuccess();
+}
+
 template <typename Source> Source *showSource(KPTemplateControllerU &start)
 {
     const QList<KPDocumentSourceController *> sources = start.sourceControllers();
@@ -535,10 +547,7 @@ TEST_F(StartScreenTest, TheFindKeySlidesTheSearchBarInAndEscapeOut)
     KPWindowSetup::install(application);
     application.applicationWillFinishLaunching();
     KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
-    start.showStartupPanel();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&start));
-    start.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&start));
+    ASSERT_TRUE(showInFront(start));
     auto *templates = showSource<KPSourceControllerTemplates>(start);
     ASSERT_TRUE(templates && templates->gridScrollView());
     KPExtScrollView *scroll = templates->gridScrollView();
@@ -564,6 +573,27 @@ TEST_F(StartScreenTest, TheFindKeySlidesTheSearchBarInAndEscapeOut)
     EXPECT_TRUE(start.isVisible());
 }
 
+// Return presses the highlighted choose button, as in a dialog: from the
+// grid of new documents it makes the chosen kind of map.
+TEST_F(StartScreenTest, ReturnMakesTheChosenDocument)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    ASSERT_TRUE(showInFront(start));
+    ASSERT_TRUE(showSource<KPSourceControllerBase>(start));
+    ASSERT_TRUE(start.chooseButton()->isEnabled());
+    ASSERT_TRUE(start.chooseButton()->isDefault());
+
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && start.isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Return);
+    turnRunLoop();
+    EXPECT_EQ(application.documentWindows().size(), 1);
+    EXPECT_FALSE(start.isVisible());
+}
+
 TEST_F(StartScreenTest, EscapeLeavesAndTheQuitKeyQuits)
 {
     KPAppController application;
@@ -571,10 +601,7 @@ TEST_F(StartScreenTest, EscapeLeavesAndTheQuitKeyQuits)
     application.applicationWillFinishLaunching();
     ASSERT_TRUE(KPTemplateControllerU::openNewDocumentWithLayout(KPDocumentLayoutMindmap, &application));
     KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
-    start.showStartupPanel();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&start));
-    start.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&start));
+    ASSERT_TRUE(showInFront(start));
 
     // The application's quit asks about the unsaved document first; the
     // answer Cancel keeps the program running.
