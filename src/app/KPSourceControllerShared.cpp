@@ -5,6 +5,7 @@
 #include "app/KPOnlineService.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
+#include "platform/SaveFile.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -253,7 +254,8 @@ void KPSourceControllerShared::saveDownloadedFile(const QString &name, const QBy
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".ztdx");
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
+        && platform::commitSaveFile(file);
     if (!written) {
         platform::AlertRequest alert;
         alert.messageText = localized(QStringLiteral("The local copy could not be saved."));

@@ -9,6 +9,7 @@
 #include "package/KPDocumentPackage.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "platform/SaveFile.h"
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
 #include "widgets/KPQuickViewController.h"
@@ -203,7 +204,8 @@ bool writeFile(KPDocumentNode &document, const QString &path, int format, QStrin
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()
+        || !platform::commitSaveFile(file)) {
         *failureReason = file.errorString();
         return false;
     }

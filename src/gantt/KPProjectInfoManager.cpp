@@ -8,6 +8,7 @@
 #include "model/KPDocumentNode.h"
 #include "package/KPZTXMLDocumentImporter.h"
 #include "package/KPZentalyExporter.h"
+#include "platform/SaveFile.h"
 #include "platform/XMLDocument.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPCalendarNode.h"
@@ -629,7 +630,7 @@ bool KPProjectInfoManager::writeFile(const QString &path, const QByteArray &data
 {
     QSaveFile file(path);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly)
-        || file.write(data) != data.size() || !file.commit())
+        || file.write(data) != data.size() || !platform::commitSaveFile(file))
         return refuse(file.errorString());
     return true;
 }

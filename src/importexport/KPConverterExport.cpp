@@ -12,6 +12,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "platform/SaveFile.h"
 #include "window/KPExportPanels.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowController.h"
@@ -118,7 +119,8 @@ namespace converterexportdetail {
                 if (datas.contains(path)) {
                     QSaveFile file(target);
                     if (!file.open(QIODevice::WriteOnly)
-                        || file.write(datas.value(path).toByteArray()) < 0 || !file.commit())
+                        || file.write(datas.value(path).toByteArray()) < 0
+                        || !platform::commitSaveFile(file))
                         return QStringLiteral("Failed to write file %1").arg(path);
                 } else if (QFileInfo(path).isFile()) {
                     QFile::remove(target);
@@ -143,7 +145,7 @@ namespace converterexportdetail {
         const QByteArray bytes = source.readAll();
         QSaveFile target(to);
         return !bytes.isEmpty() && target.open(QIODevice::WriteOnly)
-            && target.write(bytes) == bytes.size() && target.commit();
+            && target.write(bytes) == bytes.size() && platform::commitSaveFile(target);
     }
 
     bool hasCatalogAttachments(KPDocumentNode &node)
@@ -285,7 +287,7 @@ QString packTemplateFolder(const QString &folderName, const QString &fileName, c
     QSaveFile out(path);
     const QByteArray zip = archive.getZipData();
     if (zip.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(zip) != zip.size()
-        || !out.commit())
+        || !platform::commitSaveFile(out))
         return {};
     return path;
 }

@@ -14,6 +14,7 @@
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/RichTextRTF.h"
+#include "platform/SaveFile.h"
 #include "window/KPWindowController.h"
 
 #include <QBuffer>
@@ -488,7 +489,8 @@ bool KPRTFExport::writeToPath(const platform::AttributedString &text, const QStr
     if (outputFormat != OutputRTFD) {
         QSaveFile file(path);
         const QByteArray rtf = WordRTFConverter::wordRTFWithDocumentAttributes(text);
-        if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size()
+            || !platform::commitSaveFile(file)) {
             return writeFailed(outError);
         }
         return true;

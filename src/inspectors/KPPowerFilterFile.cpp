@@ -3,6 +3,7 @@
 #include "model/KPFilterNode.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "platform/SaveFile.h"
 #include "platform/XMLDocument.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ bool KPPowerFilterFile::writeFile(KPFilterNode &filter, const QString &path, QSt
     const QByteArray data = dataForFilter(filter);
     QSaveFile file(path);
     const bool written = !data.isEmpty() && file.open(QIODevice::WriteOnly)
-        && file.write(data) == data.size() && file.commit();
+        && file.write(data) == data.size() && platform::commitSaveFile(file);
     if (!written && error)
         *error = data.isEmpty() ? QStringLiteral("The filter has nothing to write.")
                                 : file.errorString();

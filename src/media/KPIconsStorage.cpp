@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/RunLoop.h"
+#include "platform/SaveFile.h"
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
@@ -258,7 +259,7 @@ void KPIconsStorage::writeEntityStrings(const QMap<QString, QString> &entities) 
     QByteArray bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char *>(table.utf16()), table.size() * 2);
     file.write(bytes);
-    file.commit();
+    platform::commitSaveFile(file);
 }
 
 KPIconsStorage::GroupPtr KPIconsStorage::groupFromMap(const QVariantMap &map)

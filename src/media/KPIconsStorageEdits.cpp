@@ -3,6 +3,7 @@
 #include "foundation/graphics/NSImageICO.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,7 +237,7 @@ void KPIconsStorage::flushCustomStorage()
             QSaveFile picture(folder.filePath(file));
             if (!picture.open(QIODevice::WriteOnly)
                 || picture.write(NSImageICO::ICORepresentation(entry->image)) < 0
-                || !picture.commit())
+                || !platform::commitSaveFile(picture))
                 qWarning().noquote() << QStringLiteral("icon %1 was not written").arg(file);
             entry->file = file;
             entry->mode.clear();

@@ -5,6 +5,7 @@
 #include "model/KPWarning.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
+#include "platform/SaveFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
@@ -36,7 +37,8 @@ QObject *objectOf(const KPWarning &warning)
 bool writeAtomically(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
+        && platform::commitSaveFile(file);
 }
 
 } // namespace warningsolvingdetail

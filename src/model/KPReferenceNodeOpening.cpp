@@ -1,12 +1,13 @@
 #include "model/KPReferenceNode.h"
 
-#include "foundation/system/KPStringPathExtension.h"
 #include "foundation/QNAlertPanel.h"
 #include "foundation/graphics/NSImageEx.h"
+#include "foundation/system/KPStringPathExtension.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceHost.h"
 #include "platform/Bundle.h"
 #include "platform/RunLoop.h"
+#include "platform/SaveFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -90,7 +91,8 @@ void openFile(const QString &path)
 bool writePrivateCopy(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()
+        || !platform::commitSaveFile(file))
         return false;
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -5,6 +5,7 @@
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNodeDetail.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,7 +225,8 @@ void KPReferenceNode::unpackResource()
             const QString path = QDir(folder).filePath(name);
             QSaveFile file(path);
             if (file.open(QIODevice::WriteOnly)
-                && file.write(host->internalResourceForName(name)) >= 0 && file.commit()) {
+                && file.write(host->internalResourceForName(name)) >= 0
+                && platform::commitSaveFile(file)) {
                 setTargetRef(QStringLiteral("file:") + path);
                 host->removeInternalResourceForName(name);
             }

@@ -2,6 +2,7 @@
 
 #include "model/KPNode.h"
 #include "model/KPWarning.h"
+#include "platform/SaveFile.h"
 
 #include <functional>
 
@@ -75,7 +76,9 @@ std::pair<QString, bool> placeFile(const QString &folder, const QString &name, c
         return {};
     const QString path = QDir(folder).filePath(freeName(folder, name));
     QSaveFile file(path);
-    return { path, file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit() };
+    return { path,
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+            && platform::commitSaveFile(file) };
 }
 } // namespace
 

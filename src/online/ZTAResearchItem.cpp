@@ -3,6 +3,7 @@
 #include "bibliography/KPBibliographySourceNode.h"
 #include "online/ZTAServer.h"
 #include "platform/RichTextRTF.h"
+#include "platform/SaveFile.h"
 #include "views/KPDropTool.h"
 
 #include <QDir>
@@ -250,7 +251,8 @@ QStringList ZTAResearchItem::noteFilesSaved()
             continue;
         const QString path = QDir(folder).filePath(uniqueFileName(folder, name));
         QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size()
+            || !platform::commitSaveFile(out))
             continue;
         paths.append(path);
     }

@@ -14,6 +14,7 @@
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/SaveFile.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -104,9 +105,11 @@ namespace documentdetail {
                 return failWrite(QStringLiteral("the file cannot be written"));
             return failWrite(QStringLiteral("the folder “%1” cannot be written").arg(folder));
         }
-        if (file.write(bytes) != bytes.size())
+        // A small package waits in the file's buffer, so a full disk shows
+        // only at the flush.
+        if (file.write(bytes) != bytes.size() || !file.flush())
             return failWrite(QStringLiteral("not all data could be written"));
-        if (!file.commit())
+        if (!platform::commitSaveFile(file))
             return failWrite(QStringLiteral("the file could not be replaced"));
         return true;
     }

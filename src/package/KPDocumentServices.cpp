@@ -12,6 +12,7 @@
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SaveFile.h"
 #include "platform/UndoManager.h"
 #include "styles/ZTStyleDocument.h"
 
@@ -31,7 +32,8 @@ namespace servicesdetail {
     bool writeFile(const QString &path, const QByteArray &data)
     {
         QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+        return file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
+            && platform::commitSaveFile(file);
     }
 
     bool isWritableFolder(const QString &folder)

@@ -2,6 +2,7 @@
 
 #include "core/XMLInputPolicy.h"
 #include "platform/Error.h"
+#include "platform/SaveFile.h"
 #include "platform/StringsTable.h"
 
 #include <QDateTime>
@@ -598,7 +599,8 @@ bool PropertyList::writeFile(
     if (bytes.isEmpty())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !platform::commitSaveFile(file)) {
         setError(outError, errorDomain(), FileError,
             QStringLiteral("The file “%1” could not be written.").arg(path), file.errorString());
         return false;

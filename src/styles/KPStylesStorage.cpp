@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
+#include "platform/SaveFile.h"
 #include "platform/UserDefaults.h"
 #include "properties/PMDefinition.h"
 
@@ -308,7 +309,7 @@ QImage KPStylesStorage::iconForItem(KPStyleItem &item) const
         QSaveFile png(QFileInfo(item.filePath).path() + QLatin1Char('/')
             + QFileInfo(item.filePath).completeBaseName() + QStringLiteral(".png"));
         if (png.open(QIODevice::WriteOnly) && thumbnail.save(&png, "PNG"))
-            png.commit();
+            platform::commitSaveFile(png);
     }
     item.icon = thumbnail.isNull() ? stylesstorage::defaultPicture() : thumbnail;
     return item.icon;

@@ -6,6 +6,7 @@
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
+#include "platform/SaveFile.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 #include "properties/PMContext.h"
@@ -261,7 +262,8 @@ bool ZTStyleDocument::saveToURL(
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml->XMLData()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml->XMLData()) < 0
+        || !platform::commitSaveFile(file)) {
         if (outError)
             *outError = ztstyledocument::failure(
                 QStringLiteral("The style could not be saved at path %1: %2")

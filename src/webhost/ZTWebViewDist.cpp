@@ -4,6 +4,7 @@
 #include "app/KPServiceAddresses.h"
 #include "foundation/QNLogger.h"
 #include "platform/RunLoop.h"
+#include "platform/SaveFile.h"
 #include "platform/UserDefaults.h"
 #include "webhost/ZTDistributionKey.h"
 
@@ -102,7 +103,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && platform::commitSaveFile(file);
 }
 
 struct Copies

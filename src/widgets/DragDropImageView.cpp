@@ -2,6 +2,7 @@
 
 #include "foundation/system/ClipboardFilePaths.h"
 #include "platform/Bundle.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QDrag>
@@ -149,7 +150,7 @@ QStringList DragDropImageView::namesOfPromisedFilesDroppedAtDestination(const QS
         const QByteArray suffix = QFileInfo(name).suffix().toLower().toLatin1();
         const bool known = !suffix.isEmpty() && _image.save(&file, suffix.constData());
         if (known || _image.save(&file, "PNG"))
-            file.commit();
+            platform::commitSaveFile(file);
     }
     return { name };
 }

@@ -5,6 +5,7 @@
 #include "package/KPZentalyExporter.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "platform/SaveFile.h"
 #include "platform/XMLDocument.h"
 #include "window/KPExportPanels.h"
 
@@ -42,7 +43,7 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *reason)
         file.cancelWriting();
         return fail(reason, error);
     }
-    if (!file.commit())
+    if (!platform::commitSaveFile(file))
         return fail(reason, file.errorString());
     return true;
 }

@@ -7,6 +7,7 @@
 #include "package/KPDocument.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/Bundle.h"
+#include "platform/SaveFile.h"
 #include "window/KPMapPreview.h"
 #include "window/KPShareViewController.h"
 #include "window/KPWindowController.h"
@@ -37,7 +38,8 @@ namespace sharemanagerdetail {
     bool writeFile(const QString &path, const QByteArray &data)
     {
         QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+        return file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
+            && platform::commitSaveFile(file);
     }
 
     bool eMail(const KPShareItems &items, QWidget *, QString *error)

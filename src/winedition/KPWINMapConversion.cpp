@@ -1,17 +1,18 @@
 #include "winedition/KPWINMapConversion.h"
 
 #include "dates/QNDateTimeWindowsStdTimeCreation.h"
+#include "foundation/system/KPStringPathExtension.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
-#include "foundation/system/KPStringPathExtension.h"
 #include "model/KPReferenceNode.h"
 #include "model/KPWarning.h"
 #include "platform/AttributedString.h"
 #include "platform/Error.h"
 #include "platform/RichTextRTF.h"
+#include "platform/SaveFile.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
@@ -174,7 +175,8 @@ struct Converter
             candidate = QStringLiteral("%1_%2%3").arg(base).arg(n, 3, 10, QLatin1Char('0'))
                             .arg(suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
         QSaveFile file(folder.filePath(candidate));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+            || !platform::commitSaveFile(file)) {
             branch.warning(QStringLiteral("The file \"%1\" stored in the Windows map could not be written.").arg(name), {});
             return {};
         }

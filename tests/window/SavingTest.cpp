@@ -20,11 +20,16 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace windowtest;
 
@@ -50,39 +55,58 @@ QImage savedPreview(const QString &path)
     return image;
 }
 
-// Saving makes the document unedited: the title loses its mark and quitting
-// asks nothing; an edit after the save marks it again, and undoing back to
-// what was saved clears the mark.
-TEST(Saving, ASavedDocumentIsUneditedUntilTheNextEdit)
+// A new map's window. Save As writes plan.ztdx in a folder of the test's
+// own; alerts are recorded and answered Cancel.
+class SavingWindow : public ::testing::Test
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
-    KPWindowServicesScope services;
-    services->chooseSavePath = [&](KPDocument *, QWidget *) { return path; };
-    QStringList asked;
-    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
-        asked << request.messageText;
-        return 1; // Cancel
-    });
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        services->chooseSavePath = [this](KPDocument *, QWidget *) { return path; };
+        platform::AlertPresenter::setScriptedResponder(
+            [this](const platform::AlertRequest &request) {
+                asked << request.messageText;
+                return 1; // Cancel
+            });
+        KPWindowSetup::install(application);
+        application.newFromTemplate(nullptr);
+        ASSERT_EQ(application.documentWindows().size(), 1);
+        window = qobject_cast<QMainWindow *>(application.documentWindows().first());
+        controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+        ASSERT_TRUE(controller);
+        document = controller->document();
+        central = document->documentNode()->rootBranches().first().get();
+    }
 
-    KPAppController application;
-    KPWindowSetup::install(application);
-    application.newFromTemplate(nullptr);
-    ASSERT_EQ(application.documentWindows().size(), 1);
-    auto *window = qobject_cast<QMainWindow *>(application.documentWindows().first());
-    auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
-    ASSERT_TRUE(controller);
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    KPDocument *document = controller->document();
-    KPBranchNode *central = document->documentNode()->rootBranches().first().get();
-    const auto trigger = [controller](const char *name) {
+    void TearDown() override { platform::AlertPresenter::setScriptedResponder({}); }
+
+    void trigger(const char *name)
+    {
         QAction *action = controller->actionNamed(QString::fromLatin1(name));
         ASSERT_TRUE(action) << name;
         action->trigger();
         turnRunLoop();
-    };
+    }
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
+    KPWindowServicesScope services;
+    QStringList asked;
+    KPAppController application;
+    QMainWindow *window = nullptr;
+    KPWindowController *controller = nullptr;
+    KPDocument *document = nullptr;
+    KPBranchNode *central = nullptr;
+};
+
+// Saving makes the document unedited: the title loses its mark and quitting
+// asks nothing; an edit after the save marks it again, and undoing back to
+// what was saved clears the mark.
+TEST_F(SavingWindow, ASavedDocumentIsUneditedUntilTheNextEdit)
+{
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_FALSE(shownTitle(window).endsWith(QLatin1Char('*')));
 
@@ -117,8 +141,59 @@ TEST(Saving, ASavedDocumentIsUneditedUntilTheNextEdit)
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_TRUE(application.applicationShouldTerminate());
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+}
 
-    platform::AlertPresenter::setScriptedResponder({});
+// A disk that takes only part of the package (full, or past the user's file
+// size limit) fails the save: the old file stays as it was, the window still
+// shows the edit, and the user is told why.
+TEST_F(SavingWindow, ASaveTheDiskCannotHoldKeepsTheOldFileAndTheEdits)
+{
+    QStringList told;
+    central->setTitle(QStringLiteral("Plan"));
+    pauseBetweenEdits();
+    trigger("saveDocumentAs");
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+
+    central->setTitle(QStringLiteral("Plan B"));
+    pauseBetweenEdits();
+    {
+        // The package is far larger than the limit, yet small enough to wait
+        // in the file's buffer until the file is committed.
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 256;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const auto restore = qScopeGuard([&] {
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldSignal);
+        });
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told << box->windowTitle() + QLatin1Char(' ') + box->text();
+                box->accept();
+            }
+        });
+        answer.start(10);
+        trigger("saveDocument");
+    }
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before) << "the old file is whole";
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(shownTitle(window), QStringLiteral("plan*"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("plan.ztdx"))) << told.first().toStdString();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+
+    trigger("saveDocument");
+    EXPECT_FALSE(document->isDocumentEdited()) << "with room again the save goes through";
 }
 
 } // namespace

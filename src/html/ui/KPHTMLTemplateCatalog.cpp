@@ -7,6 +7,7 @@
 #include "package/KPPersistentObjectManager.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
+#include "platform/SaveFile.h"
 #include "platform/XMLDocument.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,8 @@ QImage thumbnail(const QString &path)
 bool writeAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && platform::commitSaveFile(file);
 }
 
 } // namespace
@@ -106,7 +108,7 @@ void drawThumbnail(const QString &tdfPath)
     if (out.open(QIODevice::WriteOnly)
         && image.scaled(KPHTMLTemplateCatalog::kThumbnailSize * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                .save(&out, "JPG"))
-        out.commit();
+        platform::commitSaveFile(out);
 }
 
 } // namespace
@@ -334,7 +336,7 @@ bool KPHTMLTemplateCatalog::saveUserTemplate(const QString &name, const KPHTMLTe
     if (!thumbnailImage.isNull()) {
         QSaveFile file(base + QStringLiteral("_tn.jpg"));
         if (file.open(QIODevice::WriteOnly) && thumbnailImage.save(&file, "JPG"))
-            file.commit();
+            platform::commitSaveFile(file);
     }
     return true;
 }
