@@ -14,6 +14,7 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPProfileManager.h"
+#include "foundation/KPErrors.h"
 #include "foundation/QNAlertPanel.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
@@ -25,6 +26,7 @@
 #include "model/KPTextNode.h"
 #include "model/KPUndoPause.h"
 #include "package/KPDocument.h"
+#include "package/KPDocumentController.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
@@ -44,6 +46,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -824,6 +827,16 @@ void KPWindowController::saveDocumentAs(QObject *)
         = choose ? choose(_document, _window) : KPAppController::askForSavePath(_document, _window);
     if (path.isEmpty())
         return;
+    // Two windows on one file would each save over the other's work unseen.
+    const KPDocument *open
+        = KPAppController::sharedController().documentController().documentForFileName(path);
+    if (open && open != _document) {
+        reportSaveFailure(KPErrors::errorWithFailureReason(
+            tr("“%1” is open in another window. Close that window first, or save under another "
+               "name.")
+                .arg(QFileInfo(path).fileName())));
+        return;
+    }
     platform::Error error;
     if (!_document->saveAs(path, &error)) {
         reportSaveFailure(error);

@@ -56,7 +56,8 @@ QImage savedPreview(const QString &path)
 }
 
 // A new map's window. Save As writes plan.ztdx in a folder of the test's
-// own; alerts are recorded and answered Cancel.
+// own; alerts are recorded and answered Cancel, message boxes recorded and
+// closed.
 class SavingWindow : public ::testing::Test
 {
 protected:
@@ -69,6 +70,13 @@ protected:
                 asked << request.messageText;
                 return 1; // Cancel
             });
+        QObject::connect(&closeMessageBoxes, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told << box->windowTitle() + QLatin1Char(' ') + box->text();
+                box->accept();
+            }
+        });
+        closeMessageBoxes.start(10);
         KPWindowSetup::install(application);
         application.newFromTemplate(nullptr);
         ASSERT_EQ(application.documentWindows().size(), 1);
@@ -81,9 +89,10 @@ protected:
 
     void TearDown() override { platform::AlertPresenter::setScriptedResponder({}); }
 
-    void trigger(const char *name)
+    // Commands go to the active window.
+    void trigger(const char *name, KPWindowController *on = nullptr)
     {
-        QAction *action = controller->actionNamed(QString::fromLatin1(name));
+        QAction *action = (on ? on : controller)->actionNamed(QString::fromLatin1(name));
         ASSERT_TRUE(action) << name;
         action->trigger();
         turnRunLoop();
@@ -93,6 +102,8 @@ protected:
     const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
     KPWindowServicesScope services;
     QStringList asked;
+    QStringList told;
+    QTimer closeMessageBoxes;
     KPAppController application;
     QMainWindow *window = nullptr;
     KPWindowController *controller = nullptr;
@@ -148,7 +159,6 @@ TEST_F(SavingWindow, ASavedDocumentIsUneditedUntilTheNextEdit)
 // shows the edit, and the user is told why.
 TEST_F(SavingWindow, ASaveTheDiskCannotHoldKeepsTheOldFileAndTheEdits)
 {
-    QStringList told;
     central->setTitle(QStringLiteral("Plan"));
     pauseBetweenEdits();
     trigger("saveDocumentAs");
@@ -174,14 +184,6 @@ TEST_F(SavingWindow, ASaveTheDiskCannotHoldKeepsTheOldFileAndTheEdits)
             setrlimit(RLIMIT_FSIZE, &old);
             std::signal(SIGXFSZ, oldSignal);
         });
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                told << box->windowTitle() + QLatin1Char(' ') + box->text();
-                box->accept();
-            }
-        });
-        answer.start(10);
         trigger("saveDocument");
     }
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -194,6 +196,45 @@ TEST_F(SavingWindow, ASaveTheDiskCannotHoldKeepsTheOldFileAndTheEdits)
 
     trigger("saveDocument");
     EXPECT_FALSE(document->isDocumentEdited()) << "with room again the save goes through";
+}
+
+// Save As onto the file another window holds is refused: each window would
+// otherwise save over the other's work unseen.
+TEST_F(SavingWindow, SaveAsOntoAFileOpenInAnotherWindowLeavesBothAlone)
+{
+    central->setTitle(QStringLiteral("Plan"));
+    pauseBetweenEdits();
+    trigger("saveDocumentAs");
+    ASSERT_EQ(document->fileName(), path);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+
+    application.newFromTemplate(nullptr);
+    ASSERT_EQ(application.documentWindows().size(), 2);
+    auto *other = qobject_cast<KPWindowController *>(
+        KPActionRouter::windowDelegate(application.documentWindows().last()));
+    ASSERT_TRUE(other && other != controller);
+    other->document()->documentNode()->rootBranches().first()->setTitle(QStringLiteral("Other"));
+    pauseBetweenEdits();
+    QApplication::setActiveWindow(other->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other->window()));
+    trigger("saveDocumentAs", other);
+
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("plan.ztdx"))) << told.first().toStdString();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+    EXPECT_TRUE(other->document()->fileName().isEmpty());
+    EXPECT_TRUE(other->document()->isDocumentEdited());
+    EXPECT_EQ(document->fileName(), path);
+
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    trigger("saveDocumentAs");
+    EXPECT_EQ(told.size(), 1) << "the window that holds the file saves as before";
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
