@@ -229,7 +229,8 @@ void exportThroughPackage(KPDocumentNode &node, const QString &targetPath, const
                             QFileInfo(targetPath).completeBaseName(), QStringLiteral("map"))
                   + QStringLiteral(".ztdx"));
     QFile file(packagePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size()
+        || !file.flush()) {
         // A missing package makes the conversion fail; nothing more to say here.
         file.remove();
     }

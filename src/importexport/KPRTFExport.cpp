@@ -523,14 +523,16 @@ bool KPRTFExport::writeToPath(const platform::AttributedString &text, const QStr
             picture.fileName = name;
             attributes.insert(AttributedString::Attachment, QVariant::fromValue(picture));
             QFile file(QDir(staging.path()).filePath(name));
+            // Flushed here: a full disk shows only when the buffer goes out.
             written = written && file.open(QIODevice::WriteOnly)
-                && file.write(picture.contents) == picture.contents.size();
+                && file.write(picture.contents) == picture.contents.size() && file.flush();
         }
         named.append(text.string().mid(run.location, run.length), attributes);
     }
     QFile rtf(QDir(staging.path()).filePath(QStringLiteral("TXT.rtf")));
     const QByteArray rtfData = rtfdTextFromAttributedString(named);
-    written = written && rtf.open(QIODevice::WriteOnly) && rtf.write(rtfData) == rtfData.size();
+    written = written && rtf.open(QIODevice::WriteOnly) && rtf.write(rtfData) == rtfData.size()
+        && rtf.flush();
     rtf.close();
     if (!written) {
         return writeFailed(outError);

@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 #include "platform/RichTextRTF.h"
 #include "window/KPWindowController.h"
+#include "support/DiskRoom.h"
 #include "window/WindowTestSupport.h"
 
 #include <QBuffer>
@@ -240,6 +241,18 @@ TEST(RTFExport, WrittenFilesReadBack)
     EXPECT_TRUE(txtData.contains(group)) << txtData.toStdString();
     EXPECT_TRUE(platform::RichTextRTF::attributedStringFromRTF(txtData).string().contains(
         QStringLiteral("1.1 Sub")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList { QStringLiteral("out.rtf"), QStringLiteral("out.rtfd") }));
+
+    // A disk without room for the new package leaves the old one whole.
+    {
+        const testsupport::DiskRoom disk(64);
+        ASSERT_TRUE(disk.limited());
+        EXPECT_FALSE(KPRTFExport::writeToPath(text, package, KPRTFExport::OutputRTFD, &error));
+    }
+    QFile kept(QDir(package).filePath(QStringLiteral("TXT.rtf")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), txtData);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         (QStringList { QStringLiteral("out.rtf"), QStringLiteral("out.rtfd") }));
 

@@ -1,15 +1,12 @@
 #include "platform/SaveFile.h"
 
+#include "support/DiskRoom.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -20,21 +17,12 @@ QByteArray contents(const QString &path)
 }
 
 // Writes bytes over path through a QSaveFile while no file may grow past
-// limit bytes, as on a disk with that little room left.
-bool commitWithRoomFor(const QString &path, const QByteArray &bytes, rlim_t limit)
+// room bytes.
+bool commitWithRoomFor(const QString &path, const QByteArray &bytes, rlim_t room)
 {
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit room = old;
-    room.rlim_cur = std::min(limit, old.rlim_max);
-    setrlimit(RLIMIT_FSIZE, &room);
-    const auto restore = qScopeGuard([&] {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldSignal);
-    });
+    const testsupport::DiskRoom disk(room);
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+    return disk.limited() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
         && platform::commitSaveFile(file);
 }
 

@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "support/DiskRoom.h"
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
@@ -22,14 +23,10 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace windowtest;
 
@@ -172,18 +169,10 @@ TEST_F(SavingWindow, ASaveTheDiskCannotHoldKeepsTheOldFileAndTheEdits)
     central->setTitle(QStringLiteral("Plan B"));
     pauseBetweenEdits();
     {
-        // The package is far larger than the limit, yet small enough to wait
+        // The package is far larger than the room, yet small enough to wait
         // in the file's buffer until the file is committed.
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 256;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const auto restore = qScopeGuard([&] {
-            setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, oldSignal);
-        });
+        const testsupport::DiskRoom disk(256);
+        ASSERT_TRUE(disk.limited());
         trigger("saveDocument");
     }
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
