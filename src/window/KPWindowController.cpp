@@ -828,8 +828,9 @@ void KPWindowController::saveDocumentAs(QObject *)
     if (path.isEmpty())
         return;
     // Two windows on one file would each save over the other's work unseen.
-    const KPDocument *open
-        = KPAppController::sharedController().documentController().documentForFileName(path);
+    // The controller that holds this document knows every other one open.
+    const auto *documents = qobject_cast<KPDocumentController *>(_document->parent());
+    const KPDocument *open = documents ? documents->documentForFileName(path) : nullptr;
     if (open && open != _document) {
         reportSaveFailure(KPErrors::errorWithFailureReason(
             tr("“%1” is open in another window. Close that window first, or save under another "
