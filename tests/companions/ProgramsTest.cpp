@@ -211,6 +211,15 @@ TEST(Thumbnailer, ReplacesAnEarlierOutputWhole)
     expectThumbnail(output, QSize(64, 32), "replaced");
     // Only the output remains: no temporary file is left beside it.
     EXPECT_EQ(runChild({ "/bin/ls", folder.path }).output, "Plan.ztdx\nout.png\n");
+
+    // A disk that takes no byte more (a file size limit whose signal is
+    // ignored, so writes fail as on a full disk) keeps the earlier output.
+    writeFile(output, std::string(100000, 'x'));
+    EXPECT_EQ(runChild({ "/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"", thumbnailer,
+                  "-s", "64", input, output })
+                  .exitCode,
+        4);
+    EXPECT_EQ(readFile(output), std::string(100000, 'x'));
 }
 
 TEST(Extractor, PrintsJSONThatPythonReadsForEveryFixture)

@@ -76,7 +76,9 @@ namespace {
     }
 
     // Written to a temporary file beside output and renamed over it, so an
-    // interrupted run leaves no truncated picture in the cache.
+    // interrupted run leaves no truncated picture in the cache. The flush
+    // comes first: QSaveFile's commit renames the file over the output even
+    // when its own last flush fails, as on a full disk.
     template <typename Write>
     int writeAtomically(const QString &output, Write write)
     {
@@ -84,7 +86,7 @@ namespace {
         if (!file.open(QIODevice::WriteOnly))
             return fail(OutputNotWritable,
                 QStringLiteral("cannot write \"%1\": %2").arg(output, file.errorString()));
-        if (!write(file) || !file.commit()) {
+        if (!write(file) || !file.flush() || !file.commit()) {
             file.cancelWriting();
             return fail(OutputNotWritable,
                 QStringLiteral("cannot write \"%1\": %2").arg(output, file.errorString()));
