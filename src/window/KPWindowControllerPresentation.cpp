@@ -25,6 +25,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 namespace windowpresentationdetail {
 
@@ -45,6 +46,10 @@ public:
         window->installEventFilter(this);
         if (window->size() == size)
             restore();
+        // A window manager that gives the window another size leaves the
+        // map where the user will move it; a later resize to the old size
+        // must not pull it back.
+        QTimer::singleShot(giveUpMilliseconds, this, &QObject::deleteLater);
     }
 
 protected:
@@ -65,6 +70,7 @@ private:
         deleteLater();
     }
 
+    static constexpr int giveUpMilliseconds = 2000;
     QPointer<KPMindMapView> _view;
     QPointF _center;
     QSize _size;
