@@ -15,7 +15,6 @@
 #include "package/KPDocument.h"
 #include "platform/AlertPresenter.h"
 #include "properties/PMDefinition.h"
-#include "views/KPDropTool.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
@@ -129,10 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         platform::AlertPresenter::setScriptedResponder(
             [](const platform::AlertRequest &) { return 0; });
         ZTAServer::server().setNetwork(new LocalNetwork);
-        KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
-            auto item = ZTAResearchItem::itemWithMimeData(mime);
-            return item ? item->dropContents() : nullptr;
-        });
+        // The program's own reader, so a note is read here as it is dropped there.
+        ZTAResearchItem::installDropReader();
         return true;
     }();
     (void)ready;
