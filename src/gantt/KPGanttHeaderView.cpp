@@ -13,6 +13,11 @@ KPGanttHeaderView::KPGanttHeaderView(KPGanttView *ganttView)
     setAutoFillBackground(false);
 }
 
+bool KPGanttHeaderView::neededForPrinting() const
+{
+    return _ganttView && _ganttView->neededForPrinting();
+}
+
 void KPGanttHeaderView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);

@@ -13,6 +13,9 @@ class KPGanttHeaderView : public QWidget
 public:
     explicit KPGanttHeaderView(KPGanttView *ganttView);
     KPGanttView *ganttView() const { return _ganttView; }
+    // The chart's flag: while the print layout renders the chart, the
+    // header draws every interval of its frame, not only those exposed.
+    bool neededForPrinting() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

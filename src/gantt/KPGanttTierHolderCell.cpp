@@ -202,7 +202,10 @@ void KPGanttTierHolderCell::drawWithFrame(
     if (_tierList.empty())
         return;
     for (size_t k = 0; k < _tierList.size(); ++k) {
-        const QRectF tierFrame(0, _yOffset + double(k) * _nTierHeight, frame.width(), _nTierHeight);
+        // The header draws the part of the axis it shows: a frame scrolled
+        // sideways starts at its own x, not at the chart's start.
+        const QRectF tierFrame(
+            frame.x(), _yOffset + double(k) * _nTierHeight, frame.width(), _nTierHeight);
         _tierList[k]->drawWithFrame(painter, tierFrame, exposed.intersected(tierFrame), printing);
     }
     painter->setPen(QPen(_gridColor, 1));

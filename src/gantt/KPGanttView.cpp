@@ -490,6 +490,10 @@ void KPGanttView::applyProperties()
         if (header != _headerHeight) {
             _headerHeight = header;
             setViewportMargins(0, int(_headerHeight), 0, 0);
+            // A new header height starts the chart, and the table that
+            // follows it, from the top-left again.
+            horizontalScrollBar()->setValue(0);
+            verticalScrollBar()->setValue(0);
         }
     }
 }
@@ -684,7 +688,8 @@ void KPGanttView::drawHeader(QPainter *painter, const QRectF &bounds, const QRec
     const double dx = horizontalScrollBar()->value();
     painter->save();
     painter->translate(-dx, 0);
-    _tierHolder.drawWithFrame(painter, bounds.translated(dx, 0), exposed.translated(dx, 0));
+    _tierHolder.drawWithFrame(painter, bounds.translated(dx, 0), exposed.translated(dx, 0),
+        _headerView->neededForPrinting());
     painter->restore();
 }
 

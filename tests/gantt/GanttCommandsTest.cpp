@@ -3,11 +3,13 @@
 #include "GanttWindowChartTest.h"
 
 #include "app/KPActionRouter.h"
+#include "gantt/KPGanttHeaderView.h"
 #include "model/KPDocumentLayout.h"
 #include "platform/UndoManager.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/PMDocumentStyle.h"
+#include "styles/PMOutlineStyle.h"
 #include "styles/PMTaskStyle.h"
 #include "window/WindowTestSupport.h"
 
@@ -139,6 +141,87 @@ TEST_F(GanttCommandsTest, GoingToTodayAfterTheProjectEndAsksForTodayAndScrollsTo
     EXPECT_FALSE(chart->requestedTime().has_value());
     const double x = chart->tierHolder()->positionForTime(today);
     EXPECT_EQ(bar->value(), std::min(int(std::lround(x - 30)), bar->maximum()));
+}
+
+// The header shows, at any scroll position, the part of the scale above the
+// rows shown: the printed chart's header at the same place.
+TEST_F(GanttCommandsTest, TheHeaderShowsTheScaleAboveTheRowsWhereverTheChartScrolls)
+{
+    KPGanttHeaderView *header = chart->headerView();
+    ASSERT_NE(header, nullptr);
+    QScrollBar *bar = chart->horizontalScrollBar();
+    const auto check = [&](const char *where) {
+        SCOPED_TRACE(where);
+        windowtest::turnRunLoop();
+        const QImage shown = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage printed = chart->renderImage()
+                                   .copy(bar->value(), 0, shown.width(), shown.height())
+                                   .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, printed) << "scrolled to " << bar->value() << " of " << bar->maximum();
+    };
+    check("at the start");
+    // Wider than the rows reach, the chart reloads once to draw the scale
+    // across the new width.
+    const QSize narrow = chart->size();
+    const int reloads = chart->reloadCount();
+    chart->resize(int(chart->canvasBounds().width()) + 300, narrow.height());
+    windowtest::turnRunLoop();
+    EXPECT_EQ(chart->reloadCount(), reloads + 1);
+    check("widened past the rows");
+    chart->resize(narrow);
+    windowtest::turnRunLoop();
+
+    ASSERT_GT(bar->maximum(), 2 * chart->viewport()->width());
+    bar->setValue(bar->maximum() / 2);
+    check("half way");
+    // Today lies years after the project: the chart widens to it and shows
+    // its right end.
+    run("gotoToday");
+    ASSERT_EQ(bar->value(), bar->maximum());
+    check("at today");
+}
+
+// Back from another layout the chart goes to the selected task, far to the
+// right: the header shows the scale above it at once.
+TEST_F(GanttCommandsTest, TheHeaderShowsItsScaleAgainAfterTheOutline)
+{
+    select({ b.get() });
+    for (const qint32 away : { qint32(KPDocumentLayoutOutline), qint32(KPDocumentLayoutMindmap) }) {
+        SCOPED_TRACE(away);
+        controller->setDocumentLayout(away);
+        windowtest::turnRunLoop();
+        controller->setDocumentLayout(KPDocumentLayoutGantt);
+        windowtest::turnRunLoop();
+        ASSERT_EQ(controller->documentView()->findChild<KPGanttView *>(), chart);
+        ASSERT_GT(chart->horizontalScrollBar()->value(), chart->viewport()->width());
+        KPGanttHeaderView *header = chart->headerView();
+        EXPECT_EQ(header->width(), chart->viewport()->width());
+        const QImage shown = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage printed = chart->renderImage()
+                                   .copy(chart->horizontalScrollBar()->value(), 0, shown.width(),
+                                       shown.height())
+                                   .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, printed);
+    }
+}
+
+// A larger outline font gives table and chart a taller header: the chart
+// starts again from its top-left corner.
+TEST_F(GanttCommandsTest, ATallerHeaderScrollsTheChartBackToItsOrigin)
+{
+    chart->resize(500, 60);
+    windowtest::turnRunLoop();
+    chart->horizontalScrollBar()->setValue(200);
+    chart->verticalScrollBar()->setValue(20);
+    ASSERT_EQ(chart->verticalScrollBar()->value(), 20);
+    const auto outline = PMStyle::styleWithStyle<PMOutlineStyle>(node()->style());
+    ASSERT_TRUE(outline);
+    outline->setOutlineFontSize(18);
+    windowtest::turnRunLoop();
+    EXPECT_EQ(chart->headerHeight(), 34);
+    EXPECT_EQ(chart->headerView()->height(), 34);
+    EXPECT_EQ(chart->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(chart->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(GanttCommandsTest, GoingToTheSelectedTaskBringsItsBarToTheLeftEdge)

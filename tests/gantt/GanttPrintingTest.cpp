@@ -2,6 +2,8 @@
 // bar whatever the window shows, page by page.
 #include "GanttWindowChartTest.h"
 
+#include "gantt/KPGanttHeaderView.h"
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -52,8 +54,21 @@ TEST_F(GanttPrintingTest, PagesPutTogetherAreTheWholeChartWithBarsOutOfView)
 
 TEST_F(GanttPrintingTest, ClearingTheFlagLetsGoOfTheDocumentOnlyOutsideAWindow)
 {
+    // Printed, the header draws its intervals across its frame, whatever
+    // was exposed; on screen, with nothing exposed, only its separator line.
+    const auto header = [this] {
+        QImage image(chart->viewport()->width(), int(chart->headerHeight()),
+            QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        chart->drawHeader(&painter, image.rect(), QRectF());
+        return image;
+    };
+    const QImage unexposed = header();
     chart->setNeededForPrinting(true);
     EXPECT_TRUE(chart->neededForPrinting());
+    EXPECT_TRUE(chart->headerView()->neededForPrinting());
+    EXPECT_NE(header(), unexposed);
     chart->setNeededForPrinting(false);
     EXPECT_EQ(chart->documentNode(), node());
 
