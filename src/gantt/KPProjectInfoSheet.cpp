@@ -13,6 +13,7 @@
 #include "scheduling/nodes/KPWorkingTimeNode.h"
 #include "widgets/KPTimeScaleController.h"
 #include "widgets/QNDateTimeField.h"
+#include "widgets/QNPopUpButtonCell.h"
 #include "window/KPExportPanels.h"
 
 #include <QApplication>
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -41,30 +41,6 @@
 namespace {
 
 constexpr int projectSheetProjectScale = 6;
-
-// The type column edits through a pop-up of the two resource types.
-class ProjectSheetTypeDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget *createEditor(
-        QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *box = new QComboBox(parent);
-        box->addItems({ QObject::tr("Material"), QObject::tr("Work") });
-        return box;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        static_cast<QComboBox *>(editor)->setCurrentIndex(index.data(Qt::EditRole).toInt());
-    }
-    void setModelData(
-        QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentIndex(), Qt::EditRole);
-    }
-};
 
 QString projectSheetScaleName(int scale)
 {
@@ -293,7 +269,8 @@ void KPProjectInfoSheet::buildResourcesPanel(QWidget *panel, bool full)
     const int type = int(KPProjectResourceTable::columnIdentifiers(_resources->kind())
                              .indexOf(QStringLiteral("TYPE")));
     if (type >= 0)
-        _resourceView->setItemDelegateForColumn(type, new ProjectSheetTypeDelegate(_resourceView));
+        _resourceView->setItemDelegateForColumn(type,
+            new QNPopUpButtonCell({ tr("Material"), tr("Work") }, _resourceView));
     layout->addWidget(_resourceView);
     auto *row = new QHBoxLayout;
     row->addWidget(addButton(panel, tr("Add"), AddResource));

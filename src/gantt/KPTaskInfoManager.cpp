@@ -2,6 +2,7 @@
 
 #include "dates/QNDateTimeFormatter.h"
 #include "dates/QNDateTimeKPTaskHelper.h"
+#include "gantt/KPComboBoxCell.h"
 #include "gantt/KPTaskPredecessorTable.h"
 #include "gantt/KPTaskResourceTable.h"
 #include "inspectors/KPInspectorController.h"
@@ -14,8 +15,11 @@
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMTaskStyle.h"
+#include "widgets/KPTableView.h"
 #include "widgets/QNDateTimeField.h"
+#include "widgets/QNPopUpButtonCell.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,9 +56,9 @@ KPTaskNode *taskInfoTaskOf(KPBranchNode *branch)
     return qobject_cast<KPTaskNode *>(branch->taskNode().get());
 }
 
-QTableView *taskInfoMakeTable(QWidget *parent)
+KPTableView *taskInfoMakeTable(QWidget *parent)
 {
-    auto *view = new QTableView(parent);
+    auto *view = new KPTableView(parent);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setStretchLastSection(true);
@@ -134,8 +138,19 @@ void KPTaskInfoManager::buildPanel()
     predecessors->setObjectName(Predecessors);
     auto *preLayout = new QVBoxLayout(predecessors);
     _predecessors = new KPTaskPredecessorTable(this);
-    _predecessorView = taskInfoMakeTable(predecessors);
+    KPTableView *predecessorView = taskInfoMakeTable(predecessors);
+    _predecessorView = predecessorView;
     _predecessorView->setModel(_predecessors);
+    // Delete or Backspace on a selected link removes it, as Remove does.
+    predecessorView->setDeleteTarget(this, "deleteRelation");
+    // A link's type is chosen from the four, by name.
+    QStringList linkTypes;
+    for (int type = KPTaskRelationNode::FinishToFinish; type <= KPTaskRelationNode::StartToStart;
+         ++type)
+        linkTypes << KPTaskRelationNode::stringFromLinkType(type, false);
+    _predecessorView->setItemDelegateForColumn(
+        int(KPTaskPredecessorTable::columnIdentifiers().indexOf(QStringLiteral("TYPE"))),
+        new QNPopUpButtonCell(linkTypes, _predecessorView));
     _addPredecessor = new QComboBox(predecessors);
     auto *deleteLink = new QPushButton(tr("Remove"), predecessors);
     auto *preButtons = new QHBoxLayout;
@@ -146,16 +161,26 @@ void KPTaskInfoManager::buildPanel()
     _tabs->addTab(predecessors, tr("Predecessors"));
     connect(
         _addPredecessor, &QComboBox::activated, this, &KPTaskInfoManager::addPredecessorFromMenu);
-    connect(deleteLink, &QPushButton::clicked, this, &KPTaskInfoManager::deleteRelation);
+    connect(deleteLink, &QPushButton::clicked, this, [this] { deleteRelation(); });
 
     auto *resources = new QWidget(_tabs);
     resources->setObjectName(Resources);
     auto *resLayout = new QVBoxLayout(resources);
     _resourceView = taskInfoMakeTable(resources);
+    // The add row's name offers the document's other resources.
+    _resourceView->setItemDelegateForColumn(0, new KPComboBoxCell(_resourceView));
+    auto *add = new QPushButton(tr("Add Resource"), resources);
+    add->setObjectName(QStringLiteral("addResource"));
     auto *remove = new QPushButton(tr("Remove Resource"), resources);
+    remove->setObjectName(QStringLiteral("removeResource"));
+    auto *resButtons = new QHBoxLayout;
+    resButtons->addStretch(1);
+    resButtons->addWidget(add);
+    resButtons->addWidget(remove);
     resLayout->addWidget(_resourceView);
-    resLayout->addWidget(remove, 0, Qt::AlignRight);
+    resLayout->addLayout(resButtons);
     _tabs->addTab(resources, tr("Resources"));
+    connect(add, &QPushButton::clicked, this, &KPTaskInfoManager::addResource);
     connect(remove, &QPushButton::clicked, this, &KPTaskInfoManager::removeResource);
 
     _message = new QLabel(this);
@@ -582,11 +607,21 @@ void KPTaskInfoManager::addPredecessorFromMenu(int index)
     updateControls();
 }
 
-void KPTaskInfoManager::deleteRelation()
+void KPTaskInfoManager::deleteRelation(QObject *)
 {
     if (!_predecessors->removeRelationsAtRows(taskInfoSelectedRows(_predecessorView)))
         QApplication::beep();
     updateControls();
+}
+
+void KPTaskInfoManager::addResource()
+{
+    // Editing starts in the add row's name, as a click there would.
+    const QModelIndex name = _resources->index(_resources->addRow(), 0);
+    if (!(_resources->flags(name) & Qt::ItemIsEditable))
+        return;
+    _resourceView->setCurrentIndex(name);
+    _resourceView->edit(name);
 }
 
 void KPTaskInfoManager::removeResource()

@@ -62,6 +62,13 @@ public:
     KPTaskPredecessorTable *predecessorTable() const { return _predecessors; }
     KPTaskResourceTable *resourceTable() const { return _resources; }
     QTableView *predecessorView() const { return _predecessorView; }
+    QTableView *resourceView() const { return _resourceView; }
+
+    // The predecessors table's delete action: removes the selected links;
+    // a beep with none selected or with the add row among them.
+    Q_INVOKABLE void deleteRelation(QObject *sender = nullptr);
+    // Starts typing a name into the resource table's add row.
+    void addResource();
 
     // Typed values, as the fields send them. A date that does not read, or
     // lies outside the years the scheduler handles, is refused with a message
@@ -118,7 +125,6 @@ private:
     void setTaskDate(DateField field, const std::optional<QNDateTime> &date);
     void showMessage(const QString &text);
     void addPredecessorFromMenu(int index);
-    void deleteRelation();
     void removeResource();
     std::optional<QNDateTime> branchDate(KPBranchNode *branch, DateField field) const;
     std::optional<QNDateTime> firstDate(DateField field) const;

@@ -12,8 +12,10 @@
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "widgets/QNDateTimeField.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
@@ -87,6 +89,18 @@ protected:
         auto *node = qobject_cast<KPTaskResourceNode *>(document->addTaskResourceForName(name));
         node->setType(type);
         return node;
+    }
+
+    // The sheet at a section over one branch, shown on a shown window.
+    KPTaskInfoManager *shownSheet(QWidget &window, const QString &section, KPBranchNode *branch)
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        auto *sheet = new KPTaskInfoManager(&window);
+        sheet->setSection(section);
+        sheet->beginSheet(document.get(), { branch });
+        return QTest::qWaitForWindowExposed(sheet) ? sheet : nullptr;
     }
 
     QString dateText(const QNDateTime &date)
@@ -372,6 +386,102 @@ TEST_F(TaskInfoSheetTest, PredecessorRowsCandidatesAndOpeningAtALink)
     const auto selected = sheet->predecessorView()->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().row(), 0);
+    sheet->close();
+}
+
+// In the shown sheet a link's type is picked by name from a pop-up, and
+// Delete removes the selected link but not the add row.
+TEST_F(TaskInfoSheetTest, ALinksTypeIsPickedByNameAndDeleteRemovesTheLink)
+{
+    link(t[0], t[1]);
+    schedule();
+    settle();
+    undo.removeAllActions();
+    QWidget window;
+    KPTaskInfoManager *sheet = shownSheet(window, KPTaskInfoManager::Predecessors, branches[1].get());
+    ASSERT_NE(sheet, nullptr);
+    QTableView *view = sheet->predecessorView();
+    KPTaskPredecessorTable *table = sheet->predecessorTable();
+    ASSERT_EQ(table->rowCount(), 2);
+
+    const QModelIndex type = table->index(0, 2);
+    view->setCurrentIndex(type);
+    view->edit(type);
+    auto *popUp = view->findChild<QComboBox *>();
+    ASSERT_NE(popUp, nullptr) << "the type is edited as a number";
+    EXPECT_EQ(popUp->count(), 4);
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("Finish To Start"));
+    EXPECT_EQ(popUp->itemText(3), QStringLiteral("Start To Start"));
+    popUp->setCurrentIndex(3);
+    Q_EMIT popUp->activated(3);
+    settle();
+    EXPECT_EQ(table->relations().first()->linkType(), KPTaskRelationNode::StartToStart);
+    EXPECT_EQ(type.data().toString(), QStringLiteral("Start To Start"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->findChild<QComboBox *>(), nullptr) << "the pop-up closes once chosen";
+    expectOneUndoStep([&] {
+        EXPECT_EQ(t[1]->relations().front()->linkType(), KPTaskRelationNode::FinishToStart);
+    });
+
+    // Delete with the add row selected removes nothing; on the link's row
+    // it removes the link.
+    const auto press = [&](int row) {
+        view->selectionModel()->select(
+            table->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Delete);
+        settle();
+    };
+    press(table->addRow());
+    EXPECT_EQ(t[1]->relations().size(), 1u);
+    press(0);
+    EXPECT_TRUE(t[1]->relations().empty());
+    EXPECT_EQ(table->rowCount(), 1);
+    sheet->close();
+}
+
+// The add row's name offers the document's resources the branch lacks: one
+// chosen there is assigned, none is made; with none left it takes a typed
+// name, which makes the resource.
+TEST_F(TaskInfoSheetTest, TheAddRowOffersTheOtherResourcesByName)
+{
+    KPTaskResourceNode *painter = resource(QStringLiteral("Painter"), KPTaskResourceNode::TypeWork);
+    resource(QStringLiteral("Mason"), KPTaskResourceNode::TypeWork);
+    branches[0]->addReferenceForTaskResource(painter);
+    QWidget window;
+    KPTaskInfoManager *sheet = shownSheet(window, KPTaskInfoManager::Resources, branches[0].get());
+    ASSERT_NE(sheet, nullptr);
+    QTableView *view = sheet->resourceView();
+    KPTaskResourceTable *table = sheet->resourceTable();
+
+    // The sheet's Add Resource starts editing the add row's name.
+    auto *add = sheet->findChild<QPushButton *>(QStringLiteral("addResource"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    auto *names = view->findChild<QComboBox *>(QStringLiteral("resourceNames"));
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(view->currentIndex(), table->index(table->addRow(), 0));
+    ASSERT_EQ(names->count(), 1);
+    EXPECT_EQ(names->itemText(0), QStringLiteral("Mason"));
+    const qint64 before = document->countOfTaskResources();
+    names->setCurrentIndex(0);
+    Q_EMIT names->activated(0);
+    settle();
+    EXPECT_EQ(document->countOfTaskResources(), before);
+    ASSERT_EQ(table->resources().size(), 2);
+    EXPECT_EQ(table->index(1, 0).data().toString(), QStringLiteral("Mason"));
+
+    // Every resource assigned: the add row is a plain text cell.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    add->click();
+    EXPECT_EQ(view->findChild<QComboBox *>(QStringLiteral("resourceNames")), nullptr);
+    auto *typed = view->findChild<QLineEdit *>();
+    ASSERT_NE(typed, nullptr);
+    QTest::keyClicks(typed, QStringLiteral("Roofer"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(document->countOfTaskResources(), before + 1);
+    EXPECT_EQ(table->index(2, 0).data().toString(), QStringLiteral("Roofer"));
     sheet->close();
 }
 
