@@ -11,6 +11,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
+#include "scheduling/KPOnlineAccount.h"
 #include "scheduling/formatters/FormatterException.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPProjectNode.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -263,11 +265,27 @@ void KPTaskInfoManager::buildTaskSection(QWidget *general)
             _controls.onRefresh([this, box] { box->setEnabled(box->isEnabled() && activeEffortDriven()); });
     }
 
+    // Online syncing is the account's: without its task system the switch
+    // shows off and cannot be changed.
+    QCheckBox *online = _controls.check(
+        task, tr("Sync as online task"), [this] { return activeOnlineTasks(); },
+        [this](bool on) {
+            if (activeOnlineTasks().isMultiple())
+                setActiveOnlineTasks(on);
+            else
+                toggleOnlineTasks();
+        });
+    online->setObjectName(QStringLiteral("onlineTask"));
+    _controls.onRefresh(
+        [online] { online->setEnabled(online->isEnabled() && enableTaskSystem()); });
+
     const auto dated = [this, task](DateField field, const QString &title,
                            bool (KPTaskInfoManager::*get)() const,
                            void (KPTaskInfoManager::*set)(bool)) {
         auto *row = new QHBoxLayout;
         auto *box = new QCheckBox(title, task);
+        box->setObjectName(field == Deadline ? QStringLiteral("deadlineBox")
+                                             : QStringLiteral("constraintDateBox"));
         row->addWidget(box);
         row->addWidget(addDateField(task, field), 1);
         task->form()->addRow(row);
@@ -282,7 +300,7 @@ void KPTaskInfoManager::buildTaskSection(QWidget *general)
         });
     };
     dated(Deadline, tr("Deadline:"), &KPTaskInfoManager::isDeadline,
-        &KPTaskInfoManager::setIsDeadline);
+        &KPTaskInfoManager::deadlineAction);
     _controls.textChoice(
         task, tr("Constraint:"),
         [this] {
@@ -776,6 +794,41 @@ void KPTaskInfoManager::setIsDeadline(bool on)
     }
     for (KPTaskNode *task : std::as_const(_tasks))
         task->setDeadline(deadline);
+    updateControls();
+}
+
+void KPTaskInfoManager::deadlineAction(bool on)
+{
+    const std::optional<QNDateTime> today
+        = on ? QNDateTime::dateWithSystemDate(QDateTime::currentDateTime()) : std::nullopt;
+    for (KPTaskNode *task : std::as_const(_tasks))
+        task->setDeadline(today);
+    updateControls();
+}
+
+bool KPTaskInfoManager::enableTaskSystem()
+{
+    const KPOnlineAccount *account = KPOnlineAccount::info();
+    return account && account->enableTaskSystem();
+}
+
+Mixed<bool> KPTaskInfoManager::activeOnlineTasks() const
+{
+    return KPInspectorController::mixedAttribute<bool>(
+        _tasks, [](KPTaskNode *task) { return task->isOnlineTask(); });
+}
+
+void KPTaskInfoManager::setActiveOnlineTasks(bool online)
+{
+    for (KPTaskNode *task : std::as_const(_tasks))
+        task->setOnlineTask(online);
+    updateControls();
+}
+
+void KPTaskInfoManager::toggleOnlineTasks()
+{
+    for (KPTaskNode *task : std::as_const(_tasks))
+        task->setOnlineTask(!task->isOnlineTask());
     updateControls();
 }
 

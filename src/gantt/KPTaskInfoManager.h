@@ -107,6 +107,18 @@ public:
     bool isDeadline() const;
     // On: every task's deadline becomes the first task's finish day.
     void setIsDeadline(bool on);
+    // The Deadline box: on gives every task today's date as deadline, off
+    // takes every deadline away.
+    void deadlineAction(bool on);
+    // Whether the signed-in account syncs tasks online; without it the
+    // online switch is off and cannot be changed.
+    static bool enableTaskSystem();
+    // The tasks' online switch: no selection without tasks, mixed when they
+    // differ; setting it sets every task's.
+    Mixed<bool> activeOnlineTasks() const;
+    void setActiveOnlineTasks(bool online);
+    // Flips each task's online switch, each from its own state.
+    void toggleOnlineTasks();
     int constraintType() const;
     // Types 0 and 1 drop the constraint date; the others keep a valid one,
     // else take the first branch's begin date.

@@ -5,6 +5,7 @@
 #include "dates/QNDateTimeFormatter.h"
 #include "platform/AlertPresenter.h"
 #include "scheduling/EngineTestSupport.h"
+#include "scheduling/KPOnlineAccount.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
@@ -12,6 +13,7 @@
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "widgets/QNDateTimeField.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -532,17 +534,76 @@ TEST_F(TaskInfoSheetTest, GeneralTaskValuesEditEverySelectedTaskAsOneUndoStep)
     undo.removeAllActions();
     schedule();
 
-    // The deadline switch gives both the first task's finish day.
+    // The deadline key gives both the first task's finish day; the Deadline
+    // box ticked gives both today.
     sheet->setIsDeadline(true);
     ASSERT_TRUE(t[2]->deadline());
     EXPECT_EQ(*t[2]->deadline(), at(2024, 3, 4, 0));
     expectOneUndoStep([&] { EXPECT_FALSE(t[2]->deadline()); });
+    sheet->updateControls();
+    auto *deadline = sheet->findChild<QCheckBox *>(QStringLiteral("deadlineBox"));
+    ASSERT_NE(deadline, nullptr);
+    ASSERT_FALSE(deadline->isChecked());
+    deadline->click();
+    const QDate today = QDate::currentDate();
+    for (KPTaskNode *task : { t[1], t[2] }) {
+        ASSERT_TRUE(task->deadline());
+        EXPECT_EQ(QDate(int(task->deadline()->year()), int(task->deadline()->month()),
+                      int(task->deadline()->day())),
+            today);
+    }
+    EXPECT_TRUE(deadline->isChecked());
+    deadline->click();
+    EXPECT_FALSE(t[1]->deadline());
+    EXPECT_FALSE(t[2]->deadline());
 
     sheet->setTaskFlag(KPTaskInfoManager::Estimated, true);
     EXPECT_TRUE(sheet->taskFlag(KPTaskInfoManager::Estimated).value());
     t[2]->setEstimated(false);
     EXPECT_TRUE(sheet->taskFlag(KPTaskInfoManager::Estimated).isMultiple());
     sheet->close();
+}
+
+// The online switch follows the account's task system: off and fixed
+// without it; with it, a click turns mixed tasks all on, and then flips them.
+TEST_F(TaskInfoSheetTest, TheOnlineSwitchNeedsTheAccountsTaskSystem)
+{
+    class TaskSystemAccount : public KPOnlineAccount
+    {
+    public:
+        bool enableTaskSystem() const override { return true; }
+        QString userName() const override { return QStringLiteral("Ann"); }
+        QString userEmail() const override { return QStringLiteral("ann@example.org"); }
+    } account;
+    QWidget window;
+    for (const bool signedIn : { false, true }) {
+        SCOPED_TRACE(signedIn);
+        KPOnlineAccount::install(signedIn ? &account : nullptr);
+        if (signedIn)
+            t[1]->setOnlineTask(true);
+        auto *sheet = new KPTaskInfoManager(&window);
+        sheet->beginSheet(document.get(), { branches[1].get(), branches[2].get() });
+        auto *online = sheet->findChild<QCheckBox *>(QStringLiteral("onlineTask"));
+        ASSERT_NE(online, nullptr);
+        EXPECT_EQ(KPTaskInfoManager::enableTaskSystem(), signedIn);
+        EXPECT_EQ(online->isEnabled(), signedIn);
+        if (signedIn) {
+            EXPECT_EQ(online->checkState(), Qt::PartiallyChecked);
+            online->click();
+            EXPECT_TRUE(t[1]->isOnlineTask());
+            EXPECT_TRUE(t[2]->isOnlineTask());
+            EXPECT_EQ(online->checkState(), Qt::Checked);
+            t[2]->setOnlineTask(false);
+            sheet->toggleOnlineTasks();
+            EXPECT_FALSE(t[1]->isOnlineTask());
+            EXPECT_TRUE(t[2]->isOnlineTask());
+        } else {
+            EXPECT_EQ(online->checkState(), Qt::Unchecked);
+            EXPECT_FALSE(sheet->activeOnlineTasks().value());
+        }
+        sheet->close();
+    }
+    KPOnlineAccount::install(nullptr);
 }
 
 TEST_F(TaskInfoSheetTest, TaskDatesOutsideTheSchedulersYearsChangeNoTask)
