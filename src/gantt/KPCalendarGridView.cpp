@@ -46,7 +46,7 @@ void KPCalendarGridView::paintEvent(QPaintEvent *)
     const QList<int> weekdays = _picker->selectedWeekdays();
     const QList<QNDateTime> dates = _picker->selectedDates();
     const QDate today = QDate::currentDate();
-    const QColor exception(Qt::red);
+    const QColor exception = _picker->exceptionColor();
     const auto mark = [&](const QRect &cell) {
         painter.fillRect(QRect(cell.left() + 2, cell.bottom() - 2, cell.width() - 4, 2), exception);
     };
@@ -65,7 +65,6 @@ void KPCalendarGridView::paintEvent(QPaintEvent *)
         if (calendar && !_picker->isDefaultWeekDay(column))
             mark(cell);
     }
-    painter.setFont(font());
     for (int week = 0; week < KPCalendarPicker::weeks; ++week) {
         for (int column = 0; column < calendarGridColumns; ++column) {
             const QRect cell = cellRect(week + 1, column).adjusted(0, 0, -1, -1);
@@ -76,15 +75,17 @@ void KPCalendarGridView::paintEvent(QPaintEvent *)
             const bool isToday = shownMonth && date.year() == today.year()
                 && date.month() == today.month() && date.day() == today.day();
             if (calendar && !calendar->isWorkingDay(date))
-                painter.fillRect(cell, QColor(0xd8, 0xd8, 0xd8));
+                painter.fillRect(cell, _picker->noWorkColor());
             if (selected)
                 painter.fillRect(cell, colors.highlight());
-            if (isToday)
-                painter.fillRect(cell.adjusted(4, 3, -4, -3), QColor::fromRgbF(0, 0.52f, 0.95f));
-            painter.setPen(selected || isToday ? colors.highlightedText().color()
-                    : shownMonth               ? colors.text().color()
-                                               : Qt::gray);
-            painter.drawText(cell.adjusted(0, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter,
+            const KPCalendarTextAttributes &text = isToday ? _picker->todayTextAttributes()
+                : shownMonth                               ? _picker->textAttributes()
+                                                           : _picker->altTextAttributes();
+            if (text.background.isValid())
+                painter.fillRect(cell.adjusted(4, 3, -4, -3), text.background);
+            painter.setFont(text.font);
+            painter.setPen(selected && !isToday ? colors.highlightedText().color() : text.foreground);
+            painter.drawText(cell.adjusted(0, 0, -5, 0), int(text.alignment | Qt::AlignVCenter),
                 QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')));
             if (calendar && (!_picker->isDefaultWeekDay(column) || !_picker->isDefaultDay(date)))
                 mark(cell);

@@ -5,6 +5,9 @@
 #include "scheduling/nodes/KPWeekDayNode.h"
 #include "scheduling/nodes/KPWorkingTimeNode.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace {
 
 constexpr qint64 calendarPickerFirstYear = 1984;
@@ -35,7 +38,101 @@ KPCalendarPicker::KPCalendarPicker(QObject *parent)
 {
 }
 
-KPCalendarPicker::~KPCalendarPicker() = default;
+KPCalendarPicker::~KPCalendarPicker()
+{
+    stopObserving(_workCalendar);
+    stopObserving(_workBase);
+    stopObserving(_defaultCalendar.get());
+}
+
+void KPCalendarPicker::observe(KPCalendarNode *calendar)
+{
+    if (calendar)
+        calendar->addObserver(this);
+}
+
+void KPCalendarPicker::stopObserving(KPCalendarNode *calendar)
+{
+    if (calendar)
+        calendar->removeObserver(this);
+}
+
+void KPCalendarPicker::notifiedOfCalendarNodeChange(KPNode *, const QString &)
+{
+    // A new base calendar is watched from now on instead of the old one.
+    KPCalendarNode *base = _workCalendar ? _workCalendar->baseCalendar() : nullptr;
+    if (base != _workBase) {
+        stopObserving(_workBase);
+        _workBase = base;
+        observe(_workBase);
+    }
+    Q_EMIT changed();
+}
+
+void KPCalendarPicker::notifiedOfProjectNodeChange(KPNode *, const QString &key)
+{
+    if (key == QLatin1String("defaultDays"))
+        Q_EMIT changed();
+}
+
+void KPCalendarPicker::setNoWorkColor(const QColor &color)
+{
+    _noWorkColor = color;
+}
+
+void KPCalendarPicker::setExceptionColor(const QColor &color)
+{
+    _exceptionColor = color;
+}
+
+void KPCalendarPicker::setTodayColor(const QColor &color)
+{
+    _todayColor = color;
+    _todayTextAttributes.reset();
+}
+
+QColor KPCalendarPicker::textColor() const
+{
+    return _textColor.isValid() ? _textColor : QGuiApplication::palette().color(QPalette::Text);
+}
+
+void KPCalendarPicker::setTextColor(const QColor &color)
+{
+    _textColor = color;
+    _textAttributes.reset();
+}
+
+namespace {
+
+KPCalendarTextAttributes calendarPickerAttributes(QColor foreground, QColor background = {})
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(12);
+    return KPCalendarTextAttributes { font, foreground, background, Qt::AlignRight };
+}
+
+} // namespace
+
+const KPCalendarTextAttributes &KPCalendarPicker::textAttributes()
+{
+    if (!_textAttributes)
+        _textAttributes = calendarPickerAttributes(textColor());
+    return *_textAttributes;
+}
+
+const KPCalendarTextAttributes &KPCalendarPicker::todayTextAttributes()
+{
+    if (!_todayTextAttributes)
+        _todayTextAttributes = calendarPickerAttributes(Qt::white, _todayColor);
+    return *_todayTextAttributes;
+}
+
+const KPCalendarTextAttributes &KPCalendarPicker::altTextAttributes()
+{
+    if (!_altTextAttributes)
+        _altTextAttributes = calendarPickerAttributes(Qt::gray);
+    return *_altTextAttributes;
+}
 
 void KPCalendarPicker::setCurrentDate(const QNDateTime &date)
 {
@@ -61,7 +158,12 @@ void KPCalendarPicker::setWorkCalendar(KPCalendarNode *calendar)
 {
     if (calendar == _workCalendar)
         return;
+    stopObserving(_workCalendar);
+    stopObserving(_workBase);
     _workCalendar = calendar;
+    _workBase = calendar ? calendar->baseCalendar() : nullptr;
+    observe(_workCalendar);
+    observe(_workBase);
     clean();
     Q_EMIT changed();
 }
@@ -70,7 +172,9 @@ void KPCalendarPicker::setDefaultCalendar(const std::shared_ptr<KPCalendarNode> 
 {
     if (calendar == _defaultCalendar)
         return;
+    stopObserving(_defaultCalendar.get());
     _defaultCalendar = calendar;
+    observe(_defaultCalendar.get());
     clean();
     Q_EMIT changed();
 }

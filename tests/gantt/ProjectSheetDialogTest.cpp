@@ -11,6 +11,8 @@
 #include "scheduling/EngineTestSupport.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPWeekDayNode.h"
+#include "scheduling/nodes/KPWorkingTimeNode.h"
 #include "widgets/KPTimeScaleController.h"
 #include "widgets/QNDateTimeField.h"
 #include "window/KPExportPanels.h"
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -129,6 +132,42 @@ TEST_F(ProjectSheetDialogTest, GridClicksAndPeriodFieldsEditTheCalendarAndTheSch
     const auto before = sheet->manager()->selectedPeriods();
     type(sheet->periodField(2), QStringLiteral("lunch"));
     EXPECT_EQ(sheet->manager()->selectedPeriods(), before);
+}
+
+// The grid draws in the picker's colours and is redrawn when the calendar
+// shown changes by any way (an undo, the engine), not only by the sheet.
+TEST_F(ProjectSheetDialogTest, TheGridDrawsInItsColoursAndFollowsTheCalendarShown)
+{
+    open(KPProjectInfoManager::calendars);
+    KPCalendarPicker *picker = sheet->manager()->picker();
+    picker->setCurrentDate(at(2024, 3, 1));
+    KPCalendarGridView *grid = sheet->calendarGrid();
+    // Saturday 9 March, in the second week row, is not a working day.
+    const auto saturday = [&] {
+        return grid->grab().toImage().pixelColor(grid->cellRect(2, 5).topLeft() + QPoint(1, 1));
+    };
+    EXPECT_EQ(saturday(), picker->noWorkColor());
+    picker->setNoWorkColor(QColor(200, 40, 40));
+    EXPECT_EQ(saturday(), QColor(200, 40, 40));
+
+    // A new text or today colour gives the day numbers new attributes.
+    picker->setTextColor(QColor(20, 120, 20));
+    EXPECT_EQ(picker->textAttributes().foreground, QColor(20, 120, 20));
+    picker->setTodayColor(QColor(90, 0, 90));
+    EXPECT_EQ(picker->todayTextAttributes().background, QColor(90, 0, 90));
+    EXPECT_EQ(picker->currentDay(), 1);
+
+    QSignalSpy redrawn(picker, &KPCalendarPicker::changed);
+    auto saturdayWork = std::make_shared<KPWeekDayNode>();
+    saturdayWork->setDayType(5);
+    saturdayWork->setWorkingTimes({ KPWorkingTimeNode::workingTimeWithStart(
+        QNDateTime::dateTimeWithBaseSeconds(9 * 3600),
+        QNDateTime::dateTimeWithBaseSeconds(12 * 3600)) });
+    ASSERT_TRUE(project->setDefaultDay(saturdayWork));
+    EXPECT_EQ(redrawn.count(), 1) << "the project's week days";
+    EXPECT_NE(saturday(), QColor(200, 40, 40));
+    project->setCalendars({});
+    EXPECT_EQ(redrawn.count(), 1) << "the project's other changes draw nothing new";
 }
 
 // The period fields show the periods of the chosen day and nothing that
