@@ -10,6 +10,7 @@
 #include "layout/KPPictureCell.h"
 #include "layout/KPSelectionCell.h"
 #include "layout/KPShapeDrawer.h"
+#include "layout/KPTimelineBranchCell.h"
 #include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPPictureNode.h"
@@ -383,6 +384,12 @@ void KPBranchCell::draw(QPainter &painter)
         return;
     KPShapeAttributes attributes;
     attributes.level = static_cast<KPBranchNode *>(node())->level();
+    // On the timeline a topic whose style gives its frame no background of
+    // its own takes the shading of the group it stands for.
+    if (context()->isTimelineLayout() && isPictureInsideBounds())
+        if (auto *group = dynamic_cast<KPTimelineBranchCell *>(branchGroupCell());
+            group && !style()->branchFrameFillBgColor1().isValid())
+            attributes.fill = group->shadingColor();
     KPShapeDrawer::drawShapeWithFrame(painter, shapeFrame(), appearance(), attributes);
     if (isHighlighted()) {
         QColor tint = KPSelectionCell::alternateSelectedControlColor();

@@ -109,6 +109,9 @@ public:
     virtual void setNeedsDisplay() { }
     // Whether the view takes the keys: it has the focus of the active window.
     virtual bool isFirstResponderOfKeyWindow() const { return false; }
+    // The part of the view its scroll view shows, in view coordinates; none
+    // when all of it shows.
+    virtual std::optional<QRectF> documentVisibleRect() const { return std::nullopt; }
 };
 
 // Where the canvas sizing learns the main screen's size; tests give their own.

@@ -186,8 +186,15 @@ void KPTimelineBarCell::showTooltip(QPointF viewLocation)
 {
     _showTooltipPosted = true;
     const std::optional<QString> text = tooltipText();
-    if (text && timelineBarPresenter())
-        timelineBarPresenter()(*text, viewLocation + QPointF(8, 0), context());
+    if (!text || !timelineBarPresenter() || !context())
+        return;
+    // A bar scrolled out of view (the pointer left it while the view moved)
+    // has no tooltip.
+    const KPDocumentViewing *view = context()->documentView();
+    const std::optional<QRectF> visible = view ? view->documentVisibleRect() : std::nullopt;
+    if (visible && !context()->convertRectFromCell(storedBounds(), this).intersects(*visible))
+        return;
+    timelineBarPresenter()(*text, viewLocation + QPointF(8, 0), context());
 }
 
 void KPTimelineBarCell::cleanupDelayedShows()

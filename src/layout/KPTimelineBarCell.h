@@ -42,6 +42,10 @@ public:
     // The tooltip's text, none while the bar was never drawn.
     std::optional<QString> tooltipText() const;
     bool showTooltipPosted() const { return _showTooltipPosted; }
+    // The delayed step of a pause over the bar (mouse location in view
+    // coordinates): shows the tooltip, unless the bar was never drawn or
+    // lies outside what its view shows.
+    void showTooltip(QPointF viewLocation);
     // Where tooltips are shown (text, location in the view coordinates of
     // the bar's layout context; an empty text hides it): the widget layers
     // install it at start-up.
@@ -50,7 +54,6 @@ public:
 
 private:
     void cleanupDelayedShows();
-    void showTooltip(QPointF viewLocation);
 
     std::optional<QString> _titleText;
     std::optional<QString> _datesText;

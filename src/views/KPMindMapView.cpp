@@ -208,6 +208,13 @@ std::optional<QTransform> KPMindMapView::documentViewTransform() const
     return transform;
 }
 
+std::optional<QRectF> KPMindMapView::documentVisibleRect() const
+{
+    if (const KPScalingScrollView *scroll = scalingScrollView())
+        return scroll->documentVisibleRect();
+    return std::nullopt;
+}
+
 QPointF KPMindMapView::viewPointFromWidget(QPointF point) const
 {
     const double s = scale();

@@ -67,6 +67,7 @@ public:
     // Geometry.
     std::optional<QTransform> documentViewTransform() const override;
     bool isFirstResponderOfKeyWindow() const override;
+    std::optional<QRectF> documentVisibleRect() const override;
     void setNeedsDisplay() override { update(); }
     QRectF pageBounds() const { return _pageBounds; }
     QRectF canvasFrame() const { return _canvasFrame; }

@@ -234,6 +234,31 @@ TEST_F(TimelineTest, SampleRendersToPng)
     EXPECT_EQ(cell->intervals().size(), 2u);
 }
 
+// A dated topic is filled with its group's grey shading unless its style
+// gives the frame a background of its own.
+TEST_F(TimelineTest, TopicsTakeTheGroupsShadingUnlessTheirStyleFillsThem)
+{
+    KPBranchNode *plain = dated(root, QStringLiteral("Survey"), day(2025, 9, 1));
+    KPBranchNode *filled = dated(root, QStringLiteral("Design"), day(2026, 3, 1));
+    filled->setValueForPropertyName(
+        QColor(40, 160, 60), QStringLiteral("branch.frame.fill.bgcolor1"));
+    filled->setValueForPropertyName(QColor(40, 160, 60), QStringLiteral("branchshape.fillcolor1"));
+    timeline();
+    const QRectF area = context.cellsBounds();
+    const QImage image = renderArea(context, area);
+    const auto body = [&](KPBranchNode *branch) {
+        KPBranchCell *topic = context.branchCellForNode(branch);
+        EXPECT_NE(topic, nullptr);
+        if (!topic)
+            return QColor();
+        const QRectF box = topic->bodyFrame();
+        // Inside the frame, below the title.
+        return pixelAt(image, area, topic, QPointF(box.center().x(), box.top() + 2));
+    };
+    EXPECT_EQ(body(plain), QColor(211, 211, 211));
+    EXPECT_EQ(body(filled), QColor(40, 160, 60));
+}
+
 TEST_F(TimelineTest, RulerLabelsFollowTheTimeScale)
 {
     const struct
@@ -327,6 +352,44 @@ TEST_F(TimelineTest, BarClicksSelectTheBranch)
     ASSERT_TRUE(bars[1]->tooltipText());
     EXPECT_TRUE(bars[1]->tooltipText()->startsWith(QStringLiteral("B (")));
     EXPECT_TRUE(bars[1]->datesText()->contains(QStringLiteral(" — ")));
+}
+
+// A pause over a bar shows its tooltip only while its view shows the bar:
+// never drawn, or scrolled out of view, it shows nothing.
+TEST_F(TimelineTest, ABarsTooltipShowsOnlyWhileTheBarIsInView)
+{
+    class ScrolledView : public KPDocumentViewing, public QNBroadcastObserver
+    {
+    public:
+        std::optional<QTransform> documentViewTransform() const override { return std::nullopt; }
+        std::optional<QRectF> documentVisibleRect() const override { return visible; }
+        QRectF visible;
+    } view;
+    KPLayoutContext &shown = makeContext(KPLayoutContext::Timeline, &view);
+    dated(root, QStringLiteral("A"), day(2026, 3, 2), day(2026, 3, 20));
+    shown.postReloadBranches();
+    shown.performLayoutIfNeeded();
+    KPTimelineCell *cell = shown.timelineCell();
+    ASSERT_NE(cell, nullptr);
+    cell->performLayoutIfNeeded();
+    KPTimelineBarCell *bar = (*cell->bandsCells()).front();
+    QStringList shownTexts;
+    KPTimelineBarCell::setTooltipPresenter(
+        [&](const QString &text, QPointF, KPLayoutContext *) { shownTexts << text; });
+    const QRectF barInView = shown.convertRectFromCell(bar->bounds(), bar);
+    view.visible = barInView.adjusted(-50, -50, 50, 50);
+    bar->showTooltip(barInView.center());
+    EXPECT_TRUE(shownTexts.isEmpty()) << "never drawn";
+    bar->makeTexts();
+    bar->showTooltip(barInView.center());
+    ASSERT_EQ(shownTexts.size(), 1);
+    EXPECT_TRUE(shownTexts.first().startsWith(QStringLiteral("A (")));
+    view.visible = barInView.translated(barInView.width() + 10, 0);
+    bar->showTooltip(barInView.center());
+    EXPECT_EQ(shownTexts.size(), 1) << "scrolled out of view";
+    KPTimelineBarCell::setTooltipPresenter({});
+    // The view goes before the fixture's contexts do.
+    shown.invalidate();
 }
 
 } // namespace
