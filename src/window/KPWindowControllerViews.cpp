@@ -443,6 +443,9 @@ QMenu *KPWindowController::buildViewMenu()
     for (const qint32 tag : KPDocumentTagsForType(KPDocumentLayoutTypeMap))
         item(maps, tag);
     item(menu, KPLayoutContext::Outline);
+    // The classic timeline: the dated topics over their time axis, with the
+    // rows of the time outline below.
+    item(menu, KPDocumentLayoutTimeline);
     if (KPWindowGanttLayout::isInstalled()) {
         item(menu, KPDocumentLayoutGantt);
         menu->actions().last()->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+8")));

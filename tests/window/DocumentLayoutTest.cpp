@@ -8,6 +8,7 @@
 #include "app/KPSpeechController.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPTimelineCell.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPFilterNode.h"
 #include "model/KPFilterSetNode.h"
@@ -200,7 +201,7 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
     }
     EXPECT_EQ(offered,
         QStringList({ "0 Mind Map", "1 Top Down", "5 Top Down Right", "2 Right", "6 Left",
-            "100 Outline", "300 Web Timeline", "400 Kanban by Priority", "401 Kanban by Completion",
+            "100 Outline", "4 Timeline", "300 Web Timeline", "400 Kanban by Priority", "401 Kanban by Completion",
             "402 Kanban by Resources", "500 Year Wheel", "501 Year Wheel 2", "600 Fishbone" }));
     const auto menus = window->menuBar()->actions();
     const auto view = std::find_if(menus.begin(), menus.end(),
@@ -244,6 +245,29 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         EXPECT_EQ(document.documentNode()->documentLayout(), tag);
         pauseBetweenEdits();
     }
+    // The classic timeline: the map view draws the dated topics on their
+    // axis, the time outline below it lists the rows.
+    QAction *timeline = viewMenuItem(window, KPDocumentLayoutTimeline);
+    ASSERT_TRUE(timeline);
+    timeline->trigger();
+    turnRunLoop();
+    EXPECT_EQ(controller.documentLayout(), KPDocumentLayoutTimeline);
+    // Stored as a timeline, which the document reads back as the web one.
+    EXPECT_EQ(document.documentNode()->documentStyle()->documentType(), QStringLiteral("timeline"));
+    ASSERT_TRUE(controller.mapView());
+    EXPECT_EQ(controller.mapView()->layoutTag(), KPDocumentLayoutTimeline);
+    EXPECT_TRUE(controller.mapView()->isVisible());
+    ASSERT_TRUE(controller.layoutContext());
+    EXPECT_NE(controller.layoutContext()->timelineCell(), nullptr);
+    EXPECT_TRUE(controller.timeOutlineView() && controller.timeOutlineView()->isVisible());
+    KPActionRouter::shared().validateActions();
+    EXPECT_TRUE(timeline->isChecked());
+    EXPECT_FALSE(viewMenuItem(window, 300)->isChecked());
+    pauseBetweenEdits();
+    // From the classic timeline its web page is one choice away.
+    viewMenuItem(window, 300)->trigger();
+    EXPECT_EQ(controller.documentLayout(), 300);
+    pauseBetweenEdits();
     // A layout of the type shown is taken as it is, and undoes like an edit.
     viewMenuItem(window, 5)->trigger();
     pauseBetweenEdits();
