@@ -121,6 +121,46 @@ TEST(GanttTimeAxisTest, TiersDrawDayIntervalsOnePointWiderThanTheirStep)
     EXPECT_EQ(fresh.formattedCount(), 0);
 }
 
+// An interval that begins left of the chart's start shows its caption from
+// x = 0 on, in its visible part, and only when the caption fits there whole.
+TEST(GanttTimeAxisTest, AnIntervalCutByTheChartsStartShowsOnlyACaptionThatFits)
+{
+    const struct
+    {
+        const char *name;
+        double x;
+        const char *caption;
+        bool shown;
+    } cases[] = {
+        { "cut, the caption fits", -40, "Mar", true },
+        { "cut, the caption would be cut too", -90, "March 2024", false },
+        { "whole", 0, "March 2024", true },
+    };
+    for (const auto &row : cases) {
+        KPGanttTierCell tier;
+        tier.alignment = 0;
+        tier.gridColor = Qt::white;
+        QImage image(200, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            tier.drawTierCellWithFrame(
+                &painter, QRectF(row.x, 0, 100, 20), QLatin1String(row.caption), true);
+        }
+        int left = image.width();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (QColor(image.pixel(x, y)).lightness() < 128)
+                    left = std::min(left, x);
+        EXPECT_EQ(left < image.width(), row.shown) << row.name;
+        // Never left of the chart's start, within the interval's visible part.
+        if (row.shown) {
+            EXPECT_GE(left, 1) << row.name;
+            EXPECT_LE(left, int(std::max(row.x, 0.0)) + 4) << row.name;
+        }
+    }
+}
+
 TEST(GanttTimeAxisTest, TierKeepsItsMaximumForDatesOutsideTheTaskRange)
 {
     KPGanttTierCell tier;

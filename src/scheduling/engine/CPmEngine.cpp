@@ -640,13 +640,7 @@ void CPmEngine::PlanFromStart()
     m_PassScheduleStart = m_ScheduleStart;
     m_PassScheduleFinish = m_ScheduleFinish;
     m_pProject->SetProjectFinishDate(m_ScheduleFinish);
-    Log("CPmEngine::CalculateCriticalPathFromStart");
-    BeginCachedBounds();
-    for (std::size_t done = 0; done < order.size(); ++done) {
-        prefetchAhead<false>(order, done);
-        CalculateLateTimes(order[order.size() - 1 - done]);
-    }
-    m_bCacheBounds = false;
+    CalculateCriticalPathFromStart(order);
     m_LateTasks = std::move(late);
     m_Summaries = std::move(summaries);
     m_PassEpoch = m_CalendarEpoch;
@@ -1033,6 +1027,26 @@ void CPmEngine::UpdateSummaryEndTime(CTaskTimeInfo *record)
 
 // Backward pass -------------------------------------------------------------------------------------
 
+void CPmEngine::CalculateCriticalPathFromStart(const std::vector<CTaskTimeInfo *> &order)
+{
+    Log("CPmEngine::CalculateCriticalPathFromStart");
+    BeginCachedBounds();
+    for (std::size_t done = 0; done < order.size(); ++done) {
+        prefetchAhead<false>(order, done);
+        CalculateLateTimes(order[order.size() - 1 - done]);
+    }
+    m_bCacheBounds = false;
+}
+
+void CPmEngine::CalculateCriticalPathFromFinish(const std::vector<CTaskTimeInfo *> &order)
+{
+    Log("CPmEngine::CalculateCriticalPathFromFinish");
+    for (std::size_t done = 0; done < order.size(); ++done) {
+        prefetchAhead<true>(order, done);
+        CalculateEarlyTimes(order[done]);
+    }
+}
+
 void CPmEngine::PlanFromEnd()
 {
     const std::vector<CTaskTimeInfo *> order = CreateExecutionOrderList();
@@ -1056,11 +1070,7 @@ void CPmEngine::PlanFromEnd()
         }
     }
     m_pProject->SetProjectStartDate(m_ScheduleStart);
-    Log("CPmEngine::CalculateCriticalPathFromFinish");
-    for (std::size_t done = 0; done < order.size(); ++done) {
-        prefetchAhead<true>(order, done);
-        CalculateEarlyTimes(order[done]);
-    }
+    CalculateCriticalPathFromFinish(order);
     if (early.empty())
         return;
     Log("MoveTaskLeft");

@@ -168,6 +168,11 @@ private:
     // must-finish tasks keep theirs, no-later-than tasks are bounded.
     enum class ConstraintBound { Pinned, Bounded, Free };
     ConstraintBound ConstrainedDates(const CTaskTimeInfo &record, double &start, double &finish) const;
+    // Late dates and slack of every task, the order walked backwards (after
+    // a plan from the start); early dates and slack, walked forwards (after
+    // a plan from the finish).
+    void CalculateCriticalPathFromStart(const std::vector<CTaskTimeInfo *> &order);
+    void CalculateCriticalPathFromFinish(const std::vector<CTaskTimeInfo *> &order);
     void CalculateLateTimes(CTaskTimeInfo *record);
     void CalculateEarlyTimes(CTaskTimeInfo *record);
     double GetLateFinishDate(CTaskTimeInfo *record, double limit);
