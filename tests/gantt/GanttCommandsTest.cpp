@@ -14,6 +14,8 @@
 #include "window/WindowTestSupport.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -179,6 +181,44 @@ TEST_F(GanttCommandsTest, TheHeaderShowsTheScaleAboveTheRowsWhereverTheChartScro
     run("gotoToday");
     ASSERT_EQ(bar->value(), bar->maximum());
     check("at today");
+}
+
+// The today line stands at today's place on the chart, and nowhere while
+// today lies before the chart's start.
+TEST_F(GanttCommandsTest, TheTodayLineStandsAtTodayOnlyWhenTheChartReachesIt)
+{
+    const QColor red = node()->documentStyle()->documentGanttTodayColor();
+    const auto redColumns = [&](const QRect &page) {
+        QImage image(page.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            chart->drawPrintedPage(&painter, page);
+        }
+        QSet<int> columns;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = int(chart->headerHeight()); y < image.height(); ++y)
+                if (image.pixelColor(x, y) == red)
+                    columns.insert(page.x() + x);
+        return columns;
+    };
+    // A project years from now: today is left of its start.
+    project()->setProjectStartDate(QNDateTime::initWithYears(2040, 1, 2));
+    windowtest::turnRunLoop();
+    chart->reloadData();
+    ASSERT_GT(chart->tierHolder()->startTime()->year(), QNDateTime::currentDate().year());
+    EXPECT_TRUE(redColumns(QRect(QPoint(0, 0), chart->printedSize().toSize())).isEmpty());
+
+    // A project long past: going to today brings today into the chart, far
+    // right, with its line.
+    project()->setProjectStartDate(QNDateTime::initWithYears(2020, 1, 6));
+    windowtest::turnRunLoop();
+    run("gotoToday");
+    const int x = int(std::nearbyint(
+        chart->tierHolder()->positionForTime(QNDateTime::systemDate())));
+    ASSERT_GT(x, 10000);
+    EXPECT_EQ(redColumns(QRect(x - 50, 0, 100, int(chart->printedSize().height()))),
+        QSet<int> { x });
 }
 
 // Back from another layout the chart goes to the selected task, far to the
