@@ -39,8 +39,12 @@ void KPGanttView::drawPrintedPage(QPainter *painter, const QRectF &page)
         _tierHolder.drawWithFrame(painter, header, header.intersected(page), true);
     painter->translate(0, _headerHeight);
     const QRectF rows = page.translated(0, -_headerHeight).intersected(chart);
-    if (!rows.isEmpty())
+    if (!rows.isEmpty()) {
+        // Lines that start half a point above the first row (the grid, the
+        // today line) stay off the header, as the window's chart keeps them.
+        painter->setClipRect(rows, Qt::IntersectClip);
         drawChart(painter, rows, chart, true);
+    }
     painter->restore();
 }
 
