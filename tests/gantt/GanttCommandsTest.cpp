@@ -11,6 +11,8 @@
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMOutlineStyle.h"
 #include "styles/PMTaskStyle.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
 #include "window/WindowTestSupport.h"
 
 #include <QAction>
@@ -243,6 +245,40 @@ TEST_F(GanttCommandsTest, TheHeaderShowsItsScaleAgainAfterTheOutline)
                                    .convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, printed);
     }
+}
+
+// The table and the chart scroll down together: wherever either is scrolled,
+// a row of the table stands level with its bar's row on the screen.
+TEST_F(GanttCommandsTest, TableAndChartScrollTogetherRowByRow)
+{
+    for (int i = 0; i < 40; ++i)
+        a->insertBranch(windowtest::branchTitled(QStringLiteral("Step %1").arg(i)), -1);
+    windowtest::turnRunLoop();
+    chart->reloadData();
+    auto *table = controller->documentView()->findChild<KPOutlineMapView *>();
+    ASSERT_NE(table, nullptr);
+    auto *model = qobject_cast<KPOutlineModel *>(table->model());
+    ASSERT_NE(model, nullptr);
+    KPBranchNode *row = a->branches().at(30).get();
+    const auto levels = [&] {
+        const int inTable = table->viewport()->mapTo(chart->window(),
+            table->visualRect(model->indexForBranch(row)).topLeft()).y();
+        const int inChart = chart->viewport()->mapTo(chart->window(),
+            QPoint(0, int(chart->rectOfRow(chart->rowForItem(row)).top())
+                    - chart->verticalScrollBar()->value())).y();
+        return std::pair(inTable, inChart);
+    };
+    ASSERT_GT(table->verticalScrollBar()->maximum(), 200);
+    table->verticalScrollBar()->setValue(200);
+    windowtest::turnRunLoop();
+    EXPECT_EQ(chart->verticalScrollBar()->value(), 200);
+    auto [tableY, chartY] = levels();
+    EXPECT_EQ(tableY, chartY);
+    chart->verticalScrollBar()->setValue(120);
+    windowtest::turnRunLoop();
+    EXPECT_EQ(table->verticalScrollBar()->value(), 120);
+    std::tie(tableY, chartY) = levels();
+    EXPECT_EQ(tableY, chartY);
 }
 
 // A larger outline font gives table and chart a taller header: the chart
