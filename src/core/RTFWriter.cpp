@@ -51,26 +51,38 @@ void RTFWriter::pushHeader(cl_string code)
     _header += code.clString()->UTF8String();
 }
 
+// RTF's \u takes a signed 16-bit value: code points above 32767 are written
+// negative, and those beyond the first plane as their two UTF-16 halves, each
+// with a "?" for readers without Unicode (the only escapes with a fallback,
+// so "\uc" is set before each kind of escape as it changes).
 void RTFWriter::typeText(cl_string text)
 {
     if (text.isNull())
         return;
     const char *cursor = text.clString()->UTF8String();
     std::string out;
-    bool escapedOnce = false;
+    int fallbackCount = -1;
     char number[16];
+    auto escape = [&](uint32_t unit, int fallback) {
+        if (fallbackCount != fallback) {
+            out += fallback == 0 ? "\\uc0" : "\\uc1";
+            fallbackCount = fallback;
+        }
+        std::snprintf(number, sizeof number, "\\u%d", static_cast<int>(static_cast<int16_t>(unit)));
+        out += number;
+        out += fallback == 0 ? " " : "?";
+    };
     for (uint32_t code = utf8_unichar_next(&cursor); code != 0; code = utf8_unichar_next(&cursor)) {
         if (code == '\\' || code == '{' || code == '}') {
             out += '\\';
             out += static_cast<char>(code);
         } else if (code >= 32 && code <= 127) {
             out += static_cast<char>(code);
+        } else if (code > 0xFFFF) {
+            escape(0xD800 + ((code - 0x10000) >> 10), 1);
+            escape(0xDC00 + ((code - 0x10000) & 0x3FF), 1);
         } else if (code >= 128) {
-            if (!escapedOnce)
-                out += "\\uc0";
-            escapedOnce = true;
-            std::snprintf(number, sizeof number, "\\u%u ", code);
-            out += number;
+            escape(code, 0);
         } else if (code == '\t') {
             out += '\t';
         } else if (code == '\n' || (code == '\r' && *cursor != '\n')) {

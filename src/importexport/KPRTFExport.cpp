@@ -73,14 +73,6 @@ namespace rtfexportdetail {
         return source;
     }
 
-    // Numbered on for as long as the program runs, so pictures of two
-    // exports into one folder never share a name.
-    unsigned nextImageNumber()
-    {
-        static unsigned number = 0;
-        return ++number;
-    }
-
     bool writeFailed(platform::Error *outError)
     {
         platform::setError(outError, QStringLiteral("KPRTFExport"), 1,
@@ -147,9 +139,7 @@ namespace rtfexportdetail {
             const QByteArray png = pngData(image);
             if (png.isEmpty())
                 return;
-            const platform::TextAttachment attachment {
-                QStringLiteral("image%1.png").arg(nextImageNumber()), png, {}
-            };
+            const platform::TextAttachment attachment { nextImageName(), png, {} };
             text.append(QString(AttributedString::AttachmentCharacter),
                 { { AttributedString::Attachment, QVariant::fromValue(attachment) } });
         }
@@ -158,6 +148,23 @@ namespace rtfexportdetail {
         {
             addImage(image);
             endParagraph();
+        }
+
+        // Rich text of the map (notes, comments) with its pictures renamed
+        // into the export's one sequence.
+        void addRichText(const AttributedString &rich)
+        {
+            AttributedString renamed = rich;
+            for (const AttributedString::Run &run : rich.runs()) {
+                const QVariant value = run.attributes.value(AttributedString::Attachment);
+                if (!value.canConvert<platform::TextAttachment>())
+                    continue;
+                auto picture = value.value<platform::TextAttachment>();
+                picture.fileName = nextImageName();
+                renamed.addAttribute(AttributedString::Attachment, QVariant::fromValue(picture),
+                    run.location, run.length);
+            }
+            text.append(renamed);
         }
 
         void addBranch(KPBranchNode &branch);
@@ -178,6 +185,11 @@ namespace rtfexportdetail {
         QList<std::pair<qsizetype, QString>> _placeholders;
         QString _family;
         QString _seeSection;
+        // Every picture of one export, whatever it shows, is "image<n>.png"
+        // from 1 in text order: the same map gives the same package.
+        unsigned _pictureCount = 0;
+
+        QString nextImageName() { return QStringLiteral("image%1.png").arg(++_pictureCount); }
     };
 
     struct LevelStyle
@@ -230,7 +242,7 @@ namespace rtfexportdetail {
                 if (!note || !note->includeInExport())
                     continue;
                 if (const auto noteText = note->text())
-                    text.append(*noteText);
+                    addRichText(*noteText);
                 endParagraph();
             }
         }
@@ -242,7 +254,7 @@ namespace rtfexportdetail {
                     const auto commentText = comment->text();
                     if (option("RTFExport_ExportFloatingComments") && commentText
                         && !commentText->isEmpty()) {
-                        text.append(*commentText);
+                        addRichText(*commentText);
                         endParagraph();
                     }
                 } else if (auto *picture = qobject_cast<KPPictureNode *>(node.get())) {
@@ -254,7 +266,7 @@ namespace rtfexportdetail {
         if (option("RTFExport_ExportComments") && branch.comment()) {
             const auto commentText = branch.comment()->text();
             if (commentText && !commentText->isEmpty()) {
-                text.append(*commentText);
+                addRichText(*commentText);
                 endParagraph();
             }
         }

@@ -25,9 +25,10 @@ struct Error;
 //         controller, branch, {}, resourcesFolder);
 //     KPRTFExport::writeToPath(text, path, KPRTFExport::OutputWordRTF, &error);
 //
-// Pictures travel as attachments named "image<n>.png", numbered on across
-// exports. Embedded ("local:") attachments are copied into the resources
-// folder under names no file there has yet. Main thread only.
+// Pictures travel as attachments named "image<n>.png", the map's and the
+// notes' alike, numbered from 1 in each export. Embedded ("local:")
+// attachments are copied into the resources folder under names no file there
+// has yet. Main thread only.
 class KPRTFExport
 {
 public:

@@ -127,6 +127,8 @@ namespace rtfreadertest {
                 "\xEF\xBF\xBD"
                 "x" },
             { "{\\rtf1\\uc0\\u99999999}", "\xEF\xBF\xBD" },
+            // Files written before the halves were split hold the code point.
+            { "{\\rtf1\\uc0\\u128512 }", "\xF0\x9F\x98\x80" },
             // Bytes the code page leaves undefined keep their Latin-1 reading.
             { "{\\rtf1 a\\'81b}",
                 "a\xC2\x81"

@@ -38,7 +38,11 @@ namespace rtfwritertest {
             { "a\tb\x01\x1f"
               "c",
                 "a\tbc" },
-            { "\xF0\x9F\x98\x80", "\\uc0\\u128512 " },
+            // Above 32767 the value is negative; beyond the first plane the two
+            // UTF-16 halves, each with a fallback.
+            { "\xE9\xAB\x98", "\\uc0\\u-25896 " },
+            { "a\xF0\x9F\x98\x80\xC3\xA9\xF0\x9F\x9A\x80",
+                "a\\uc1\\u-10179?\\u-8704?\\uc0\\u233 \\uc1\\u-10179?\\u-8576?" },
         };
         for (const Case &item : cases)
             EXPECT_EQ(typed(item.text), item.rtf) << item.text;

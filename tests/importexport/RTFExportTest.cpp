@@ -22,7 +22,6 @@
 #include <QFont>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -170,24 +169,58 @@ TEST(RTFExport, AttachmentsFollowTheirKindsAndEmbeddedFilesAreCopiedUnderFreeNam
     EXPECT_EQ(map.document->warnings().constFirst()->message(),
         KPWarningMessage(QStringLiteral("RTFExportAttachmentWasNotExported")));
 
-    // Without a resources folder the embedded target stays; embedded
-    // pictures go in as pictures, numbered on from the last export's.
+    // Without a resources folder the embedded target stays.
     options.insert(QStringLiteral("RTFExport_IncludeVideoFiles"), true);
     text = KPRTFExport::attributedStringForBranch(*map.root, options, {});
     EXPECT_TRUE(text.string().contains(QStringLiteral("<file:/films/v.mp4>")));
     EXPECT_TRUE(text.string().contains(picture->targetRef()));
+}
+
+// Each export names its pictures "image1.png", "image2.png" ... in text
+// order, the map's and those inside notes alike, so the same map always
+// gives the same package.
+TEST(RTFExport, PicturesOfEachExportAreNumberedFromOneInTextOrder)
+{
+    RTFExportMap map;
+    const auto branch = map.add(*map.root, QStringLiteral("Shown"));
+    branch->addPicture()->addPictureData(rtfExportPng(Qt::blue), QStringLiteral("p.png"));
+    const QByteArray noteRTF = "{\\rtf1 Note "
+        + platform::RichTextRTF::pictureGroupForImageData(rtfExportPng(Qt::green), {}) + " end}";
+    const AttributedString note = platform::RichTextRTF::attributedStringFromRTF(noteRTF);
+    ASSERT_EQ(attachmentsOf(note).size(), 1);
+    branch->addTextnote()->setText(note);
+    const auto attached = branch->addAttachmentWithType(KPReferenceNode::SubtypePicture);
+    attached->addPictureData(rtfExportPng(Qt::red), QStringLiteral("photo.png"));
+    QVariantMap options = KPExportOptions::rtfExportOptionsWithExportMapView(true, 2, true, true);
+    options.insert(QStringLiteral("RTFExport_IncludeHyperlinks"), true);
     options.insert(QStringLiteral("RTFExport_PictureExportMethod"), 2);
-    const auto first
-        = attachmentsOf(KPRTFExport::attributedStringForBranch(*map.root, options, {}));
-    const auto second
-        = attachmentsOf(KPRTFExport::attributedStringForBranch(*map.root, options, {}));
-    ASSERT_EQ(first.size(), 1);
-    ASSERT_EQ(second.size(), 1);
-    const QRegularExpression name(QStringLiteral("^image(\\d+)\\.png$"));
-    const auto firstNumber = name.match(first.constFirst().fileName);
-    const auto secondNumber = name.match(second.constFirst().fileName);
-    ASSERT_TRUE(firstNumber.hasMatch() && secondNumber.hasMatch());
-    EXPECT_EQ(secondNumber.captured(1).toInt(), firstNumber.captured(1).toInt() + 1);
+    const QByteArray mapPicture = exporttest::pngBytes(Qt::yellow, QSize(8, 8));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char *name : { "first.rtfd", "second.rtfd" }) {
+        const AttributedString text
+            = KPRTFExport::attributedStringForBranch(*map.root, options, {}, mapPicture);
+        QStringList names;
+        QList<QColor> colours;
+        for (const auto &picture : attachmentsOf(text)) {
+            names.append(picture.fileName);
+            colours.append(QImage::fromData(picture.contents).pixelColor(0, 0));
+        }
+        EXPECT_EQ(names,
+            (QStringList { QStringLiteral("image1.png"), QStringLiteral("image2.png"),
+                QStringLiteral("image3.png"), QStringLiteral("image4.png") }))
+            << name;
+        EXPECT_EQ(colours,
+            (QList<QColor> { QColor(Qt::yellow), QColor(Qt::blue), QColor(Qt::green),
+                QColor(Qt::red) }))
+            << name;
+        const QString package = folder.filePath(QString::fromLatin1(name));
+        platform::Error error;
+        ASSERT_TRUE(KPRTFExport::writeToPath(text, package, KPRTFExport::OutputRTFD, &error));
+        names.append(QStringLiteral("TXT.rtf"));
+        EXPECT_EQ(QDir(package).entryList(QDir::Files), names) << name;
+    }
 }
 
 TEST(RTFExport, WrittenFilesReadBack)
@@ -260,6 +293,41 @@ TEST(RTFExport, WrittenFilesReadBack)
     EXPECT_FALSE(KPRTFExport::writeToPath(text, package, KPRTFExport::OutputWordRTF, &error));
     EXPECT_TRUE(QFileInfo(package).isDir());
     EXPECT_FALSE(error.localizedFailureReason.isEmpty());
+}
+
+// Characters beyond the first plane, and those above 32767, are written as
+// RTF's signed 16-bit escapes: an office suite reads them from the plain RTF
+// and from the package's text, and so does the program.
+TEST(RTFExport, CharactersBeyondTheFirstPlaneReachOutsideReaders)
+{
+    RTFExportMap map;
+    const QString title = QStringLiteral("Launch \U0001F680 \u9AD8");
+    const auto branch = map.add(*map.root, title);
+    branch->addTextnote()->setText(AttributedString(QStringLiteral("Note \U0001F600 end")));
+    const AttributedString text = KPRTFExport::attributedStringForBranch(
+        *map.root, KPExportOptions::rtfExportOptions(), {});
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString rtfPath = folder.filePath(QStringLiteral("emoji.rtf"));
+    const QString package = folder.filePath(QStringLiteral("emoji.rtfd"));
+    platform::Error error;
+    ASSERT_TRUE(KPRTFExport::writeToPath(text, rtfPath, KPRTFExport::OutputWordRTF, &error));
+    ASSERT_TRUE(KPRTFExport::writeToPath(text, package, KPRTFExport::OutputRTFD, &error));
+    for (const QString &path : { rtfPath, QDir(package).filePath(QStringLiteral("TXT.rtf")) }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray rtf = file.readAll();
+        EXPECT_FALSE(rtf.contains("\\u128640")) << path.toStdString();
+        const QString read = platform::RichTextRTF::attributedStringFromRTF(rtf).string();
+        EXPECT_TRUE(read.contains(title)) << path.toStdString();
+        EXPECT_TRUE(read.contains(QStringLiteral("Note \U0001F600 end"))) << path.toStdString();
+        std::string shown;
+        ASSERT_TRUE(officesuite::charactersOf(path.toStdString(), shown)) << shown;
+        const QString outside = QString::fromStdString(shown);
+        EXPECT_TRUE(outside.contains(title)) << shown;
+        EXPECT_TRUE(outside.contains(QStringLiteral("Note \U0001F600 end"))) << shown;
+    }
 }
 
 // A map picture wider than the page is shown between the margins: an office
