@@ -18,7 +18,7 @@ namespace {
 class FuzzExporter : public kp_wordxml_export
 {
 public:
-    XMLElement *addPicture(CLFileWrapper *, int, int) override { return elem("w:drawing"); }
+    XMLElement *addPicture(CLFileWrapper *, long, long) override { return elem("w:drawing"); }
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -405,7 +406,17 @@ namespace rtfutilitydetail {
         CLFileWrapper *wrapper
             = CLFileWrapper::alloc()->initRegularFileWithContents(picture->data)->autorelease();
         wrapper->setFilename(std::string("picture.") + extension);
-        if (XMLElement *shown = _exporter->addPicture(wrapper, picture->width, picture->height)) {
+        // The size the text shows is the goal scaled, in twips; \picw and
+        // \pich are the picture's own units (pixels, twips or hundredths of a
+        // millimetre, by writer and kind), no size to show.
+        const auto emu = [](int goal, int percent) {
+            return goal > 0 ? std::lround(goal * (percent > 0 ? percent : 100) / 100.0 * 635.0) : 0L;
+        };
+        long extentX = emu(picture->goalWidth, picture->scaleX);
+        long extentY = emu(picture->goalHeight, picture->scaleY);
+        if (extentX <= 0 || extentY <= 0)
+            extentX = extentY = 0;
+        if (XMLElement *shown = _exporter->addPicture(wrapper, extentX, extentY)) {
             _paragraph->addChild(shown);
             _paragraphHasContent = true;
         }

@@ -13,8 +13,8 @@ public:
 
     // Stores the picture among the exporter's files under a free name and
     // answers the element ("w:drawing" with an inline picture) that shows it
-    // at the given size.
-    virtual XMLElement *addPicture(CLFileWrapper *picture, int width, int height) = 0;
+    // at the given size in EMU; without a size (0), at its own.
+    virtual XMLElement *addPicture(CLFileWrapper *picture, long extentX, long extentY) = 0;
 
     // From the option "msword-branch-textnotes-clearformatting" (0 when
     // absent): when not 0, notes are converted without font names and sizes.

@@ -824,8 +824,10 @@ Lines pictureFacts(const std::string &main)
     return found;
 }
 
-// Pictures are sized from what their file says, else from their bytes
-// fitted to the default size, and named in order in the media folder.
+// Pictures are sized from what their file says; a picture of the map takes
+// the size the map gives it, else its own (a pixel 9525 EMU), within the
+// 17 by 20 cm box of the mind-map picture; all are named in order in the
+// media folder.
 TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
 {
     mapScript() = [](MMDocument *document) {
@@ -842,6 +844,17 @@ TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
         CLString *uid = picture->stringValueForAttributeName("uid");
         kp_style(document->styleNodeForUIDAndLayoutCreatesIfNeeded(uid, "document.styles", true))
             .setStringValueForStyleAttributeName("6", "picture.orientation", nullptr);
+        // The user's size in the map; a picture too large for the page (the
+        // document lists the newer floating picture first).
+        XMLElement *sized = document->addFloatingPictureWithTitleFile(
+            CLString::stringWithString("Sized"), fileWithBytes(pngHeader(64, 64), "sized.png"));
+        kp_reference(sized).connectToBranch(a.obj());
+        kp_style(document->styleNodeForUIDAndLayoutCreatesIfNeeded(
+                     sized->stringValueForAttributeName("uid"), "shared.styles", true))
+            .setStringValueForStyleAttributeName("{320, 240}", "picture.size", nullptr);
+        XMLElement *wide = document->addFloatingPictureWithTitleFile(
+            CLString::stringWithString("Wide"), fileWithBytes(pngHeader(4000, 1000), "wide.png"));
+        kp_reference(wide).connectToBranch(a.obj());
         kp_branch b(root.addBranchWithTitle("B"));
         for (const char *icon : { "flag", "star", "flag" })
             b.addIcon(CLString::stringWithString(icon));
@@ -850,7 +863,7 @@ TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
     Lines asked;
     const std::string icon = pngHeader(32, 32);
     ASSERT_EQ(run({ { "msword-mindmap_preview", "1" }, { "msword-branch-pictures", "1" }, { "msword-branch-icons", "1" },
-                      { "msword-branch-comments", "1" } },
+                      { "msword-branch-comments", "1" }, { "msword-branch-floatingpictures", "1" } },
                   {},
                   [&](int64_t request) {
                       if (request != KPCVT_REQUEST_MISSING_IMAGE)
@@ -864,8 +877,9 @@ TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
     // A name used twice is looked for once and written twice.
     EXPECT_EQ(asked, (Lines { "kpcvt://MindMapPreview/", "kpcvt://BranchIcons/", "kpcvt://BranchIcons/" }));
     EXPECT_EQ(pictureFacts(mainPart()),
-        (Lines { "1 pic00001.png 6120000x4590000", "2 pic00002.png 2381250x600075 rot=10800000 flipH=true",
-            "3 pic00003.png 152400x152400", "4 pic00004.png 152400x152400", "5 pic00005.png 152400x152400" }));
+        (Lines { "1 pic00001.png 6120000x4590000", "2 pic00002.png 1905000x476250 rot=10800000 flipH=true",
+            "3 pic00003.png 6120000x1530000", "4 pic00004.png 3048000x2286000", "5 pic00005.png 152400x152400",
+            "6 pic00006.png 152400x152400", "7 pic00007.png 152400x152400" }));
     const Lines paragraphs = facts("p");
     EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), "Heading1 B "), paragraphs.end())
         << testing::PrintToString(paragraphs);

@@ -28,7 +28,7 @@ namespace rtfutilitytest {
     class RecordingExporter : public kp_wordxml_export
     {
     public:
-        XMLElement *addPicture(CLFileWrapper *picture, int width, int height) override
+        XMLElement *addPicture(CLFileWrapper *picture, long width, long height) override
         {
             pictures.push_back(text(picture->filename()) + " " + std::to_string(width) + "x"
                 + std::to_string(height) + " "
@@ -114,7 +114,7 @@ namespace rtfutilitytest {
 
         struct : kp_wordxml_export
         {
-            XMLElement *addPicture(CLFileWrapper *, int, int) override { return nullptr; }
+            XMLElement *addPicture(CLFileWrapper *, long, long) override { return nullptr; }
         } exporter;
         exporter.clearFormatting = 1;
         const std::string cleared
@@ -182,12 +182,22 @@ namespace rtfutilitytest {
                 + paragraph("left",
                     run("", textPiece("one ")) + "<w:drawing/>" + run("", textPiece(" two")))
                 + "</text>");
+        // Without a goal the picture has no shown size: \\picw and \\pich are
+        // in units of its own.
         ASSERT_EQ(exporter.pictures.size(), 1u);
-        EXPECT_EQ(exporter.pictures[0], "picture.png 100x50 4");
+        EXPECT_EQ(exporter.pictures[0], "picture.png 0x0 4");
         // A picture closing the text still reaches the document.
         EXPECT_EQ(wordML("{\\rtf1 {\\pict\\emfblip 0102}}", &exporter),
             "<text>" + paragraph("left", "<w:drawing/>") + "</text>");
         EXPECT_EQ(exporter.pictures[1], "picture.emf 0x0 2");
+        // The shown size is the goal in twips, scaled, as EMU (635 a twip).
+        wordML("{\\rtf1 {\\pict\\pngblip\\picw16\\pich16\\picwgoal240\\pichgoal240 89504e47}"
+               "{\\pict\\pngblip\\picw16\\pich16\\picwgoal240\\pichgoal120\\picscalex50\\picscaley200 "
+               "89504e47}}",
+            &exporter);
+        ASSERT_EQ(exporter.pictures.size(), 4u);
+        EXPECT_EQ(exporter.pictures[2], "picture.png 152400x152400 4");
+        EXPECT_EQ(exporter.pictures[3], "picture.png 76200x152400 4");
     }
 
     TEST(RTFUtilityTest, PlainAndAttributedText)

@@ -16,6 +16,8 @@
 #include "importexport/KPPowerPointExporter.h"
 #include "importexport/KPWordConverter.h"
 #include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPPictureNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPIconNode.h"
@@ -171,6 +173,37 @@ TEST_F(ConverterExportTest, TheWordRunKeepsItsIconsInsideTheDocument)
     ASSERT_TRUE(read) << "python3 is not installed";
     // The two icons of A are the document's pictures.
     EXPECT_FALSE(read->endsWith(QStringLiteral("\n0 media"))) << read->toStdString();
+}
+
+// The pictures of a .docx as python-docx reads them: "width x height" in EMU
+// a line, in document order.
+const QString pictureSizesScript = QStringLiteral(
+    "import sys, docx\n"
+    "for shape in docx.Document(sys.argv[1]).inline_shapes:\n"
+    "    print('%d x %d' % (shape.width, shape.height))\n");
+
+// A note's picture is as large in Word as in the note (16 pixels shown 16
+// points square), and a topic's picture keeps its own size.
+TEST_F(ConverterExportTest, PicturesKeepTheSizeTheMapShowsThem)
+{
+    a->addPicture()->addPictureData(pngBytes(Qt::red, QSize(40, 30)), QStringLiteral("photo.png"));
+    platform::AttributedString note(QStringLiteral("Icon "));
+    note.append(QString(platform::AttributedString::AttachmentCharacter),
+        { { platform::AttributedString::Attachment,
+            QVariant::fromValue(platform::TextAttachment {
+                QStringLiteral("Picture0.png"), pngBytes(Qt::blue, QSize(16, 16)), {} }) } });
+    note.append(QStringLiteral(" here"));
+    b->addTextnote()->setText(note);
+    const QString path = dir.filePath(QStringLiteral("Pictures.docx"));
+    exportWord(path);
+    const auto read = python(pictureSizesScript, path, pythonWithDocx());
+    ASSERT_TRUE(read) << "python3-docx is not installed (tools/packages.txt)";
+    // The map picture first, then A's picture (40 by 30 pixels at 9525 EMU),
+    // then the note's (320 twips at 635 EMU).
+    const QStringList sizes = read->trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(sizes.size(), 3) << read->toStdString();
+    EXPECT_EQ(sizes.mid(1), (QStringList { QStringLiteral("381000 x 285750"), QStringLiteral("203200 x 203200") }))
+        << read->toStdString();
 }
 
 // The sources part of a .docx, one "tag type title | authors | url" a line,

@@ -98,12 +98,29 @@ public:
     int answer = 0;
 };
 
-// Runs python3 on a script with the file as its argument; its output, or
-// nothing when python3 is missing.
-inline std::optional<QString> python(const QString &script, const QString &path)
+// The python3 that has python-docx (the system's, when another python3 comes
+// first on the path); empty without one.
+inline QString pythonWithDocx()
 {
+    static const QString found = [] {
+        for (const QString &candidate : { QStringLiteral("python3"), QStringLiteral("/usr/bin/python3") }) {
+            if (QProcess::execute(candidate, { QStringLiteral("-c"), QStringLiteral("import docx") }) == 0)
+                return candidate;
+        }
+        return QString();
+    }();
+    return found;
+}
+
+// Runs python3 (or the interpreter given) on a script with the file as its
+// argument; its output, or nothing when the interpreter is missing.
+inline std::optional<QString> python(
+    const QString &script, const QString &path, const QString &interpreter = QStringLiteral("python3"))
+{
+    if (interpreter.isEmpty())
+        return std::nullopt;
     QProcess process;
-    process.start(QStringLiteral("python3"), { QStringLiteral("-c"), script, path });
+    process.start(interpreter, { QStringLiteral("-c"), script, path });
     if (!process.waitForStarted(5000))
         return std::nullopt;
     process.waitForFinished(30000);

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <libxml/tree.h>
 #include <map>
@@ -278,7 +279,7 @@ kp_wordxml_exporter::kp_wordxml_exporter(KPConverter *converter, MMDocument *sou
 
 // A picture of a rich-text note: named after its file, a taken name getting
 // "-1", "-2" ..., so two pictures of one name never share a property.
-XMLElement *kp_wordxml_exporter::addPicture(CLFileWrapper *picture, int width, int height)
+XMLElement *kp_wordxml_exporter::addPicture(CLFileWrapper *picture, long extentX, long extentY)
 {
     if (!picture)
         return nullptr;
@@ -297,7 +298,10 @@ XMLElement *kp_wordxml_exporter::addPicture(CLFileWrapper *picture, int width, i
     picture->setFilename(named.c_str());
     picture->setPreferredFilename(named.c_str());
     _converter->setPropertyFile(property.c_str(), picture);
-    return addPicture(property.c_str(), named.c_str(), nullptr, width, height, 0, 0, 0);
+    if (extentX <= 0 || extentY <= 0)
+        ownExtent(picture, extentX, extentY);
+    fitIntoPictureBox(extentX, extentY);
+    return pictureRun(picture, named.c_str(), 0, 0, extentX, extentY, 0);
 }
 
 CLFileWrapper *kp_wordxml_exporter::locateImage(cl_string uri, int width, int height)
@@ -317,6 +321,11 @@ CLFileWrapper *kp_wordxml_exporter::locateImage(cl_string uri, int width, int he
 }
 
 namespace {
+
+constexpr long emuPerPixel = 9525;
+// The mind-map picture's box, 17 by 20 cm, bounds every picture shown.
+constexpr long pictureBoxWidth = 6120000;
+constexpr long pictureBoxHeight = 7200000;
 
 // The last path component of a MIME type or the extension of a name, in
 // lower case and reduced to letters and digits, as media file names take it.
@@ -346,6 +355,12 @@ std::string afterLast(const std::string &text, char separator)
 XMLElement *kp_wordxml_exporter::addPicture(cl_string name, cl_string title, cl_string uri, int defaultWidth,
     int defaultHeight, int width, int height, int orientation)
 {
+    CLFileWrapper *file = pictureFile(name, uri, defaultWidth, defaultHeight);
+    return file ? pictureRun(file, title, defaultWidth, defaultHeight, width, height, orientation) : nullptr;
+}
+
+CLFileWrapper *kp_wordxml_exporter::pictureFile(cl_string name, cl_string uri, int defaultWidth, int defaultHeight)
+{
     const bool hasName = !name.isNull() && name.length() > 0;
     const bool hasUri = !uri.isNull() && uri.length() > 0;
     if (!hasName && !hasUri)
@@ -358,7 +373,62 @@ XMLElement *kp_wordxml_exporter::addPicture(cl_string name, cl_string title, cl_
     if (!bytes || bytes->length() == 0)
         return nullptr;
     _converter->setPropertyFile(key, file);
+    return file;
+}
 
+// A picture of the map (a topic's, a floating one, an attached one) at the
+// size the map gives it, else at its own, within the page's picture box.
+XMLElement *kp_wordxml_exporter::addMapPicture(CLString *uid, cl_string title, cl_string target)
+{
+    CLFileWrapper *file = pictureFile(uid, target, 100, 100);
+    if (!file)
+        return nullptr;
+    long extentX = 0;
+    long extentY = 0;
+    XMLElement *shared = uid ? _source->styleNodeForUIDAndLayoutCreatesIfNeeded(uid, "shared.styles", false) : nullptr;
+    CLString *size = shared ? kp_style(shared).stringValueForStyleAttributeName("picture.size") : nullptr;
+    double width = 0;
+    double height = 0;
+    if (size && std::sscanf(size->UTF8String(), " {%lf ,%lf", &width, &height) == 2 && width > 0 && height > 0) {
+        extentX = std::lround(width * emuPerPixel);
+        extentY = std::lround(height * emuPerPixel);
+    } else {
+        ownExtent(file, extentX, extentY);
+    }
+    fitIntoPictureBox(extentX, extentY);
+    return pictureRun(file, title, 100, 100, extentX, extentY, pictureOrientation(uid));
+}
+
+// The picture's pixels at 96 per inch; 100 pixels square when its bytes give
+// no size.
+void kp_wordxml_exporter::ownExtent(CLFileWrapper *file, long &extentX, long &extentY)
+{
+    uint64_t pixelsWide = 0;
+    uint64_t pixelsHigh = 0;
+    CLData *bytes = file->regularFileContents();
+    if (!bytes || !QNImageUtility::mimeTypeAndImageInfo(bytes, &pixelsWide, &pixelsHigh, nullptr, nullptr)
+        || pixelsWide == 0 || pixelsHigh == 0)
+        pixelsWide = pixelsHigh = 100;
+    extentX = long(pixelsWide) * emuPerPixel;
+    extentY = long(pixelsHigh) * emuPerPixel;
+}
+
+// Larger pictures are shown smaller, in their proportions, within the box of
+// the mind-map picture (17 by 20 cm), so none runs off the page.
+void kp_wordxml_exporter::fitIntoPictureBox(long &extentX, long &extentY)
+{
+    const double scale = std::min({ 1.0, double(pictureBoxWidth) / double(extentX),
+        double(pictureBoxHeight) / double(extentY) });
+    if (scale >= 1.0)
+        return;
+    extentX = std::max(1L, std::lround(double(extentX) * scale));
+    extentY = std::max(1L, std::lround(double(extentY) * scale));
+}
+
+XMLElement *kp_wordxml_exporter::pictureRun(CLFileWrapper *file, cl_string title, int defaultWidth, int defaultHeight,
+    long width, long height, int orientation)
+{
+    CLData *bytes = file->regularFileContents();
     const std::string mime = wordText(file->metadataString("mimetype"));
     std::string fileName = wordText(file->filename());
     if (fileName.empty())
@@ -455,7 +525,8 @@ XMLElement *kp_wordxml_exporter::addPicture(cl_string name, cl_string title, cl_
 void kp_wordxml_exporter::addMindMapImage(CLString *uid)
 {
     CLString *uri = CLString::stringWithFormat("kpcvt://MindMapPreview/%s", uid ? uid->UTF8String() : "");
-    XMLElement *picture = addPicture("MindMapImage", "MindMap Preview", uri, 800, 800, 6120000, -7200000, 0);
+    XMLElement *picture
+        = addPicture("MindMapImage", "MindMap Preview", uri, 800, 800, pictureBoxWidth, -pictureBoxHeight, 0);
     if (!picture)
         return;
     KPOfficeBookmark mark("_ZT3XX");
@@ -488,7 +559,7 @@ void kp_wordxml_exporter::exportBranchImage(kp_branch &branch)
     CLString *title = picture.title();
     if (!target || !uid || !title)
         return;
-    XMLElement *run = addPicture(uid, title, target, 100, 100, 0, 0, pictureOrientation(uid));
+    XMLElement *run = addMapPicture(uid, title, target);
     if (!run)
         return;
     KPOfficeBookmark mark("_ZT3BP");
@@ -535,7 +606,7 @@ void kp_wordxml_exporter::exportBranchFloatingPictures(kp_branch &branch)
         CLString *target = picture.target();
         if (!picture.includeInExport() || !target)
             continue;
-        XMLElement *run = addPicture(picture.uid(), picture.title(), target, 100, 100, 0, 0, pictureOrientation(picture.uid()));
+        XMLElement *run = addMapPicture(picture.uid(), picture.title(), target);
         if (!run)
             continue;
         KPOfficeBookmark mark = floatingMark("_ZT3FP", branch);
@@ -589,7 +660,7 @@ void kp_wordxml_exporter::exportBranchAttachments(kp_branch &branch)
         mark += type;
         mark += bookmarkId(mark);
         if (isPicture && !isPDF && !_options.imageAsLink) {
-            if (XMLElement *run = addPicture(uid, shown.c_str(), target.c_str(), 100, 100, 0, 0, pictureOrientation(uid))) {
+            if (XMLElement *run = addMapPicture(uid, shown.c_str(), target.c_str())) {
                 insertPictureParagraph(mark, run);
                 addCitation(uid);
                 continue;

@@ -34,7 +34,7 @@ public:
     kp_wordxml_exporter(const kp_wordxml_exporter &) = delete;
     kp_wordxml_exporter &operator=(const kp_wordxml_exporter &) = delete;
 
-    XMLElement *addPicture(CLFileWrapper *picture, int width, int height) override;
+    XMLElement *addPicture(CLFileWrapper *picture, long extentX, long extentY) override;
 
     void perform();
 
@@ -128,6 +128,12 @@ private:
     };
 
     bool anyAttachmentOption() const;
+    CLFileWrapper *pictureFile(cl_string name, cl_string uri, int defaultWidth, int defaultHeight);
+    XMLElement *pictureRun(CLFileWrapper *file, cl_string title, int defaultWidth, int defaultHeight, long width,
+        long height, int orientation);
+    XMLElement *addMapPicture(CLString *uid, cl_string title, cl_string target);
+    static void ownExtent(CLFileWrapper *file, long &extentX, long &extentY);
+    static void fitIntoPictureBox(long &extentX, long &extentY);
     int pictureOrientation(CLString *uid);
     void insertPictureParagraph(KPOfficeBookmark &bookmark, XMLElement *picture);
     KPOfficeBookmark floatingMark(const char *kind, kp_branch &branch);
