@@ -293,34 +293,38 @@ namespace rtfutilitydetail {
         return elems("w:p", properties);
     }
 
+    // In the order WordprocessingML's schema gives them: Word ignores a run
+    // property out of its place (a font after "w:b" leaves the run in the
+    // document's font). The font names the non-ASCII Latin letters too, which
+    // Word otherwise draws in the document's font.
     XMLElement *WordProcessingBuilder::runPropertiesFor(const char_prop &chp)
     {
         XMLElement *properties = elem("w:rPr");
-        if (chp.bold)
-            properties->addChild(elem("w:b"));
-        if (chp.italic)
-            properties->addChild(elem("w:i"));
-        if (chp.underline)
-            properties->addChild(elem("w:u", "w:val", "single"));
-        if (chp.superscript)
-            properties->addChild(elem("w:vertAlign", "w:val", "superscript"));
-        if (chp.subscript)
-            properties->addChild(elem("w:vertAlign", "w:val", "subscript"));
-        if (chp.fontSize > 0)
-            properties->addChild(elem("w:sz", "w:val", std::to_string(chp.fontSize)));
-        color_def color {};
-        if (chp.foregroundColor > 0
-            && _reader->colorByIndex(static_cast<unsigned long>(chp.foregroundColor), color))
-            properties->addChild(elem("w:color", "w:val", hexColor(color)));
-        if (chp.backgroundColor > 0
-            && _reader->colorByIndex(static_cast<unsigned long>(chp.backgroundColor), color)
-            && hexColor(color) != "FFFFFF")
-            properties->addChild(elem("w:shd", "w:val", "clear", "w:fill", hexColor(color)));
         font_def font {};
         if (chp.fontNumber >= 0
             && _reader->fontByIndex(static_cast<unsigned long>(chp.fontNumber), font)
             && font.name[0] != 0)
-            properties->addChild(elem("w:rFonts", "w:ascii", font.name));
+            properties->addChild(elem("w:rFonts", "w:ascii", font.name, "w:hAnsi", font.name));
+        if (chp.bold)
+            properties->addChild(elem("w:b"));
+        if (chp.italic)
+            properties->addChild(elem("w:i"));
+        color_def color {};
+        if (chp.foregroundColor > 0
+            && _reader->colorByIndex(static_cast<unsigned long>(chp.foregroundColor), color))
+            properties->addChild(elem("w:color", "w:val", hexColor(color)));
+        if (chp.fontSize > 0)
+            properties->addChild(elem("w:sz", "w:val", std::to_string(chp.fontSize)));
+        if (chp.underline)
+            properties->addChild(elem("w:u", "w:val", "single"));
+        if (chp.backgroundColor > 0
+            && _reader->colorByIndex(static_cast<unsigned long>(chp.backgroundColor), color)
+            && hexColor(color) != "FFFFFF")
+            properties->addChild(elem("w:shd", "w:val", "clear", "w:fill", hexColor(color)));
+        if (chp.superscript)
+            properties->addChild(elem("w:vertAlign", "w:val", "superscript"));
+        if (chp.subscript)
+            properties->addChild(elem("w:vertAlign", "w:val", "subscript"));
         return properties;
     }
 

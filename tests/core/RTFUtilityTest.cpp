@@ -98,14 +98,16 @@ namespace rtfutilitytest {
         PoolScope pool;
         const std::string xml
             = wordML("{\\rtf1{\\fonttbl{\\f0 "
-                     "Helvetica;}}{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue255;}"
-                     "\\qj\\li720\\fi-360\\tx1440\\f0\\fs28\\cf1\\cb2\\i\\ul\\super x}");
+                     "Helvetica;}}{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue255;"
+                     "\\red0\\green0\\blue255;}"
+                     "\\qj\\li720\\fi-360\\tx1440\\f0\\fs28\\cf1\\cb3\\i\\ul\\super\\b x}");
         EXPECT_EQ(xml,
             "<text><w:p><w:pPr><w:jc w:val=\"both\"/><w:ind w:hanging=\"360\" w:left=\"720\"/>"
             "<w:tabs><w:tab w:val=\"left\" w:pos=\"1440\"/></w:tabs></w:pPr>"
-                + run("<w:i/><w:u w:val=\"single\"/><w:vertAlign w:val=\"superscript\"/><w:sz "
-                      "w:val=\"28\"/>"
-                      "<w:color w:val=\"FF0000\"/><w:rFonts w:ascii=\"Helvetica\"/>",
+                // In the schema's order, which Word holds to.
+                + run("<w:rFonts w:ascii=\"Helvetica\" w:hAnsi=\"Helvetica\"/><w:b/><w:i/>"
+                      "<w:color w:val=\"FF0000\"/><w:sz w:val=\"28\"/><w:u w:val=\"single\"/>"
+                      "<w:shd w:val=\"clear\" w:fill=\"0000FF\"/><w:vertAlign w:val=\"superscript\"/>",
                     textPiece("x"))
                 + "</w:p></text>");
 

@@ -10,6 +10,7 @@
 #include "foundation/text/WordRTFConverter.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPCVTDocumentImporter.h"
+#include "importexport/KPExportOptions.h"
 #include "importexport/KPExportPanelController.h"
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPImportExportSetup.h"
@@ -38,6 +39,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -204,6 +206,69 @@ TEST_F(ConverterExportTest, PicturesKeepTheSizeTheMapShowsThem)
     ASSERT_EQ(sizes.size(), 3) << read->toStdString();
     EXPECT_EQ(sizes.mid(1), (QStringList { QStringLiteral("381000 x 285750"), QStringLiteral("203200 x 203200") }))
         << read->toStdString();
+}
+
+// The runs of a .docx whose text holds "note" as python-docx reads them:
+// "text | font | size | italic | colour | in order" a line, "in order" when
+// the run's properties come in the order of WordprocessingML's schema.
+const QString noteRunsScript = QStringLiteral(
+    "import sys, docx\n"
+    "order = ['rStyle', 'rFonts', 'b', 'bCs', 'i', 'iCs', 'caps', 'smallCaps', 'strike', 'dstrike',\n"
+    "    'outline', 'shadow', 'emboss', 'imprint', 'noProof', 'snapToGrid', 'vanish', 'webHidden',\n"
+    "    'color', 'spacing', 'w', 'kern', 'position', 'sz', 'szCs', 'highlight', 'u', 'effect', 'bdr',\n"
+    "    'shd', 'fitText', 'vertAlign', 'rtl', 'cs', 'em', 'lang']\n"
+    "for p in docx.Document(sys.argv[1]).paragraphs:\n"
+    "    for r in p.runs:\n"
+    "        if 'note' not in r.text:\n"
+    "            continue\n"
+    "        rpr = r._r.rPr\n"
+    "        places = [order.index(c.tag.split('}')[1]) for c in rpr] if rpr is not None else []\n"
+    "        f = r.font\n"
+    "        print(' | '.join(str(v) for v in (r.text.strip(), f.name, f.size.pt if f.size else None,\n"
+    "            f.italic, f.color.rgb if f.color.type else None,\n"
+    "            'in order' if places == sorted(places) else 'out of order')))\n");
+
+// A note's runs keep their font, size, slant and colour in Word unless the
+// user asks for plain notes (the default), which keeps all but font and size.
+TEST_F(ConverterExportTest, NoteRunsKeepTheirFormattingUnlessPlainNotesAreAsked)
+{
+    platform::AttributedString text;
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSizeF(14);
+    text.append(QStringLiteral("Serif note "),
+        { { platform::AttributedString::Font, QVariant::fromValue(serif) } });
+    QFont sans(QStringLiteral("DejaVu Sans"));
+    sans.setPointSizeF(12);
+    sans.setItalic(true);
+    sans.setBold(true);
+    text.append(QStringLiteral("Café note"),
+        { { platform::AttributedString::Font, QVariant::fromValue(sans) },
+            { platform::AttributedString::ForegroundColor, QColor(Qt::red) } });
+    a->addTextnote()->setText(text);
+    struct Case
+    {
+        bool plain;
+        QString runs;
+    };
+    const Case cases[] = {
+        { false,
+            QStringLiteral("Serif note | DejaVu Serif | 14.0 | None | None | in order\n"
+                           "Café note | DejaVu Sans | 12.0 | True | FF0000 | in order") },
+        { true,
+            QStringLiteral("Serif note | None | None | None | None | in order\n"
+                           "Café note | None | None | True | FF0000 | in order") },
+    };
+    for (const Case &item : cases) {
+        QVariantMap &word = KPExportOptions::exportOptionsForDocument(*node(), QStringLiteral("export.word"));
+        word = KPExportOptions::wordExportOptions();
+        EXPECT_TRUE(KPExportOptions::wordExportOption_ExportTextNotesClearFormatting(word));
+        word.insert(QStringLiteral("WordExport_ExportTextNotesClearFormatting"), item.plain);
+        const QString path = dir.filePath(item.plain ? QStringLiteral("Plain.docx") : QStringLiteral("Formatted.docx"));
+        exportWord(path);
+        const auto read = python(noteRunsScript, path, pythonWithDocx());
+        ASSERT_TRUE(read) << "python3-docx is not installed (tools/packages.txt)";
+        EXPECT_EQ(*read, item.runs) << item.plain;
+    }
 }
 
 // The sources part of a .docx, one "tag type title | authors | url" a line,
