@@ -263,7 +263,7 @@ std::shared_ptr<KPDocumentNode> KPZTXMLDocumentImporter::generateDocumentNode()
                 QStringLiteral("Warnings")),
             document.get(), {}));
     }
-    importExternal(*root, *document, QStringLiteral("DocumentResources"));
+    importExternal(*root, *document, ztxml::DocumentResources);
     resolveConnections();
     _progress = 0.9;
     resolveTaskLinks();

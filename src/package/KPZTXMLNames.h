@@ -34,6 +34,7 @@ inline const QString Deadline = QStringLiteral("Deadline");
 inline const QString DefaultDurationFormat = QStringLiteral("DefaultDurationFormat");
 inline const QString DefaultFinishTime = QStringLiteral("DefaultFinishTime");
 inline const QString DefaultStartTime = QStringLiteral("DefaultStartTime");
+inline const QString DocumentResources = QStringLiteral("DocumentResources");
 inline const QString Duration = QStringLiteral("Duration");
 inline const QString DurationFormat = QStringLiteral("DurationFormat");
 inline const QString EffortDriven = QStringLiteral("EffortDriven");

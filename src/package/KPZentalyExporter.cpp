@@ -233,6 +233,7 @@ void generateIntermediateXMLElement(KPDocumentNode &document, platform::XMLEleme
     const auto roots = XMLNode(ztxml::Roots, &root);
     for (const auto &branch : document.rootBranches())
         saveNode(branch.get(), roots.get(), numbers);
+    saveDocumentResources(document, root);
 
     saveTaskResourcesInParent(document, root);
     if (document.timeScaleType() == KPDocumentTimeScaleProjectManagement)
@@ -404,6 +405,24 @@ void saveBranchResources(KPBranchNode *branch, platform::XMLElement *element)
     for (const auto &node : document->commentsLinkedTo(branch)) {
         const auto item = XMLNode(ztxml::ResourceItem, resources.get());
         saveFloatingComment(qobject_cast<KPCommentNode *>(node.get()), *item);
+    }
+}
+
+// The floating texts of no topic, where the reader takes them from, so that a
+// map written and read back keeps them; nothing when there are none.
+void saveDocumentResources(KPDocumentNode &document, platform::XMLElement &root)
+{
+    std::shared_ptr<platform::XMLElement> resources;
+    for (const auto &node : document.comments()) {
+        auto *comment = qobject_cast<KPCommentNode *>(node.get());
+        // The reader ties such texts to the document node.
+        const KPNode *target = comment ? comment->floatingTargetNode() : nullptr;
+        if (!comment || (target && target != &document)
+            || exporterdetail::plainText(*comment).isEmpty())
+            continue;
+        if (!resources)
+            resources = XMLNode(ztxml::DocumentResources, &root);
+        saveFloatingComment(comment, *XMLNode(ztxml::ResourceItem, resources.get()));
     }
 }
 

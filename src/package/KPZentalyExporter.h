@@ -62,6 +62,7 @@ void saveTextNote(KPCommentNode *note, platform::XMLElement *item);
 void saveHyperlink(KPReferenceNode &link, platform::XMLElement &item);
 void saveBranchResources(KPBranchNode *branch, platform::XMLElement *element);
 void saveFloatingComment(KPCommentNode *comment, platform::XMLElement &item);
+void saveDocumentResources(KPDocumentNode &document, platform::XMLElement &root);
 bool saveSummeryInfo(KPDocumentNode &document, platform::XMLElement &root);
 // The branch number as text; empty outside a write or for a branch not numbered.
 QString getNodeId(const KPBranchNode *branch, const NodeNumbers &numbers);

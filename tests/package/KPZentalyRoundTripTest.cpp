@@ -110,6 +110,11 @@ TEST_F(RoundTripTest, EveryKindOfContentSurvives)
     floating->setFloatingTargetNode(second.get());
     document->addComment(floating);
     floating->setValueForPropertyName(40, QStringLiteral("floatingtext.parentoffsetx"));
+    auto loose = std::make_shared<KPCommentNode>();
+    loose->setPlainText(true);
+    loose->setTitle(QStringLiteral("loose"));
+    document->addComment(loose);
+    loose->setValueForPropertyName(300, QStringLiteral("floatingtext.parentoffsetx"));
 
     const QString picturePath = folder.filePath(QStringLiteral("logo.png"));
     QImage image(QSize(40, 30), QImage::Format_ARGB32);
@@ -211,6 +216,13 @@ TEST_F(RoundTripTest, EveryKindOfContentSurvives)
     ASSERT_EQ(linked.size(), 1);
     EXPECT_EQ(qobject_cast<KPCommentNode *>(linked[0].get())->title(), QStringLiteral("floating"));
     EXPECT_EQ(linked[0]->intPropertyOr(QStringLiteral("floatingtext.parentoffsetx"), 0), 40);
+    // A floating text of no topic stays where it was, on no topic.
+    ASSERT_EQ(copy->comments().size(), 2);
+    auto *copyLoose = qobject_cast<KPCommentNode *>(copy->comments()[1].get());
+    ASSERT_TRUE(copyLoose);
+    EXPECT_EQ(copyLoose->title(), QStringLiteral("loose"));
+    EXPECT_FALSE(qobject_cast<KPBranchNode *>(copyLoose->floatingTargetNode()));
+    EXPECT_EQ(copyLoose->intPropertyOr(QStringLiteral("floatingtext.parentoffsetx"), 0), 300);
     ASSERT_TRUE(copySecond->picture());
     EXPECT_EQ(copySecond->picture()->title(), QStringLiteral("logo"));
     EXPECT_EQ(copySecond->picture()->targetReferenceId(), picturePath);
