@@ -373,7 +373,7 @@ TEST_F(WordExport, PreRenderedTableOfContentsListsHeadingsUpToTheLimit)
 
 // The template's own headings are listed too, wherever they stand: here one
 // in a table after the window, whose properties hold more than its style;
-// its bookmark goes right after the style.
+// its bookmark starts the paragraph's content, right after the properties.
 TEST_F(WordExport, PreRenderedTableOfContentsListsTheTemplatesNestedHeadings)
 {
     const std::string tmpl = writeTemplate("<w:p><w:r><w:t>%CONTENT_START%</w:t></w:r></w:p>"
@@ -386,10 +386,12 @@ TEST_F(WordExport, PreRenderedTableOfContentsListsTheTemplatesNestedHeadings)
     ASSERT_EQ(run({ { "msword-table_of_contents", "1" }, { "msword-numbering_until", "2" } }, tmpl), "");
     EXPECT_EQ(facts("toc"), (Lines { "_Toc4400013", "_Toc4400014", "_Toc4400015", "_Toc4400016" }));
     const std::string xml = mainPart();
-    EXPECT_NE(xml.find("<w:pPr><w:keepNext/><w:pStyle w:val=\"Heading1\"/><w:bookmarkStart w:id=\"15\" "
-                       "w:name=\"_Toc4400016\"/><w:jc w:val=\"left\"/></w:pPr>"),
+    EXPECT_NE(xml.find("<w:pPr><w:keepNext/><w:pStyle w:val=\"Heading1\"/><w:jc w:val=\"left\"/></w:pPr>"
+                       "<w:bookmarkStart w:id=\"15\" w:name=\"_Toc4400016\"/><w:r><w:t>Appendix</w:t>"),
         std::string::npos)
         << xml;
+    // No bookmark of any heading stands among its properties.
+    EXPECT_FALSE(std::regex_search(xml, std::regex("<w:pPr>(?:(?!</w:pPr>).)*<w:bookmarkStart")));
     const size_t entry = xml.find("<w:t xml:space=\"preserve\">Appendix</w:t>");
     EXPECT_LT(entry, xml.find("<w:tbl>"));
     EXPECT_EQ(xml.find("Unstyled</w:t></w:r><w:bookmarkEnd"), std::string::npos);
@@ -583,7 +585,7 @@ TEST_F(WordExport, MainPartOfARichMapIsUnchanged)
     CLFileWrapper *part = out->lookupFileWrapperAtPath("word/document.xml");
     ASSERT_NE(part, nullptr);
     CLData *bytes = part->regularFileContents();
-    EXPECT_EQ(fnv1a(bytes->bytes(), bytes->length()), 17036180525703101890ull)
+    EXPECT_EQ(fnv1a(bytes->bytes(), bytes->length()), 11760377326145645782ull)
         << std::string(static_cast<const char *>(bytes->bytes()), bytes->length());
 }
 

@@ -42,6 +42,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -269,6 +270,31 @@ TEST_F(ConverterExportTest, NoteRunsKeepTheirFormattingUnlessPlainNotesAreAsked)
         ASSERT_TRUE(read) << "python3-docx is not installed (tools/packages.txt)";
         EXPECT_EQ(*read, item.runs) << item.plain;
     }
+}
+
+// A default Word export opened in an office suite: every entry of the table
+// of contents links to a bookmark the document holds, one per heading.
+TEST_F(ConverterExportTest, EveryContentsEntryLinksToItsHeadingInAnOfficeSuite)
+{
+    const QString path = dir.filePath(QStringLiteral("Contents.docx"));
+    exportWord(path);
+    std::string converted;
+    std::string failure;
+    ASSERT_TRUE(officesuite::convertBeside(path.toStdString(), "fodt", "fodt", converted, failure)) << failure;
+    QFile file(QString::fromStdString(converted));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList links;
+    for (const auto &match : QRegularExpression(QStringLiteral("xlink:href=\"#(_Toc[^\"]+)\"")).globalMatch(text))
+        links.append(match.captured(1));
+    QStringList bookmarks;
+    for (const auto &match :
+        QRegularExpression(QStringLiteral("<text:bookmark(?:-start)? text:name=\"(_Toc[^\"]+)\"")).globalMatch(text))
+        bookmarks.append(match.captured(1));
+    // A, A1 and B below the root.
+    EXPECT_EQ(links.size(), 3) << text.toStdString();
+    for (const QString &link : links)
+        EXPECT_TRUE(bookmarks.contains(link)) << link.toStdString();
 }
 
 // The sources part of a .docx, one "tag type title | authors | url" a line,

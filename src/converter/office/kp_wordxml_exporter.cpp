@@ -1773,14 +1773,10 @@ XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first
     xmlNodePtr properties = firstChildNamed(node, "w:pPr");
     xmlNodePtr style = nullptr;
     std::string styleId;
-    unsigned int styleIndex = 0;
     for (xmlNodePtr child = properties ? properties->children : nullptr; child && !style; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE)
-            continue;
-        if (XMLPtrSupport::hasName(child, "w:pStyle") && attributeValue(child, "w:val", styleId))
+        if (child->type == XML_ELEMENT_NODE && XMLPtrSupport::hasName(child, "w:pStyle")
+            && attributeValue(child, "w:val", styleId))
             style = child;
-        else
-            ++styleIndex;
     }
     if (!style)
         return nullptr;
@@ -1795,7 +1791,9 @@ XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first
     KPOfficeBookmark mark;
     mark.name = name;
     bookmarkId(mark);
-    static_cast<XMLElement *>(XMLNode::nodeFromXmlPtr(properties))->insertChildAtIndex(bookmarkStart(mark), styleIndex + 1);
+    // A bookmark is content of the paragraph: it starts right after the
+    // properties, which hold nothing but properties.
+    paragraph->insertChildAtIndex(bookmarkStart(mark), XMLNode::nodeFromXmlPtr(properties)->index() + 1);
     paragraph->addChildEmptyingWrapper(bookmarkEnd(mark));
 
     XMLElement *entry = w_p({ element("w:pStyle", { { "w:val", "TOC" + std::to_string(level) } }),
