@@ -297,6 +297,20 @@ TEST_F(ConverterExportTest, EveryContentsEntryLinksToItsHeadingInAnOfficeSuite)
         EXPECT_TRUE(bookmarks.contains(link)) << link.toStdString();
 }
 
+// A document without a title of its own is titled after its root topic in
+// Word; a title of its own wins.
+TEST_F(ConverterExportTest, TheWordDocumentIsTitledAfterTheRootWithoutATitle)
+{
+    const QString script = QStringLiteral("import sys, docx\nprint(docx.Document(sys.argv[1]).core_properties.title)\n");
+    const QString untitled = dir.filePath(QStringLiteral("Untitled.docx"));
+    exportWord(untitled);
+    EXPECT_EQ(python(script, untitled, pythonWithDocx()), QStringLiteral("Root"));
+    node()->setValueForPropertyName(QStringLiteral("Plan of the year"), QStringLiteral("document.title"));
+    const QString titled = dir.filePath(QStringLiteral("Titled.docx"));
+    exportWord(titled);
+    EXPECT_EQ(python(script, titled, pythonWithDocx()), QStringLiteral("Plan of the year"));
+}
+
 // The sources part of a .docx, one "tag type title | authors | url" a line,
 // then whether a citation field names the book.
 const QString sourcesScript = QStringLiteral(

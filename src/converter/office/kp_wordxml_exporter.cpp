@@ -1014,26 +1014,38 @@ void kp_wordxml_exporter::addSubtleReferenceStyle()
                     element("w:u", { { "w:val", "single" } }) }) }));
 }
 
+namespace {
+namespace wordexporterdetail {
+
+    // The intermediate document answers "" for a property it does not hold.
+    CLString *heldProperty(CLString *value)
+    {
+        return value && value->length() > 0 ? value : nullptr;
+    }
+
+} // namespace wordexporterdetail
+} // namespace
+
 void kp_wordxml_exporter::setDocumentProperties()
 {
-    if (CLString *author = _source->documentAuthor())
+    if (CLString *author = wordexporterdetail::heldProperty(_source->documentAuthor()))
         _package->setDocumentCreator(author);
     const std::pair<CLString *, const char *> core[] = {
-        { _source->documentKeywords(), "cp:keywords" },
-        { _source->documentComments(), "dc:description" },
-        { _source->documentCategory(), "cp:category" },
-        { _source->documentSubject(), "dc:subject" },
-        { _source->documentTitle(), "dc:title" },
+        { wordexporterdetail::heldProperty(_source->documentKeywords()), "cp:keywords" },
+        { wordexporterdetail::heldProperty(_source->documentComments()), "dc:description" },
+        { wordexporterdetail::heldProperty(_source->documentCategory()), "cp:category" },
+        { wordexporterdetail::heldProperty(_source->documentSubject()), "dc:subject" },
+        { wordexporterdetail::heldProperty(_source->documentTitle()), "dc:title" },
     };
     for (const auto &[value, name] : core) {
         if (value)
             _package->setCoreDocumentProperty(value, name);
     }
-    if (CLString *company = _source->documentCompany())
+    if (CLString *company = wordexporterdetail::heldProperty(_source->documentCompany()))
         _package->setAppDocumentProperty(company, "Company");
-    if (CLString *manager = _source->documentManager())
+    if (CLString *manager = wordexporterdetail::heldProperty(_source->documentManager()))
         _package->setAppDocumentProperty(manager, "Manager");
-    CLString *title = _source->documentTitle();
+    CLString *title = wordexporterdetail::heldProperty(_source->documentTitle());
     if (!title && _rootBranch) {
         title = kp_branch(_rootBranch).title();
         if (title)
