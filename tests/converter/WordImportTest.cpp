@@ -185,7 +185,8 @@ protected:
     }
 
     // Imports the document into an intermediate package; "" on success.
-    std::string run(const std::string &input, std::initializer_list<std::pair<const char *, const char *>> options = {})
+    std::string run(const std::string &input, std::initializer_list<std::pair<const char *, const char *>> options = {},
+        const std::function<void(int64_t)> &answer = {})
     {
         KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
         KPCvtSetPropertyStr(context, "InputFilePath", input.c_str());
@@ -194,7 +195,7 @@ protected:
             KPCvtSetPropertyStr(context, name, value);
         if (KPCvtRun(context) != 0)
             return "the run did not start";
-        if (hostLoop(context) == 0)
+        if (hostLoop(context, answer) == 0)
             return "";
         return str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
     }
@@ -443,7 +444,9 @@ TEST_F(WordImport, PicturesFromInsideTheDocumentOnlyAndResourcesUnderFreeNames)
 }
 
 // Linked pictures are read from the disk only when the host allows it, and
-// then only local files that are pictures by their own bytes.
+// then only local files that are pictures by their own bytes. Where nothing
+// is at the linked place the host is asked once where the file went, and
+// its answer is read the same way.
 TEST_F(WordImport, LinkedPicturesAreReadOnlyWhenAllowedAndPictures)
 {
     const fs::path folder = dir / "linked files";
@@ -451,20 +454,28 @@ TEST_F(WordImport, LinkedPicturesAreReadOnlyWhenAllowedAndPictures)
     std::ofstream(folder / "photo one.png", std::ios::binary) << pngBytes();
     std::ofstream(folder / "notes.png") << "not a picture";
     const std::string photo = "file://" + (folder / "photo%20one.png").string();
+    const std::string moved = (folder / "photo one.png").string();
     struct Case
     {
         const char *name;
         std::string target;
         bool allowed;
         bool read;
+        std::string answer; // the host's path for a missing file
+        std::vector<std::string> asked;
     };
-    for (const Case &c : { Case { "allowed picture", photo, true, true },
-             Case { "plain absolute path", (folder / "photo one.png").string(), true, true },
-             Case { "not allowed", photo, false, false },
-             Case { "not a picture", "file://" + (folder / "notes.png").string(), true, false },
-             Case { "missing file", "file://" + (folder / "gone.png").string(), true, false },
-             Case { "a folder", "file://" + folder.string(), true, false },
-             Case { "remote", "http://example.com/photo.png", true, false } }) {
+    for (const Case &c : { Case { "allowed picture", photo, true, true, {}, {} },
+             Case { "plain absolute path", (folder / "photo one.png").string(), true, true, {}, {} },
+             Case { "not allowed", photo, false, false, moved, {} },
+             Case { "not a picture", "file://" + (folder / "notes.png").string(), true, false, moved, {} },
+             Case { "missing file the host finds", "file://" + (folder / "gone%20away.png").string(), true, true, moved,
+                 { (folder / "gone away.png").string() } },
+             Case { "missing file the host does not find", "file://" + (folder / "gone.png").string(), true, false,
+                 {}, { (folder / "gone.png").string() } },
+             Case { "missing file the host answers with no picture", "file://" + (folder / "gone.png").string(), true,
+                 false, (folder / "notes.png").string(), { (folder / "gone.png").string() } },
+             Case { "a folder", "file://" + folder.string(), true, false, moved, {} },
+             Case { "remote", "http://example.com/photo.png", true, false, {}, { "http://example.com/photo.png" } } }) {
         SCOPED_TRACE(c.name);
         KPCvtContextRelease(context);
         context = KPCvtContextCreate();
@@ -474,9 +485,19 @@ TEST_F(WordImport, LinkedPicturesAreReadOnlyWhenAllowedAndPictures)
             = "<Relationship Id=\"rIdL\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\""
               " Target=\""
             + c.target + "\" TargetMode=\"External\"/>";
+        std::vector<std::string> asked;
+        const auto answer = [&](int64_t request) {
+            if (request != KPCVT_REQUEST_MISSING_FILE)
+                return;
+            asked.push_back(str(KPCvtGetPropertyStr(context, "MissingFile", nullptr)));
+            if (!c.answer.empty())
+                KPCvtSetPropertyStr(context, "MissingFile", c.answer.c_str());
+        };
         ASSERT_EQ(run(writeDocument(p("Title", r("Root")) + p("", inlinePicture("rIdL", "shown", "r:link")), {},
-                      relationships)),
+                      relationships),
+                      {}, answer),
             "");
+        EXPECT_EQ(asked, c.asked);
         const std::string tree = imported().tree;
         if (c.read) {
             EXPECT_NE(tree.find("'Root' picture"), std::string::npos) << tree;

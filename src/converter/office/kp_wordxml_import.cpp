@@ -14,6 +14,7 @@
 #include "core/CLData.h"
 #include "core/CLDateComponents.h"
 #include "core/CLException.h"
+#include "core/CLFileManager.h"
 #include "core/CLFileWrapper.h"
 #include "core/CLMutableArray.h"
 #include "core/CLMutableDictionary.h"
@@ -1096,8 +1097,20 @@ CLFileWrapper *kp_wordxml_import::linkedPicture(const std::string &target)
         return nullptr;
     CLString *link = CLString::stringWithUTF8String(target.c_str());
     CLData *contents = cvtLinkedPictureBytes(link);
-    if (!contents)
-        return nullptr;
+    if (!contents) {
+        // Nothing at the place the link names: the host is asked once, as it
+        // may know where the file went; what it answers is read the same way.
+        CLString *path = link->hasPrefix("file://")
+            ? link->substringFromIndex(7)->stringByReplacingPercentEscapesUsingEncoding(CLUTF8StringEncoding)
+            : link;
+        if (!path || CLFileManager::defaultManager()->fileExistsAtPath(path))
+            return nullptr;
+        CLString *answered = _converter->askMissingFile(path);
+        contents = answered ? cvtLinkedPictureBytes(answered) : nullptr;
+        if (!contents)
+            return nullptr;
+        link = answered;
+    }
     CLFileWrapper *picture = CLFileWrapper::alloc()->initRegularFileWithContents(contents);
     picture->autorelease();
     CLString *fileName = cvtSafeFileName(link->lastPathComponent()->stringByReplacingPercentEscapesUsingEncoding(CLUTF8StringEncoding));
