@@ -323,8 +323,11 @@ XMLDocument *MMDocument::parsedTopLevel(const char *name)
         : nullptr;
     if (!parsed) {
         CLString *tree = fileWrapper()->preferredFilename();
+        CLDictionary *info = error ? error->userInfo() : nullptr;
+        auto *reason
+            = info ? dynamic_cast<CLString *>(info->objectForKey(CLLocalizedFailureReasonErrorKey.clString())) : nullptr;
         CLException::raiseFormat(MMDocumentException, "Failed to load XML from %s/%s\n%s",
-            tree ? tree->UTF8String() : "", name, "");
+            tree ? tree->UTF8String() : "", name, reason ? reason->UTF8String() : "");
     }
     return parsed->autorelease();
 }

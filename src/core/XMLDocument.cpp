@@ -3,6 +3,7 @@
 #include "core/CLCheck.h"
 #include "core/CLData.h"
 #include "core/CLError.h"
+#include "core/CLException.h"
 #include "core/CLMutableArray.h"
 #include "core/CLMutableData.h"
 #include "core/CLMutableDictionary.h"
@@ -22,9 +23,23 @@
 namespace {
 namespace xmldocumentdetail {
 
-    xmlDocPtr parseBytes(const char *bytes, size_t length)
+    // Parses the bytes; on failure `failure` holds the parser's own words
+    // ("" when it gave none).
+    xmlDocPtr parseBytes(const char *bytes, size_t length, std::string &failure)
     {
-        return XMLInputPolicy::parseMemory(bytes, length);
+        xmlParserCtxtPtr context = xmlNewParserCtxt();
+        if (!context)
+            return nullptr;
+        xmlDocPtr doc = XMLInputPolicy::parseMemory(bytes, length, 0, context);
+        if (!doc && context->lastError.message) {
+            failure = context->lastError.message;
+            while (!failure.empty() && (failure.back() == '\n' || failure.back() == ' '))
+                failure.pop_back();
+        } else if (!doc && length > XMLInputPolicy::maximumBytes) {
+            failure = "the document is too large";
+        }
+        xmlFreeParserCtxt(context);
+        return doc;
     }
 
     // Bytes below 32 other than tab, line feed and carriage return are not
@@ -169,16 +184,25 @@ XMLDocument *XMLDocument::initWithDataOptionsError(CLData *data, unsigned int, C
     XMLInputPolicy::initializeLibraries();
     const char *bytes = data ? static_cast<const char *>(data->bytes()) : "";
     const size_t length = data ? data->length() : 0;
-    xmlDocPtr doc = xmldocumentdetail::parseBytes(bytes, length);
+    std::string failure;
+    xmlDocPtr doc = xmldocumentdetail::parseBytes(bytes, length, failure);
     if (!doc && length > 0) {
         std::vector<char> copy(bytes, bytes + length);
+        std::string retried;
         if (xmldocumentdetail::blankControlBytes(copy))
-            doc = xmldocumentdetail::parseBytes(copy.data(), copy.size());
+            doc = xmldocumentdetail::parseBytes(copy.data(), copy.size(), retried);
     }
     if (!doc) {
-        if (error)
+        if (error) {
+            CLMutableDictionary *info = nullptr;
+            if (!failure.empty()) {
+                info = CLMutableDictionary::alloc()->init()->autorelease();
+                info->setObjectForKey(
+                    CLString::stringWithUTF8String(failure.c_str()), CLLocalizedFailureReasonErrorKey);
+            }
             *error = CLError::errorWithDomainCodeUserInfo(
-                XMLErrorDomain.clString(), XMLDocumentContentError, nullptr);
+                XMLErrorDomain.clString(), XMLDocumentContentError, info);
+        }
         release();
         return nullptr;
     }

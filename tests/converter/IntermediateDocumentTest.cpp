@@ -102,9 +102,13 @@ TEST_F(IntermediateDocument, SidePartsAndSettings)
     EXPECT_EQ(document->bibliographyCitations(), nullptr);
     ASSERT_TRUE(document->setBibliographyCitationsData(CLData::dataWithBytesLength("", 0)));
     EXPECT_EQ(document->bibliographyCitationsData()->length(), 0u);
-    EXPECT_EQ(thrownText([&] { document->bibliographyCitations(); }).rfind(
-                  "CLMMDocumentException: Failed to load XML from pkg/citations.xml", 0),
-        0u);
+    EXPECT_EQ(thrownText([&] { document->bibliographyCitations(); }),
+        "CLMMDocumentException: Failed to load XML from pkg/citations.xml\n");
+    // Contents that do not parse: the reason ends with the parser's words.
+    ASSERT_TRUE(document->setBibliographyCitationsData(CLData::dataWithBytesLength("<citations>\n<c>", 15)));
+    EXPECT_EQ(thrownText([&] { document->bibliographyCitations(); }),
+        "CLMMDocumentException: Failed to load XML from pkg/citations.xml\n"
+        "Premature end of data in tag c line 2");
     ASSERT_TRUE(document->setLegendData(CLData::dataWithBytesLength("<legend/>", 9)));
     ASSERT_TRUE(document->setBibliographySourcesData(CLData::dataWithBytesLength("<sources/>", 10)));
     EXPECT_EQ(text(document->bibliographySources()->rootElement()->name()), "sources");
