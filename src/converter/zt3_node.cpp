@@ -10,6 +10,7 @@
 #include "core/CLError.h"
 #include "core/CLFileManager.h"
 #include "core/CLFileWrapper.h"
+#include "core/CLLog.h"
 #include "core/CLMutableArray.h"
 #include "core/CLMutableString.h"
 #include "core/CLString.h"
@@ -648,6 +649,7 @@ CLArray *zt3_branch::taskResources() const
     if (!joined || !documentList)
         return kept;
     CLArray *ids = joined->componentsSeparatedByString(";");
+    CLLog("%s", ids->description()->UTF8String());
     for (size_t i = 0; i < ids->count(); ++i) {
         auto *id = static_cast<CLString *>(ids->objectAtIndex(i));
         if (listsId(documentList, id, nullptr))

@@ -5,6 +5,7 @@
 #include "core/CoreTestSupport.h"
 #include "core/TempDirectory.h"
 #include "core/XMLNode.h"
+#include "converter/kp_node.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,14 @@ inline std::string pngHeader(uint32_t width, uint32_t height)
         for (int shift = 24; shift >= 0; shift -= 8)
             bytes += char((value >> shift) & 0xFF);
     return bytes + std::string("\x08\x06\0\0\0", 5);
+}
+
+// A new sub-branch of the parent with the title and a uid of the test's.
+inline kp_branch addBranchWithUid(const kp_branch &parent, const char *title, const char *uid)
+{
+    kp_branch branch(parent.addBranchWithTitle(title));
+    branch.setUid(uid);
+    return branch;
 }
 
 // A run that does not end in time fails the test.

@@ -152,7 +152,10 @@ TEST_F(NativeNode, DatesAndTaskResources)
     EXPECT_EQ(documentElement->firstElementForName("resources.list")->elementsForName("resource")->count(), 2u);
     EXPECT_EQ(branch.taskResources()->count(), 3u);
     branchElement->firstElementForName("resources.list")->setStringValueForAttributeName("r1;ghost", "resources");
+    // The ids the branch names go to the log, those the document lacks too.
+    testing::internal::CaptureStdout();
     EXPECT_EQ(branch.taskResources()->count(), 1u);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("] (\"r1\", \"ghost\")\n"), std::string::npos);
 }
 
 } // namespace nativenodetest

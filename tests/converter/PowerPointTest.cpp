@@ -262,7 +262,9 @@ protected:
         std::string *warnings = nullptr, const std::function<void(KPCvtContext *, int64_t)> &answer = {})
     {
         KPCvtContext *context = KPCvtContextCreate();
-        KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
+        KPCvtSetPropertyStr(context, "ResourcesFilePath", (resources.empty() ? resourcesPath() : resources).c_str());
+        for (size_t i = 0; i < filter.size(); ++i)
+            KPCvtSetPropertyStrWithIndex(context, "FilteredBranchesToExport", uint32_t(i), filter[i].c_str());
         KPCvtSetPropertyStr(context, "InputFilePath", input.c_str());
         KPCvtSetPropertyStr(context, "InputFileFormat", inputFormat);
         KPCvtSetPropertyStr(context, "OutputFilePath", output.c_str());
@@ -324,7 +326,25 @@ protected:
         return problems;
     }
 
+    // The titles of the written slides, in the order of their parts.
+    std::vector<std::string> slideTitles(const std::string &pptx)
+    {
+        std::vector<std::string> titles;
+        const std::regex first("<a:t>([^<]*)</a:t>");
+        for (int n = 1;; ++n) {
+            const std::string slide = part(pptx, "ppt/slides/slide" + std::to_string(n) + ".xml");
+            if (slide.empty())
+                return titles;
+            std::smatch found;
+            titles.push_back(std::regex_search(slide, found, first) ? found[1].str() : "?");
+        }
+    }
+
     bool templateWithSlide = false;
+    // Uids of "FilteredBranchesToExport"; none when empty.
+    std::vector<std::string> filter;
+    // Another resources folder than the program's, when set.
+    std::string resources;
     TempDirectory tempDirectory;
     fs::path dir = tempDirectory.path;
 };
@@ -418,6 +438,122 @@ TEST_F(PowerPoint, NumberingMarkerRestoresSchemeAndTitles)
     EXPECT_NE(first.find("<a:buNone/>"), std::string::npos);
     ASSERT_EQ(run(pptx, "PPTX", dir / "out.capture", "PPTCAPTURE", { { "powerpoint-bullets-branches", "1" } }), "");
     EXPECT_EQ(captured(), (std::vector<std::string> { "Top notes=0", "  First notes=0", "  Second notes=0", "numbering=1" }));
+}
+
+// Root: Plan (r) > A (a) > A1 (a1), B (b) > B1 (b1); a second root Other (o).
+void twoRootMap(MMDocument *document)
+{
+    document->setDocumentUID(CLString::bracketedUUID());
+    document->setNumbering(1);
+    document->setNumberingStartLevel(0);
+    kp_branch root(document->addRootBranchWithTitle("Plan"));
+    root.setUid("r");
+    addBranchWithUid(addBranchWithUid(root, "A", "a"), "A1", "a1");
+    addBranchWithUid(addBranchWithUid(root, "B", "b"), "B1", "b1");
+    kp_branch(document->addRootBranchWithTitle("Other")).setUid("o");
+}
+
+// The root chosen and the filter decide which slides are written; the
+// numbering marker goes on the root's slide only, so a filter that leaves
+// the chosen root out leaves the marker out; the root gives the document
+// its title.
+TEST_F(PowerPoint, TheChosenRootAndTheFilterDecideTheSlides)
+{
+    mapScript() = twoRootMap;
+    struct Case
+    {
+        const char *name;
+        const char *root;
+        std::vector<std::string> filter;
+        std::vector<std::string> titles;
+        bool marked;
+        const char *title;
+    };
+    const Case cases[] = {
+        { "everything", "", {}, { "1. Plan", "1.1. A", "1.1.1. A1", "1.2. B", "1.2.1. B1", "2. Other" }, true, "Plan" },
+        { "the other root alone", "o", {}, { "1. Other" }, true, "Other" },
+        { "a deeper branch and its own", "b", {}, { "1.2. B", "1.2.1. B1" }, true, "B" },
+        { "a filter with the root", "", { "r", "a", "b" }, { "1. Plan", "1.1. A", "1.2. B" }, true, "Plan" },
+        { "a filter whose first branch is the root", "", { "a", "a1" }, { "1.1. A", "1.1.1. A1" }, true, "A" },
+        { "a chosen root the filter leaves out", "r", { "a", "a1" }, { "1.1. A", "1.1.1. A1" }, false, "Plan" },
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        filter = item.filter;
+        const std::string path = dir / "chosen.pptx";
+        ASSERT_EQ(run(dir / "in.map", "PPTTESTMAP", path, "PPTX",
+                      { { "powerpoint-empty-slide", "1" }, { "RootBranchToExport", item.root } }),
+            "");
+        EXPECT_EQ(slideTitles(path), item.titles);
+        EXPECT_EQ(part(path, "ppt/slides/slide1.xml").find("KP_ZT3NUMBERING") != std::string::npos, item.marked);
+        EXPECT_NE(part(path, "docProps/core.xml").find(std::string(">") + item.title + "</dc:title>"), std::string::npos);
+    }
+}
+
+// The frames of a slide's shapes below its title: "name x,y" each.
+std::vector<std::string> shapeFrames(const std::string &slide)
+{
+    std::vector<std::string> frames;
+    const std::regex shape(
+        "<p:cNvPr id=\"\\d+\" name=\"([^\"]*)\"(?:(?!<p:cNvPr).)*?<a:off x=\"(\\d+)\" y=\"(\\d+)\"/>");
+    for (std::sregex_iterator it(slide.begin(), slide.end(), shape), end; it != end; ++it)
+        frames.push_back((*it)[1].str() + " " + (*it)[2].str() + "," + (*it)[3].str());
+    return frames;
+}
+
+// Root > A (one text note, four buttons) and B (four buttons).
+void buttonsMap(MMDocument *document)
+{
+    kp_branch root(document->addRootBranchWithTitle("Root"));
+    for (const char *title : { "A", "B" }) {
+        kp_branch branch(root.addBranchWithTitle(title));
+        if (std::string(title) == "A") {
+            const std::string rtf = "{\\rtf1\\ansi Note\\par}";
+            CLFileWrapper *note
+                = CLFileWrapper::alloc()->initRegularFileWithContents(CLData::dataWithBytesLength(rtf.data(), rtf.size()));
+            branch.addTextNote(document->addTextNoteTitleFileWrapper("note", note, false));
+            note->release();
+        }
+        for (int i = 0; i < 4; ++i)
+            kp_reference(branch.addHyperlink(("Go " + std::to_string(i)).c_str(), "https://example.org/")).setIsButton(true);
+    }
+}
+
+// Text notes, buttons and floating comments take cells of a grid three
+// columns wide (12.708 by 0.71 cm a cell) from the layout's footer; a lone
+// note of a branch without sub-branches starts it at the body's top. A slide
+// the sheet gives no footer place gets none of these shapes.
+TEST_F(PowerPoint, NotesAndButtonsFillTheGridBelowTheSlide)
+{
+    mapScript() = buttonsMap;
+    const std::string pptx = exportMap({ { "powerpoint-empty-slide", "1" }, { "powerpoint-branch-textnotes", "1" } });
+    // The branch layout's body starts at 1600200 and its footer at 5440680;
+    // a row is 255600 EMU further down.
+    const std::vector<std::string> a = shapeFrames(part(pptx, "ppt/slides/slide2.xml"));
+    ASSERT_EQ(a.size(), 5u) << testing::PrintToString(a);
+    EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()),
+        (std::vector<std::string> { "_KP_Button 51 4574880,1600200", "_KP_Button 52 9149761,1600200",
+            "_KP_Button 53 0,1855800", "_KP_Button 54 4574880,1855800" }));
+    EXPECT_NE(a[0].find(" 0,1600200"), std::string::npos) << a[0];
+    EXPECT_EQ(shapeFrames(part(pptx, "ppt/slides/slide3.xml")),
+        (std::vector<std::string> { "_KP_Button 55 0,5440680", "_KP_Button 56 4574880,5440680",
+            "_KP_Button 57 9149761,5440680", "_KP_Button 58 0,5696280" }));
+
+    // The same with a sheet that leaves the footer place out.
+    const fs::path copied = dir / "resources";
+    fs::copy(resourcesPath(), copied, fs::copy_options::recursive);
+    const fs::path sheet = copied / "powerpoint" / "kp_to_powerpointxml.xsl";
+    std::stringstream text;
+    text << std::ifstream(sheet).rdbuf();
+    std::string xsl = text.str();
+    const size_t place = xsl.find("<slideFooterPlaceholder/>");
+    ASSERT_NE(place, std::string::npos);
+    xsl.erase(place, std::string("<slideFooterPlaceholder/>").size());
+    std::ofstream(sheet, std::ios::trunc) << xsl;
+    resources = copied.string();
+    const std::string bare = exportMap({ { "powerpoint-empty-slide", "1" }, { "powerpoint-branch-textnotes", "1" } });
+    for (const char *slide : { "ppt/slides/slide2.xml", "ppt/slides/slide3.xml" })
+        EXPECT_EQ(shapeFrames(part(bare, slide)), std::vector<std::string>()) << slide;
 }
 
 TEST_F(PowerPoint, ShapeIdsBelongToTheRun)

@@ -302,14 +302,9 @@ TEST_F(WordExport, RootChoiceFiltersAndHeadingLevels)
     // A filter takes exactly the listed branches whose parents are taken.
     mapScript() = [](MMDocument *document) {
         kp_branch root(document->addRootBranchWithTitle("Root"));
-        kp_branch a(root.addBranchWithTitle("A"));
-        a.setUid("a");
-        kp_branch a1(a.addBranchWithTitle("A1"));
-        a1.setUid("a1");
-        kp_branch(a1.addBranchWithTitle("A1a")).setUid("a1a");
-        kp_branch b(root.addBranchWithTitle("B"));
-        b.setUid("b");
-        kp_branch(b.addBranchWithTitle("B1")).setUid("b1");
+        const kp_branch a1 = addBranchWithUid(addBranchWithUid(root, "A", "a"), "A1", "a1");
+        addBranchWithUid(a1, "A1a", "a1a");
+        addBranchWithUid(addBranchWithUid(root, "B", "b"), "B1", "b1");
     };
     KPCvtSetPropertyStr(context, "RootBranchToExport", nullptr);
     for (const char *uid : { "a", "a1", "b1" })
