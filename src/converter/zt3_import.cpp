@@ -241,7 +241,9 @@ void zt3_import::importFloatingPictures(CLArray *pictures, kp_branch *target)
             file = _source->resourceForName(path->lastPathComponent());
         if (!file && path->lastPathComponent()->length() > 0)
             file = _converter->askMissingImage(path->lastPathComponent(), "image/png", 256, 256);
-        if (!title || !file)
+        // A picture without a title is still the topic's picture: the
+        // program gives floating pictures none of their own.
+        if (!file)
             continue;
         XMLElement *picture = _target->addFloatingPictureWithTitleFile(title, file);
         if (picture) {

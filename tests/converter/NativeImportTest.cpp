@@ -43,6 +43,7 @@ const char *const kMain = R"(<TQDocument3><document OId="{DOC}" timescale="taskm
 <properties.list><p n="attachment.text" v="Doc again"/></properties.list></attachment>
 <branchtextnote OId="{N1}" rtfstream="Notes\n1.rtf"><properties.list><p n="branchtextnote.text" v="Note"/></properties.list></branchtextnote>
 <floatingtext OId="{F1}"><properties.list><p n="floatingtext.text" v="Aside"/></properties.list></floatingtext>
+<floatingpicture OId="{FP1}" filehandle.ref="{H7}"><filehandle OId="{H7}" streamname="Resources\photo.png" filepath="Resources\photo.png" embed="-1"/></floatingpicture>
 </branchresources.list>
 <task OId="{K1}"><properties.list><p n="task.start" t="dt" v="2024-05-17T00:00:00"/><p n="task.startresolution" v="2"/></properties.list></task>
 <subbranches.list><branch OId="{S1}"><branchcontent.list><branchtext><properties.list><p n="branchtext.text" v="Child"/></properties.list></branchtext></branchcontent.list></branch></subbranches.list>
@@ -181,6 +182,9 @@ TEST_F(NativeImport, NativePackageBecomesIntermediatePackage)
     EXPECT_EQ(attr(static_cast<XMLElement *>(branch.connections()->objectAtIndex(0)), "target"), "branch:{R2}");
     EXPECT_EQ(branch.subbranches()->count(), 1u);
     EXPECT_EQ(branch.floatingComments()->count(), 1u);
+    // A floating picture without a title of its own is still the topic's.
+    ASSERT_EQ(branch.floatingPictures()->count(), 1u);
+    EXPECT_EQ(attr(static_cast<XMLElement *>(branch.floatingPictures()->objectAtIndex(0)), "uid"), "{FP1}");
     EXPECT_EQ(branch.textNotes()->count(), 1u);
     EXPECT_EQ(root->elementsForName("iconitem")->count(), 1u);
 

@@ -186,10 +186,15 @@ const QString pictureSizesScript = QStringLiteral(
     "    print('%d x %d' % (shape.width, shape.height))\n");
 
 // A note's picture is as large in Word as in the note (16 pixels shown 16
-// points square), and a topic's picture keeps its own size.
+// points square), and a topic's picture keeps its own size; a floating
+// picture of a topic goes with it, though it has no title.
 TEST_F(ConverterExportTest, PicturesKeepTheSizeTheMapShowsThem)
 {
     a->addPicture()->addPictureData(pngBytes(Qt::red, QSize(40, 30)), QStringLiteral("photo.png"));
+    auto floating = std::make_shared<KPPictureNode>();
+    floating->addPictureData(pngBytes(Qt::green, QSize(20, 10)), QStringLiteral("aside.png"));
+    floating->setFloatingTargetNode(b.get());
+    node()->addPicture(floating);
     platform::AttributedString note(QStringLiteral("Icon "));
     note.append(QString(platform::AttributedString::AttachmentCharacter),
         { { platform::AttributedString::Attachment,
@@ -202,10 +207,12 @@ TEST_F(ConverterExportTest, PicturesKeepTheSizeTheMapShowsThem)
     const auto read = python(pictureSizesScript, path, pythonWithDocx());
     ASSERT_TRUE(read) << "python3-docx is not installed (tools/packages.txt)";
     // The map picture first, then A's picture (40 by 30 pixels at 9525 EMU),
-    // then the note's (320 twips at 635 EMU).
+    // then the note's (320 twips at 635 EMU), then B's floating picture.
     const QStringList sizes = read->trimmed().split(QLatin1Char('\n'));
-    ASSERT_EQ(sizes.size(), 3) << read->toStdString();
-    EXPECT_EQ(sizes.mid(1), (QStringList { QStringLiteral("381000 x 285750"), QStringLiteral("203200 x 203200") }))
+    ASSERT_EQ(sizes.size(), 4) << read->toStdString();
+    EXPECT_EQ(sizes.mid(1),
+        (QStringList { QStringLiteral("381000 x 285750"), QStringLiteral("203200 x 203200"),
+            QStringLiteral("190500 x 95250") }))
         << read->toStdString();
 }
 
