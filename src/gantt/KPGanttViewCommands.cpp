@@ -96,27 +96,29 @@ void KPGanttView::gotoSelectedTask()
 
 void KPGanttView::gotoToday()
 {
-    QNDateTime today = QNDateTime::currentDate();
-    // The clock moves on between two presses: an earlier request of the same
-    // day still counts as today, so the second press finds it in range.
-    if (_requestedTime
-        && std::abs(double(today.baseSeconds() - _requestedTime->baseSeconds())) < 86400)
-        today = *_requestedTime;
+    // Today as the chart's dates and its today line count it, the wall clock
+    // of the user's time zone. The chart is made to reach the whole day, so
+    // the line, which moves on with the clock, stands inside it.
+    const QNDateTime now = QNDateTime::systemDate();
+    const QNDateTime dayStart = QNDateTime::initWithYears(now.year(), now.month(), now.day());
+    const QNDateTime dayEnd = QNDateTime::dateTimeWithBaseSeconds(dayStart.baseSeconds() + 86400);
     const QRectF visible = visibleRect();
-    const double x = _tierHolder.positionForTime(today);
+    const double x = _tierHolder.positionForTime(now);
     if (_reloaded && x >= visible.left() && x < visible.right())
         return;
+    // The tasks' own range decides, not what an earlier press asked for.
+    _requestedTime.reset();
     const std::optional<QNDateTime> first = minTime();
     const std::optional<QNDateTime> last = maxTime();
-    if (first && last && *first <= today && today <= *last) {
-        _requestedTime.reset();
+    if (first && last && *first <= dayStart && dayEnd <= *last) {
         reloadData();
-        scrollToX(std::max(_tierHolder.positionForTime(today) - 30, 0.0));
+        scrollToX(std::max(_tierHolder.positionForTime(now) - 30, 0.0));
         return;
     }
-    _requestedTime = today;
+    const bool before = first && now < *first;
+    _requestedTime = before ? dayStart : dayEnd;
     reloadData();
-    scrollToX(first && today < *first ? 0 : _canvas.width() - viewport()->width());
+    scrollToX(before ? 0 : _canvas.width() - viewport()->width());
 }
 
 QSet<QString> KPGanttView::switchesOn() const

@@ -128,23 +128,28 @@ TEST_F(GanttCommandsTest, TheNameSwitchesDrawTheNamesBesideTheBars)
 
 TEST_F(GanttCommandsTest, GoingToTodayAfterTheProjectEndAsksForTodayAndScrollsToTheRightEnd)
 {
+    // The chart is made to reach the end of today, in the user's time zone,
+    // where the today line stands.
+    const QNDateTime now = QNDateTime::systemDate();
+    const qint64 dayEnd
+        = QNDateTime::initWithYears(now.year(), now.month(), now.day()).baseSeconds() + 86400;
     run("gotoToday");
     ASSERT_TRUE(chart->requestedTime().has_value());
-    const QNDateTime today = QNDateTime::currentDate();
-    EXPECT_LE(std::abs(double(today.baseSeconds() - chart->requestedTime()->baseSeconds())), 60);
+    EXPECT_EQ(chart->requestedTime()->baseSeconds(), dayEnd);
     QScrollBar *bar = chart->horizontalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
+    const double x = chart->tierHolder()->positionForTime(QNDateTime::systemDate());
+    EXPECT_LT(x, chart->printedSize().width());
 
-    // Today now lies in the range: going there again clears the request.
-    // The reload runs first and the checks come before the run loop turns,
-    // so no coalesced reload falls in between.
+    // Going there again from the chart's start comes back to today: the
+    // tasks still end before it, so the chart keeps reaching it.
     chart->reloadData();
     bar->setValue(0);
     validated("gotoToday")->trigger();
-    EXPECT_FALSE(chart->requestedTime().has_value());
-    const double x = chart->tierHolder()->positionForTime(today);
-    EXPECT_EQ(bar->value(), std::min(int(std::lround(x - 30)), bar->maximum()));
+    ASSERT_TRUE(chart->requestedTime().has_value());
+    EXPECT_EQ(chart->requestedTime()->baseSeconds(), dayEnd);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 // The header shows, at any scroll position, the part of the scale above the
