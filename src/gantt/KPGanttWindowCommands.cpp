@@ -1,13 +1,16 @@
 #include "gantt/KPGanttWindowCommands.h"
 
+#include "foundation/QNAlertPanel.h"
 #include "gantt/KPGanttView.h"
 #include "gantt/KPTaskInfoManager.h"
-#include "foundation/QNAlertPanel.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
 #include "model/KPTaskSupport.h"
+#include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "platform/RunLoop.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "window/KPWindowController.h"
@@ -60,6 +63,44 @@ void KPGanttWindowCommands::performChartCommand(const QString &command)
 {
     if (KPGanttView *shown = chart())
         shown->performCommand(command);
+}
+
+// Showing the chart --------------------------------------------------------------------------
+
+bool KPGanttWindowCommands::windowMayShowLayout(qint32 tag)
+{
+    KPDocumentNode *node = _window ? _window->documentNode() : nullptr;
+    if (tag != KPDocumentLayoutGantt || !node
+        || node->timeScaleType() == KPDocumentTimeScaleProjectManagement)
+        return true;
+    const platform::Bundle &bundle = platform::Bundle::main();
+    if (QNRunAlertPanel(
+            bundle.localizedString(QStringLiteral("Switching to the Gantt view Message")),
+            bundle.localizedString(QStringLiteral("Switching to the Gantt view Description")),
+            bundle.localizedString(QStringLiteral("OK")),
+            bundle.localizedString(QStringLiteral("Cancel")))
+        != 1)
+        return false;
+    // The question ran the event loop: the window may show another document by now.
+    node = _window ? _window->documentNode() : nullptr;
+    if (!node)
+        return false;
+    node->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    return true;
+}
+
+void KPGanttWindowCommands::windowDidShowLayout(qint32 tag)
+{
+    if (tag != KPDocumentLayoutGantt)
+        return;
+    // The chart is laid out by then.
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("gotoSelectedTask"),
+        [this] {
+            if (_window && _window->documentLayout() == KPDocumentLayoutGantt)
+                gotoSelectedTask(_window);
+        },
+        0);
 }
 
 void KPGanttWindowCommands::gotoSelectedTask(QObject *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/KPWindowResponders.h"
 #include "window/KPWindowValidation.h"
 
 #include <QObject>
@@ -17,14 +18,16 @@ class QAction;
 // task or to today, its display switches, and the scale commands the window
 // passes on while the chart is shown), linking the selected tasks, a task's
 // active switch and the task information sheet. Outside the Gantt layout
-// they are greyed and the switches show off.
+// they are greyed and the switches show off. Before the chart shows a
+// document that is no project yet it asks to make it one, and once shown
+// it scrolls to the selected task.
 //
 //     services.addResponder(QStringLiteral("gantt"), [](KPWindowController &window) {
 //         return new KPGanttWindowCommands(window);
 //     });
 //
 // Main thread only.
-class KPGanttWindowCommands : public QObject
+class KPGanttWindowCommands : public QObject, public KPWindowLayoutResponding
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KPGanttWindowCommands)
@@ -80,6 +83,9 @@ public:
         const QString &command, const KPWindowValidation::State &window, const Facts &facts);
     // Vets the item and sets its check mark.
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
+
+    bool windowMayShowLayout(qint32 tag) override;
+    void windowDidShowLayout(qint32 tag) override;
 
 private:
     // The chart of the window while it shows the Gantt layout.

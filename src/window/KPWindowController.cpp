@@ -3,12 +3,13 @@
 #include "webhost/ZTWebView.h"
 
 #include "window/KPLegendHosting.h"
-#include "window/KPPresentationState.h"
-#include "window/KPTextNoteEditing.h"
 #include "window/KPMapPreview.h"
+#include "window/KPPresentationState.h"
 #include "window/KPPrintLayoutHosting.h"
 #include "window/KPTaskSyncViewController.h"
+#include "window/KPTextNoteEditing.h"
 #include "window/KPViewsLayoutManager.h"
+#include "window/KPWindowFilters.h"
 #include "window/KPWindowServices.h"
 
 #include "app/KPActionRouter.h"
@@ -572,7 +573,7 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
         return;
     }
     if (key == QStringLiteral("activefilter")) {
-        for (KPLayoutContext *context : currentLayoutContexts())
+        for (KPLayoutContext *context : KPWindowFilters::shownContexts(*this))
             context->performFilter();
         return;
     }

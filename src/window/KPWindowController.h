@@ -14,7 +14,6 @@
 #include <QPointF>
 #include <QPointer>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -197,7 +196,7 @@ public:
     QList<QAction *> windowActions() const { return _actions; }
     QAction *actionNamed(const QString &name) const;
 
-    void addRootBranchAtPoint(QPointF viewPoint) override { addRootBranchAt(viewPoint); }
+    void addRootBranchAtPoint(QPointF viewPoint) override;
     void currentToolDiscardedWithKeyCode(int key) override;
     // Performs the command on the window or the first responder after it
     // that answers it (KPWindowResponders), without vetting it.
@@ -673,16 +672,6 @@ private:
     QMenu *buildViewMenu();
     void addInspectorItems(QMenu *menu);
     void showDocumentLayout(qint32 tag, bool store);
-    // The contexts of the views the layout shows: the timeline's map and table.
-    QList<KPLayoutContext *> currentLayoutContexts() const;
-    void refilterShownViews();
-    // The Gantt chart scrolls to the selected task once it is laid out.
-    void showSelectedTaskLater();
-    // Whether the document is, or has just been made, a project, which the
-    // Gantt chart shows.
-    bool confirmGanttLayout();
-    // This window's overview when it is on screen.
-    KPOverviewInspector *shownOverview() const;
     // The window's responders, then the shown layout's own (a hosted page).
     void linkResponders(QObject *layoutResponder);
     // In the Gantt layout the command goes to the first responder after the
@@ -709,8 +698,6 @@ private:
     KPMindMapView *makeMapView(qint32 tag);
     KPBranchNode *referenceBranch() const;
     QPointF toLayout(QPointF viewPoint) const;
-    // A new root topic at a point of the map view; none: where the user looks.
-    void addRootBranchAt(std::optional<QPointF> viewPoint);
     QPointF floatingOffsetBeside(KPBranchNode *branch, double rightToLeftGap) const;
     // Where a floating object goes without a topic: beside the last root
     // topic (the gap before it in a left-right group, the shift left of its
@@ -730,15 +717,6 @@ private:
     void pasteImage(const QByteArray &data, const QString &name);
     void applyCopiedStyles();
     void restoreEmbeddedResource(KPReferenceNode *reference);
-    // The data of an embedded resource by its name, null when it has none.
-    using ResourceData = std::function<QByteArray(const QString &name)>;
-    static void carryEmbeddedResource(
-        KPReferenceNode *reference, KPDocumentNode *document, const ResourceData &resourceData);
-    // A branch tree just added to the document: its embedded pictures and
-    // attachments get their data there, and its links to topics the
-    // document lacks are dropped.
-    static void adoptBranchTree(
-        KPBranchNode *branch, KPDocumentNode *document, const ResourceData &resourceData);
     void removeBranchesOf(const KPSelection &selection);
     void removeBranchPicturesOf(const KPSelection &selection);
     void removeFloatingOf(const KPSelection &selection);
@@ -746,8 +724,8 @@ private:
     void releaseTextNoteEditor();
     void focusTextNoteSoon();
 
-    // Whether the overview shows this window's map.
-    bool isOverviewShownHere();
+    // Whether the overview is on screen showing this window's map.
+    bool isOverviewShownHere() const;
     void setPresentationFocusMode(bool on, qint32 scale);
     // Previous (false) or next (true) within the presentation's level limit.
     void presentationStep(bool forward);

@@ -52,7 +52,8 @@ QPointF KPWindowController::toLayout(QPointF viewPoint) const
 
 QPointF KPWindowController::clickPoint() const
 {
-    if (auto *tool = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool()))
+    if (auto *tool
+        = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool()))
         return tool->clickPoint();
     KPMindMapView *view = mapView();
     if (!view)
@@ -71,29 +72,20 @@ KPBranchNode *KPWindowController::referenceBranch() const
     return node && !node->rootBranches().isEmpty() ? node->rootBranches().last().get() : nullptr;
 }
 
-void KPWindowController::addRootBranch(QObject *)
-{
-    addRootBranchAt(std::nullopt);
-}
+namespace windowaddingdetail {
 
-void KPWindowController::addRootBranchAt(std::optional<QPointF> viewPoint)
+// A new root topic at a point in layout coordinates. A point the user did
+// not show (`pointed` false) is moved off the topics there.
+void addRootBranchAt(KPWindowController &window, QPointF point, bool pointed)
 {
-    using namespace windowaddingdetail;
-    KPDocumentNode *node = documentNode();
-    if (!node)
-        return;
-    KPToolManager::sharedManager().finalizeCurrentTool();
-    // Under a context menu or a double click the user pointed at the place.
-    const bool pointed = viewPoint
-        || qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
-    QPointF point = toLayout(viewPoint.value_or(clickPoint()));
+    KPDocumentNode *node = window.documentNode();
     auto branch = std::make_shared<KPBranchNode>();
     node->addRootBranch(branch);
     if (!pointed) {
         // A new topic placed on the map would hide what is there: it goes
         // just outside the topics' bounds when the centre lies within them.
         QRectF bounds;
-        if (KPLayoutContext *context = layoutContext()) {
+        if (KPLayoutContext *context = window.layoutContext()) {
             for (const auto &root : node->rootBranches()) {
                 KPLayoutCell *cell = root == branch ? nullptr : context->cellForNode(root.get());
                 if (cell)
@@ -103,7 +95,28 @@ void KPWindowController::addRootBranchAt(std::optional<QPointF> viewPoint)
         point = KPLayoutContext::frameOutside(QRectF(point, QSizeF(0, 0)), { bounds }).topLeft();
     }
     branch->branchStyle()->setBranchParentOffset(floored(point));
-    selectNode(branch.get());
+    window.selectNode(branch.get());
+}
+
+} // namespace windowaddingdetail
+
+void KPWindowController::addRootBranch(QObject *)
+{
+    if (!documentNode())
+        return;
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    // Under a context menu the user pointed at the place.
+    const bool pointed
+        = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
+    windowaddingdetail::addRootBranchAt(*this, toLayout(clickPoint()), pointed);
+}
+
+void KPWindowController::addRootBranchAtPoint(QPointF viewPoint)
+{
+    if (!documentNode())
+        return;
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    windowaddingdetail::addRootBranchAt(*this, toLayout(viewPoint), true);
 }
 
 void KPWindowController::saveAsTemplate(QObject *)
@@ -198,8 +211,8 @@ void KPWindowController::editTitle(QObject *)
         beep();
         return;
     }
-    KPToolManager::sharedManager().activateToolNamed(
-        QStringLiteral("KPBranchTitleTool"), KPTool::Object(static_cast<KPNode *>(branch)), context, nullptr);
+    KPToolManager::sharedManager().activateToolNamed(QStringLiteral("KPBranchTitleTool"),
+        KPTool::Object(static_cast<KPNode *>(branch)), context, nullptr);
 }
 
 // Pictures -----------------------------------------------------------------------------------
@@ -222,16 +235,17 @@ void KPWindowController::addPicture(QObject *sender)
         dialog->setDirectory(folder);
     const bool branchPicture = windowaddingdetail::senderTag(sender) == 1;
     QPointer<KPWindowController> self(this);
-    connect(dialog, &QFileDialog::filesSelected, this, [self, dialog, branchPicture](const QStringList &files) {
-        if (!self || files.isEmpty())
-            return;
-        platform::UserDefaults::standard().setString(
-            QStringLiteral("KPLastPictureFolder"), dialog->directory().absolutePath());
-        if (branchPicture)
-            self->_addBranchPictureWithPath(files.first());
-        else
-            self->_addFloatingPictureWithPath(files.first());
-    });
+    connect(dialog, &QFileDialog::filesSelected, this,
+        [self, dialog, branchPicture](const QStringList &files) {
+            if (!self || files.isEmpty())
+                return;
+            platform::UserDefaults::standard().setString(
+                QStringLiteral("KPLastPictureFolder"), dialog->directory().absolutePath());
+            if (branchPicture)
+                self->_addBranchPictureWithPath(files.first());
+            else
+                self->_addFloatingPictureWithPath(files.first());
+        });
     dialog->open();
 }
 
@@ -300,7 +314,8 @@ void KPWindowController::_addFloatingPictureWithPath(const QString &path)
     node->addPicture(picture);
     picture->fixEXIFRotationForImageWithPath(path);
     QPointF offset;
-    auto *menuTool = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
+    auto *menuTool
+        = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
     if (branch) {
         offset = floatingOffsetBeside(branch, 100);
     } else if (menuTool && !menuTool->clickPoint().isNull()) {
@@ -310,7 +325,9 @@ void KPWindowController::_addFloatingPictureWithPath(const QString &path)
     } else {
         offset = floored(lastClickPoint);
     }
-    PMStyle::styleWithStyle<PMPictureStyle>(picture->style())->floatingStyle()->setFloatingTargetOffset(offset);
+    PMStyle::styleWithStyle<PMPictureStyle>(picture->style())
+        ->floatingStyle()
+        ->setFloatingTargetOffset(offset);
     selectNode(picture.get());
     KPAccessibilityAnnouncer::announce(_window, QStringLiteral("Floating picture was added"));
 }

@@ -1,5 +1,7 @@
 #include "window/KPWindowController.h"
 
+#include "window/KPBranchTreeAdoption.h"
+
 #include "app/KPLocalPasteboard.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
@@ -293,46 +295,9 @@ void KPWindowController::applyCopiedStyles()
     applyFirst(sources->allBranchConnections(), targets->allBranchConnections());
 }
 
-void KPWindowController::carryEmbeddedResource(
-    KPReferenceNode *reference, KPDocumentNode *document, const ResourceData &resourceData)
-{
-    if (reference->targetLocation() != KPReferenceNode::LocationLocal)
-        return;
-    KPReferenceHost *host = KPReferenceHost::of(document);
-    const QString name = reference->targetReferenceId();
-    if (!host || !host->packageData(name).isNull())
-        return;
-    // A reference whose data is found nowhere keeps its target: it may
-    // still resolve elsewhere.
-    const QByteArray data = resourceData(name);
-    if (data.isNull())
-        return;
-    reference->setTargetRef(host->addInternalResource(data, QFileInfo(name).fileName()));
-}
-
-void KPWindowController::adoptBranchTree(
-    KPBranchNode *branch, KPDocumentNode *document, const ResourceData &resourceData)
-{
-    for (KPBranchNode *each : windowclipboarddetail::withDescendants(branch)) {
-        if (each->picture())
-            carryEmbeddedResource(each->picture().get(), document, resourceData);
-        for (const auto &reference : each->attachments())
-            carryEmbeddedResource(reference.get(), document, resourceData);
-        // A link to a topic the document does not hold leads nowhere.
-        for (const auto &connection : each->connections()) {
-            if (!connection->isConnection()
-                || KPReferenceNode::locationForTargetRef(connection->targetRef())
-                    != KPReferenceNode::LocationBranch)
-                continue;
-            if (!static_cast<KPConnectionNode *>(connection.get())->targetNode())
-                each->removeReference(connection);
-        }
-    }
-}
-
 void KPWindowController::restoreEmbeddedResource(KPReferenceNode *reference)
 {
-    carryEmbeddedResource(reference, documentNode(), [](const QString &name) {
+    KPBranchTreeAdoption::carryEmbeddedResource(reference, documentNode(), [](const QString &name) {
         return KPLocalPasteboard::shared().savedResourceForReference(name);
     });
 }
@@ -384,7 +349,7 @@ void KPWindowController::pasteNodes(bool withStyles, bool asAttachments)
                     { std::floor(at.x()), std::floor(at.y()) });
                 branch->branchStyle()->setBranchCollapsed(false);
             }
-            adoptBranchTree(branch.get(), document, [](const QString &name) {
+            KPBranchTreeAdoption::adoptBranchTree(branch.get(), document, [](const QString &name) {
                 return KPLocalPasteboard::shared().savedResourceForReference(name);
             });
             continue;

@@ -1,21 +1,25 @@
 // Narrowing the map: the document's filters (custom, icon and legend
 // filters) and the focus on one topic's subtree.
 #include "window/KPWindowController.h"
+
 #include "app/KPAdditionalFoldersController.h"
 
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPFilterSetNode.h"
 #include "model/KPLegendNode.h"
 #include "package/KPDocument.h"
+#include "styles/PMDocumentStyle.h"
+#include "views/KPMindMapView.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPScalingScrollView.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPDocumentSheetOpening.h"
 #include "window/KPFilterPaneOpening.h"
 #include "window/KPTextNoteEditing.h"
-#include "styles/PMDocumentStyle.h"
-#include "views/KPMindMapView.h"
-#include "views/KPScalingScrollView.h"
+#include "window/KPWindowFilters.h"
 
 #include <QAction>
 #include <QTextEdit>
@@ -36,6 +40,26 @@ std::shared_ptr<KPFilterNode> held(KPFilterNode *filter)
 } // namespace windowfiltersdetail
 
 using namespace windowfiltersdetail;
+
+QList<KPLayoutContext *> KPWindowFilters::shownContexts(const KPWindowController &window)
+{
+    QList<KPLayoutContext *> contexts;
+    if (KPLayoutContext *context = window.layoutContext())
+        contexts.append(context);
+    if (window.documentLayout() == KPDocumentLayoutTimeline)
+        if (KPOutlineMapView *table = window.timeOutlineView(); table && table->layoutContext())
+            contexts.append(table->layoutContext());
+    return contexts;
+}
+
+void KPWindowFilters::refilterShownViews(const KPWindowController &window)
+{
+    KPDocumentNode *node = window.documentNode();
+    for (KPLayoutContext *context : shownContexts(window)) {
+        if (node && (node->isFilterActive() || context->filter()))
+            context->performFilter();
+    }
+}
 
 void KPWindowController::togglePowerFilter(QObject *sender)
 {

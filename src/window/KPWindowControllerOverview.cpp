@@ -65,19 +65,20 @@ void KPWindowController::addOverviewItem(QMenu *viewMenu)
         viewMenu, &QMenu::aboutToShow, action, [this, action] { validateOverviewItem(action); });
 }
 
-KPOverviewInspector *KPWindowController::shownOverview() const
+bool KPWindowController::isOverviewShownHere() const
 {
-    KPOverviewInspector *overview = KPPreferences::applicationLayoutMode() != 0
+    // Asking makes no overview.
+    const KPOverviewInspector *overview = KPPreferences::applicationLayoutMode() != 0
         ? windowcontrolleroverview::sharedFloatingOverview()
         : findChild<KPOverviewInspector *>(QString(), Qt::FindDirectChildrenOnly);
-    return overview && overview->isVisible() && overview->controller() == this ? overview : nullptr;
+    return overview && overview->isVisible() && overview->controller() == this;
 }
 
 std::optional<bool> KPWindowController::validateOverviewItem(QAction *item) const
 {
     if (item->objectName() != QLatin1String("toggleOverview"))
         return std::nullopt;
-    const bool shown = shownOverview() != nullptr;
+    const bool shown = isOverviewShownHere();
     item->setChecked(shown);
     item->setText(shown ? tr("Hide &Overview") : tr("Show &Overview"));
     return _document && _documentLayout != windowcontrolleroverview::printLayout

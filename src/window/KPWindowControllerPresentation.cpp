@@ -134,12 +134,6 @@ void KPWindowController::addPresentationItems(QMenu *viewMenu)
 
 // Entering and leaving -----------------------------------------------------------------------
 
-bool KPWindowController::isOverviewShownHere()
-{
-    KPOverviewInspector *overview = overviewInspector();
-    return overview->isVisible() && overview->controller() == this;
-}
-
 void KPWindowController::setPresentationFocusMode(bool on, qint32 scale)
 {
     KPLayoutContext *context = layoutContext();

@@ -1,5 +1,7 @@
 #include "window/KPWindowController.h"
 
+#include "window/KPBranchTreeAdoption.h"
+
 #include "app/KPAppController.h"
 #include "app/KPLocalPasteboard.h"
 #include "dates/QNDateTime.h"
@@ -334,7 +336,7 @@ void KPWindowController::detachBranchAsDocument(QObject *)
             tops.append(branch);
     }
     KPReferenceHost *sourceHost = KPReferenceHost::of(source);
-    const ResourceData sourceData = [sourceHost](const QString &name) {
+    const KPBranchTreeAdoption::ResourceData sourceData = [sourceHost](const QString &name) {
         return sourceHost ? sourceHost->packageData(name) : QByteArray();
     };
     const KPLocalPasteboard::NodeList copies = KPLocalPasteboard::cloneNodes(tops);
@@ -347,7 +349,7 @@ void KPWindowController::detachBranchAsDocument(QObject *)
         node->setLoading(true);
         const auto copy = std::static_pointer_cast<KPBranchNode>(copies[i]);
         node->addRootBranch(copy);
-        adoptBranchTree(copy.get(), node, sourceData);
+        KPBranchTreeAdoption::adoptBranchTree(copy.get(), node, sourceData);
         node->setTimeScaleType(timeScale);
         node->setDocumentLayout(layout);
         if (!baseStyle.isEmpty()) {

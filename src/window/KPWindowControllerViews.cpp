@@ -2,11 +2,11 @@
 
 #include "window/KPPrintLayoutHosting.h"
 #include "window/KPViewsLayoutManager.h"
+#include "window/KPWindowFilters.h"
 #include "window/KPWindowGanttLayout.h"
+#include "window/KPWindowResponders.h"
 
-#include "app/KPActionRouter.h"
 #include "app/KPSpeechController.h"
-#include "foundation/QNAlertPanel.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
@@ -287,15 +287,14 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     layoutDocumentViews();
     if (made && _shownOnce)
         fitDocumentView();
-    refilterShownViews();
+    KPWindowFilters::refilterShownViews(*this);
     if (tag == 2 || tag == 6) {
         const qint32 orientation = tag == 2 ? 0 : 1;
         if (KPLayoutContext *context = layoutContext();
             context && context->documentStyle().documentLayoutOrientation() != orientation)
             context->documentStyle().setDocumentLayoutOrientation(orientation);
     }
-    if (tag == KPDocumentLayoutGantt)
-        showSelectedTaskLater();
+    KPWindowResponders::didShowLayout(_responders, tag);
     if (store && !layoutNameForTag(tag).isEmpty())
         node->setDocumentLayout(tag);
     if (KPDocumentLayoutTypeForTag(previous) != -1) {
@@ -325,71 +324,15 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     legendFollowLayout();
 }
 
-QList<KPLayoutContext *> KPWindowController::currentLayoutContexts() const
-{
-    QList<KPLayoutContext *> contexts;
-    if (KPLayoutContext *context = layoutContext())
-        contexts.append(context);
-    if (_documentLayout == KPDocumentLayoutTimeline)
-        if (KPOutlineMapView *table = timeOutlineView(); table && table->layoutContext())
-            contexts.append(table->layoutContext());
-    return contexts;
-}
-
-void KPWindowController::refilterShownViews()
-{
-    KPDocumentNode *node = documentNode();
-    // Each layout filters on its own: one last shown before the filter
-    // changed shows the filter as it is now.
-    for (KPLayoutContext *context : currentLayoutContexts()) {
-        if (node && (node->isFilterActive() || context->filter()))
-            context->performFilter();
-    }
-}
-
-void KPWindowController::showSelectedTaskLater()
-{
-    QPointer<KPWindowController> self(this);
-    platform::RunLoop::main().perform(
-        this, QStringLiteral("gotoSelectedTask"),
-        [self] {
-            if (!self || self->_documentLayout != KPDocumentLayoutGantt || !self->_window)
-                return;
-            KPActionRouter &router = KPActionRouter::shared();
-            if (QObject *chart = router.targetInWindow("gotoSelectedTask", self->_window))
-                router.sendAction("gotoSelectedTask", chart, self);
-        },
-        0);
-}
-
-bool KPWindowController::confirmGanttLayout()
-{
-    KPDocumentNode *node = documentNode();
-    if (!node || node->timeScaleType() == KPDocumentTimeScaleProjectManagement)
-        return true;
-    const platform::Bundle &bundle = platform::Bundle::main();
-    if (QNRunAlertPanel(
-            bundle.localizedString(QStringLiteral("Switching to the Gantt view Message")),
-            bundle.localizedString(QStringLiteral("Switching to the Gantt view Description")),
-            bundle.localizedString(QStringLiteral("OK")),
-            bundle.localizedString(QStringLiteral("Cancel")))
-        != 1)
-        return false;
-    // The question ran the event loop: the window may show another document by now.
-    node = documentNode();
-    if (!node)
-        return false;
-    node->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
-    return true;
-}
-
 void KPWindowController::switchToViewWithTag(qint32 tag)
 {
     if (tag == _documentLayout || viewedLayoutForTag(tag) < 0) {
         setDocumentLayout(tag);
         return;
     }
-    if (tag == KPDocumentLayoutGantt && !confirmGanttLayout())
+    // A family installed since the window last showed a layout has its say.
+    linkResponders(_webViews.value(_documentLayout));
+    if (!KPWindowResponders::mayShowLayout(_responders, tag) || !_document)
         return;
     const auto isMap = [](qint32 layout) {
         return layout != windowviewsdetail::printLayoutTag
@@ -398,17 +341,16 @@ void KPWindowController::switchToViewWithTag(qint32 tag)
     if (isMap(tag) && !isMap(_documentLayout)) {
         setDocumentLayout(tag);
         // The overview the user had open on the maps comes back with them.
-        if (_overviewWasVisible && _documentLayout == tag && !shownOverview())
+        if (_overviewWasVisible && _documentLayout == tag && !isOverviewShownHere())
             toggleOverview(nullptr);
         _overviewWasVisible = false;
         return;
     }
     if (!isMap(tag) && isMap(_documentLayout)) {
         // An overview of a map means nothing beside the other layouts.
-        KPOverviewInspector *overview = shownOverview();
-        _overviewWasVisible = overview != nullptr;
-        if (overview)
-            overview->hide();
+        _overviewWasVisible = isOverviewShownHere();
+        if (_overviewWasVisible)
+            overviewInspector()->hide();
     }
     setDocumentLayout(tag);
 }

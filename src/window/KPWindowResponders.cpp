@@ -26,3 +26,24 @@ void KPWindowResponders::makeMissing(KPWindowController &window, Made &made)
     }
     made = filled;
 }
+
+bool KPWindowResponders::mayShowLayout(const Made &made, qint32 tag)
+{
+    // A question runs the event loop, which may close the window: the list
+    // is a copy, and each responder is asked only while it lives.
+    const Made responders = made;
+    for (const auto &entry : responders) {
+        auto *responder = dynamic_cast<KPWindowLayoutResponding *>(entry.second.data());
+        if (responder && !responder->windowMayShowLayout(tag))
+            return false;
+    }
+    return true;
+}
+
+void KPWindowResponders::didShowLayout(const Made &made, qint32 tag)
+{
+    for (const auto &entry : made) {
+        if (auto *responder = dynamic_cast<KPWindowLayoutResponding *>(entry.second.data()))
+            responder->windowDidShowLayout(tag);
+    }
+}

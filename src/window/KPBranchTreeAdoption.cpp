@@ -1,0 +1,48 @@
+#include "window/KPBranchTreeAdoption.h"
+
+#include "model/KPBranchNode.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
+
+#include <QFileInfo>
+
+void KPBranchTreeAdoption::carryEmbeddedResource(
+    KPReferenceNode *reference, KPDocumentNode *document, const ResourceData &resourceData)
+{
+    if (reference->targetLocation() != KPReferenceNode::LocationLocal)
+        return;
+    KPReferenceHost *host = KPReferenceHost::of(document);
+    const QString name = reference->targetReferenceId();
+    if (!host || !host->packageData(name).isNull())
+        return;
+    // A reference whose data is found nowhere keeps its target: it may
+    // still resolve elsewhere.
+    const QByteArray data = resourceData(name);
+    if (data.isNull())
+        return;
+    reference->setTargetRef(host->addInternalResource(data, QFileInfo(name).fileName()));
+}
+
+void KPBranchTreeAdoption::adoptBranchTree(
+    KPBranchNode *branch, KPDocumentNode *document, const ResourceData &resourceData)
+{
+    QList<KPBranchNode *> tree { branch };
+    tree += branch->allSubbranches();
+    for (KPBranchNode *each : tree) {
+        if (each->picture())
+            carryEmbeddedResource(each->picture().get(), document, resourceData);
+        for (const auto &reference : each->attachments())
+            carryEmbeddedResource(reference.get(), document, resourceData);
+        // A link to a topic the document does not hold leads nowhere.
+        for (const auto &connection : each->connections()) {
+            if (!connection->isConnection()
+                || KPReferenceNode::locationForTargetRef(connection->targetRef())
+                    != KPReferenceNode::LocationBranch)
+                continue;
+            if (!static_cast<KPConnectionNode *>(connection.get())->targetNode())
+                each->removeReference(connection);
+        }
+    }
+}
