@@ -17,7 +17,6 @@
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPZoomViewController.h"
-#include "webhost/KPHtmlLayoutView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -196,12 +195,7 @@ void KPViewsLayoutManager::switchFooter(bool show)
 
 void KPViewsLayoutManager::fillFooter()
 {
-    KPScalingScrollView *scroll
-        = _controller ? viewslayoutdetail::scrollViewOf(_controller->documentView()) : nullptr;
-    QWidget *zoom = scroll ? scroll->zoomViewController() : nullptr;
-    // A hosted page's zoom stands where the map's does.
-    if (auto *web = _controller ? qobject_cast<KPHtmlLayoutView *>(_controller->documentView()) : nullptr)
-        zoom = web->zoomViewController();
+    QWidget *zoom = _controller ? _controller->zoomController() : nullptr;
     // A project synchronised with the task system shows its sync button.
     KPDocumentNode *document = _controller ? _controller->documentNode() : nullptr;
     const bool taskSync = document && document->isTaskSyncEnabled(false)

@@ -40,6 +40,7 @@ class KPReferenceNode;
 class KPTextNoteEditing;
 class KPOverviewInspector;
 class KPViewsLayoutManager;
+class KPZoomViewController;
 class KPLegendHosting;
 class KPPrintLayoutHosting;
 class QNToolbarItem;
@@ -154,6 +155,9 @@ public:
     // program has no view for.
     QList<QWidget *> documentViewsForLayout(qint32 tag);
     QWidget *documentView() const;
+    // The zoom control the footer shows for the layout: the map's, or a
+    // hosted web timeline's or year wheel's; none for the other layouts.
+    KPZoomViewController *zoomController() const;
     // The part of the shown layout's view on screen, in the window's
     // coordinates: glued panels (KPSlavePanel) keep inside it.
     Q_INVOKABLE QRect workAreaRect() const;

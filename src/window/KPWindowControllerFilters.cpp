@@ -14,6 +14,7 @@
 #include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
 #include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
 #include "views/KPScalingScrollView.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPDocumentSheetOpening.h"
@@ -55,9 +56,17 @@ QList<KPLayoutContext *> KPWindowFilters::shownContexts(const KPWindowController
 void KPWindowFilters::refilterShownViews(const KPWindowController &window)
 {
     KPDocumentNode *node = window.documentNode();
+    if (!node)
+        return;
     for (KPLayoutContext *context : shownContexts(window)) {
-        if (node && (node->isFilterActive() || context->filter()))
-            context->performFilter();
+        if (!node->isFilterActive() && !context->filter())
+            continue;
+        // Filtering takes the document's current filter into the context.
+        context->performFilter();
+        // A table keeps rows of its own, fetched when it was made: a
+        // context filtering for the first time hides none of them.
+        if (auto *table = dynamic_cast<KPOutlineMapView *>(context->view()))
+            table->outlineModel()->reload();
     }
 }
 

@@ -207,6 +207,30 @@ QWidget *KPWindowController::documentView() const
     return mapView();
 }
 
+KPZoomViewController *KPWindowController::zoomController() const
+{
+    switch (_documentLayout) {
+    case KPDocumentLayoutMindmap:
+    case KPDocumentLayoutTopdown:
+    case KPDocumentLayoutRight:
+    case KPDocumentLayoutTopdown1:
+    case KPDocumentLayoutLeft:
+        if (KPMindMapView *map = mapView(); map && map->scalingScrollView())
+            return map->scalingScrollView()->zoomViewController();
+        return nullptr;
+    case KPDocumentLayoutTimelineWeb:
+    case KPDocumentLayoutYearwheel1:
+    case KPDocumentLayoutYearwheel2:
+        if (KPHtmlLayoutView *web = _webViews.value(_documentLayout))
+            return web->zoomViewController();
+        return nullptr;
+    default:
+        // The classic timeline, the outline, the Gantt chart, the boards,
+        // the fishbone and the print view zoom from their menus only.
+        return nullptr;
+    }
+}
+
 QRect KPWindowController::workAreaRect() const
 {
     if (!_window)

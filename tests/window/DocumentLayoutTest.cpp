@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
 #include "webhost/KPHtmlLayoutView.h"
 
 #include "app/KPActionRouter.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 
 using namespace windowtest;
 
@@ -592,6 +594,53 @@ TEST_F(LayoutSwitch, TheOverviewLeavesWithTheMapsAndComesBack)
     controller->switchToViewWithTag(KPDocumentLayoutOutline);
     controller->switchToViewWithTag(0);
     EXPECT_FALSE(overview->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Rows the outline shows, depth first, as the user reads them.
+QStringList outlineRows(KPOutlineMapView *outline)
+{
+    QStringList rows;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        QAbstractItemModel *model = outline->model();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            rows << outline->outlineModel()->branchForIndex(index)->title();
+            outline->expand(index);
+            walk(index);
+        }
+    };
+    walk({});
+    return rows;
+}
+
+// A power filter on before the outline is first made: the first View ▸
+// Outline shows the filtered rows, as every later one does.
+TEST_F(LayoutSwitch, ALayoutMadeWhileAFilterIsOnShowsItFiltered)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    auto hasA = std::make_shared<KPFilterNode>();
+    auto condition = std::make_shared<KPFilterNode>();
+    condition->setType(KPFilterNode::BranchTextType);
+    condition->setValue(QStringLiteral("A"));
+    hasA->addFilter(condition);
+    node()->filterSet()->addFilter(hasA);
+    QAction item;
+    item.setData(hasA->uniqueId());
+    controller->togglePowerFilter(&item);
+    turnRunLoop();
+    ASSERT_TRUE(controller->layoutContext()->isBranchHidden(b.get()));
+
+    QAction *outlineItem = viewMenuItem(controller->window(), KPDocumentLayoutOutline);
+    ASSERT_TRUE(outlineItem);
+    outlineItem->trigger();
+    turnRunLoop();
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutOutline);
+    EXPECT_TRUE(controller->layoutContext()->isBranchHidden(b.get()));
+    EXPECT_EQ(outlineRows(controller->outlineView()), QStringList({ "Root", "A", "A1" }));
 }
 
 } // namespace

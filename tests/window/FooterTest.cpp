@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "model/KPDocumentLayout.h"
+#include "views/KPZoomViewController.h"
 #include "window/KPDocumentFooterController.h"
 #include "window/KPViewsLayoutManager.h"
 
@@ -111,6 +113,34 @@ TEST_F(FooterWindowTest, TheFooterCarriesTheZoomOfTheCurrentLayout)
     item->trigger();
     turnRunLoop();
     EXPECT_TRUE(manager->isFooterVisible());
+}
+
+// Only the maps zoom from the footer; the classic timeline and the outline
+// zoom from their menus, and a map shown again gets its control back.
+TEST_F(FooterWindowTest, OnlyTheMapsShowAZoomInTheFooter)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    const struct
+    {
+        qint32 tag;
+        bool zoom;
+    } cases[] = {
+        { KPDocumentLayoutTopdown, true },
+        { KPDocumentLayoutTimeline, false },
+        { KPDocumentLayoutOutline, false },
+        { KPDocumentLayoutMindmap, true },
+    };
+    for (const auto &row : cases) {
+        controller->setDocumentLayout(row.tag);
+        turnRunLoop();
+        ASSERT_EQ(controller->documentLayout(), row.tag);
+        const QList<QWidget *> controls
+            = controller->viewsManager()->footerController()->allSubControllers();
+        const bool zoom = std::any_of(controls.cbegin(), controls.cend(),
+            [](QWidget *control) { return qobject_cast<KPZoomViewController *>(control); });
+        EXPECT_EQ(zoom, row.zoom) << row.tag;
+        EXPECT_EQ(controller->zoomController() != nullptr, row.zoom) << row.tag;
+    }
 }
 
 } // namespace
