@@ -64,6 +64,15 @@ QNToolbarItem *KPToolbar::itemWithIdentifier(const QString &identifier) const
     return nullptr;
 }
 
+void KPToolbar::setDisplayMode(DisplayMode mode)
+{
+    _displayMode = mode;
+    for (const Entry &entry : std::as_const(_entries)) {
+        if (entry.item)
+            entry.item->setCaptionShown(mode != DisplayModeIconOnly);
+    }
+}
+
 bool KPToolbar::insertItemWithIdentifier(const QString &identifier, int index)
 {
     index = std::clamp(index, 0, int(_entries.size()));
@@ -84,6 +93,7 @@ bool KPToolbar::insertItemWithIdentifier(const QString &identifier, int index)
         if (!entry.item)
             return false;
         entry.item->setParent(this);
+        entry.item->setCaptionShown(_displayMode != DisplayModeIconOnly);
         entry.action = insertWidget(before, entry.item->itemWidget());
     }
     _entries.insert(index, entry);

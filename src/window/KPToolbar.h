@@ -39,7 +39,8 @@ public:
 //
 // validateVisibleItems() has every shown item vetted by its command's
 // target, which also brings labels, pictures and states up to date.
-// Icons with labels only: there is no text-only or small mode.
+// Items show their icons with captions, or their icons alone; there is no
+// text-only or small mode.
 // Main thread only.
 class KPToolbar : public QToolBar
 {
@@ -54,8 +55,16 @@ public:
     // The user default that keeps the items of a toolbar identifier.
     static QString configurationKey(const QString &identifier);
 
+    // How the items show (the values of the desktop's toolbars): the
+    // default and 1 with captions, 2 icons only.
+    enum DisplayMode { DisplayModeDefault = 0, DisplayModeIconAndLabel = 1, DisplayModeIconOnly = 2 };
+
     explicit KPToolbar(const QString &identifier, QWidget *parent = nullptr);
     ~KPToolbar() override;
+
+    DisplayMode displayMode() const { return _displayMode; }
+    // Also for the items inserted later.
+    void setDisplayMode(DisplayMode mode);
 
     QString identifier() const { return _identifier; }
     KPToolbarDelegate *delegate() const { return _delegate; }
@@ -104,5 +113,6 @@ private:
     KPToolbarDelegate *_delegate = nullptr;
     bool _allowsUserCustomization = false;
     bool _autosavesConfiguration = false;
+    DisplayMode _displayMode = DisplayModeDefault;
     QList<Entry> _entries;
 };

@@ -54,6 +54,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <utility>
 
@@ -69,6 +70,7 @@ namespace windowcontrollerdetail {
 const QString documentOpenKey = QStringLiteral("documentOpenDelayed");
 const QString selectionNoticeKey = QStringLiteral("notifySelectionChange");
 const QString layoutKey = QStringLiteral("layoutDocumentViews");
+constexpr qint32 printLayoutTag = 1000;
 int beeps = 0;
 
 struct ActionSpec
@@ -465,6 +467,38 @@ void KPWindowController::restoreUIState()
     layoutDocumentViews(true);
 }
 
+namespace windowcontrollerdetail {
+
+// The sheet that offers the warnings of a document read with problems. It
+// waits for no answer: the questions after it are asked meanwhile.
+void openWarningsSheet(KPWindowController &controller)
+{
+    QMainWindow *window = controller.window();
+    if (!window || !window->isVisible())
+        return;
+    const platform::Bundle &bundle = platform::Bundle::main();
+    auto *sheet = new QMessageBox(QMessageBox::Information, QString(),
+        bundle.localizedString(QStringLiteral("Some warnings occured. Would you like to review them now?")),
+        QMessageBox::NoButton, window);
+    sheet->setObjectName(QStringLiteral("KPDocumentWarningsSheet"));
+    sheet->setInformativeText(bundle.localizedString(QStringLiteral(
+        "You can review warnings at any time by choosing\nTools > Show Document Warnings.")));
+    QPushButton *review = sheet->addButton(
+        bundle.localizedString(QStringLiteral("Review")), QMessageBox::AcceptRole);
+    sheet->addButton(bundle.localizedString(QStringLiteral("Don't Review")), QMessageBox::RejectRole);
+    sheet->setDefaultButton(review);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<KPWindowController> owner(&controller);
+    QObject::connect(sheet, &QMessageBox::finished, &controller, [owner, sheet, review] {
+        if (owner && sheet->clickedButton() == review)
+            owner->showDocumentWarningsPanel(nullptr);
+    });
+    sheet->open();
+}
+
+} // namespace windowcontrollerdetail
+
 void KPWindowController::_documentOpenDelayed()
 {
     KPDocumentNode *node = documentNode();
@@ -475,8 +509,12 @@ void KPWindowController::_documentOpenDelayed()
     const auto withName = [this, &bundle](const QString &key) {
         return bundle.localizedString(key).replace(QStringLiteral("%@"), _document->displayName());
     };
-    if (KPBranchNode *focused = node->rootBranches().isEmpty() ? nullptr : node->focusedBranch()) {
+    KPBranchNode *focused = node->rootBranches().isEmpty() ? nullptr : node->focusedBranch();
+    if (focused && _documentLayout != windowcontrollerdetail::printLayoutTag)
         setSelection(KPSelection::selectionWithNode(focused));
+    if (!node->warnings().isEmpty() && !node->viewing())
+        windowcontrollerdetail::openWarningsSheet(*this);
+    if (focused) {
         // A focus on the only root topic means the whole map.
         if (!focused->parentBranch() && node->rootBranches().size() == 1) {
             node->setFocusedBranch(nullptr);
@@ -492,6 +530,25 @@ void KPWindowController::_documentOpenDelayed()
         }
         if (documentNode() != node)
             return;
+    }
+    if (node->isFilterActive()) {
+        const long answer = QNRunAlertPanel(withName(QStringLiteral("%@ Active_Filter_Title")),
+            bundle.localizedString(QStringLiteral("Active_Filter_Msg")),
+            bundle.localizedString(QStringLiteral("OK")),
+            bundle.localizedString(QStringLiteral("Active_Filter_Action")));
+        if (documentNode() != node)
+            return;
+        KPLayoutContext *context = layoutContext();
+        if (answer == 1 && context) {
+            context->performFilter();
+            context->performLayout();
+        } else if (answer != 1) {
+            // Every topic shows again, also one the saved focus kept aside.
+            if (context)
+                context->setFilter(nullptr);
+            node->setCurrentFilter(nullptr);
+            node->setFocusedBranch(nullptr);
+        }
     }
     if (!KPProfileManager::sharedManager().isDisabledFeaturesUsedForDocument(node))
         return;

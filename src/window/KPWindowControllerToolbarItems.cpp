@@ -136,6 +136,10 @@ void KPWindowController::setupToolbar()
         menu.exec(_toolbar->mapToGlobal(at));
     });
     main->addToolBar(Qt::TopToolBarArea, _toolbar);
+    // The simplified interface shows the items' icons alone.
+    _toolbar->setDisplayMode(KPPreferences::sharedController().simpleUI()
+            ? KPToolbar::DisplayModeIconOnly
+            : KPToolbar::DisplayModeDefault);
     _toolbar->loadConfiguration();
     toolbarAdapt();
     _toolbar->validateVisibleItems();

@@ -83,6 +83,17 @@ void QNToolbarItem::makeView(const QNToolbarTable &table)
     column->addWidget(_caption, 0, Qt::AlignHCenter);
 }
 
+bool QNToolbarItem::isCaptionShown() const
+{
+    return _caption && !_caption->isHidden();
+}
+
+void QNToolbarItem::setCaptionShown(bool shown)
+{
+    if (_caption)
+        _caption->setHidden(!shown);
+}
+
 void QNToolbarItem::makeButton(const QNToolbarTable &table, bool popUp)
 {
     auto *button = new QToolButton(_itemWidget);

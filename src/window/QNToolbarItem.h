@@ -82,6 +82,10 @@ public:
     // control above its caption.
     QWidget *view() const { return _view; }
     QWidget *itemWidget() const { return _itemWidget; }
+    // Without its caption the item shows its control alone (the label stays
+    // the control's tool tip and menu form).
+    bool isCaptionShown() const;
+    void setCaptionShown(bool shown);
     QToolButton *button() const;
     // The pull-down's menu, filled by whoever builds it.
     QMenu *popUpMenu() const;

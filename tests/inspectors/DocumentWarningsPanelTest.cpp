@@ -1,12 +1,18 @@
 #include "window/WindowTestSupport.h"
 
+#include "foundation/zip/QNZipArchive.h"
 #include "inspectors/KPDocumentWarningsInspector.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "package/PackageSupport.h"
+#include "platform/Error.h"
+#include "window/KPWindowServices.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPReferenceNode.h"
 #include "model/KPWarning.h"
 #include "properties/PMProperty.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -154,6 +160,81 @@ TEST_F(DocumentWarningsPanelTest, LongMessagesMakeTallRows)
     QTableWidget *table = panel.tableView();
     EXPECT_GT(table->rowHeight(1), 2 * table->rowHeight(0));
     panel.window()->hide();
+}
+
+// A document read with warnings, as the program opens one.
+class OpeningWarningsTest : public WindowTest
+{
+protected:
+    KPWindowServicesScope services;
+    void SetUp() override
+    {
+        KPInspectorsSetup::install(services.services());
+        WindowTest::SetUp();
+    }
+    // This test's document saved with its central topic damaged: both
+    // forms of task data at once, which reading warns about.
+    bool readDamaged(KPDocument &damaged)
+    {
+        platform::Error error;
+        auto parts = packagetest::partsOf(document.dataOfType(KPDocument::ZentalyDocumentType, &error));
+        QByteArray &xml = parts[QStringLiteral("ZentalyData")];
+        const qsizetype branch = xml.indexOf("<branch ");
+        const qsizetype end = branch < 0 ? -1 : xml.indexOf('>', branch);
+        if (end < 0 || xml.at(end - 1) == '/')
+            return false;
+        xml.insert(end + 1, "<time/><task/>");
+        QNZipArchive archive;
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+            archive.setDataForFilePath(it.value(), it.key());
+        return damaged.readFromData(archive.getZipData(), KPDocument::ZentalyDocumentType, &error)
+            && !damaged.documentNode()->warnings().isEmpty();
+    }
+    static QMessageBox *sheetOn(KPWindowController &window)
+    {
+        return window.window()->findChild<QMessageBox *>(QStringLiteral("KPDocumentWarningsSheet"));
+    }
+    static QAbstractButton *button(QMessageBox *sheet, const QString &title)
+    {
+        for (QAbstractButton *each : sheet->buttons()) {
+            if (each->text() == title)
+                return each;
+        }
+        return nullptr;
+    }
+};
+
+// The sheet waits on the window: Review opens the warnings panel, Don't
+// Review leaves it closed; a document without warnings asks nothing.
+TEST_F(OpeningWarningsTest, ADamagedDocumentOffersItsWarningsOnceOpened)
+{
+    QDialog *panel = KPDocumentWarningsInspector::sharedInspector().window();
+    panel->hide();
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    platform::RunLoop::runFor(0.2);
+    EXPECT_FALSE(sheetOn(*controller)) << "nothing to review";
+
+    for (const bool review : { false, true }) {
+        SCOPED_TRACE(review ? "Review" : "Don't Review");
+        KPDocument damaged;
+        ASSERT_TRUE(readDamaged(damaged));
+        KPWindowController window;
+        ASSERT_TRUE(windowtest::showWindowOn(window, damaged));
+        EXPECT_FALSE(sheetOn(window)) << "asked once the window shows";
+        platform::RunLoop::runFor(0.2);
+        QMessageBox *sheet = sheetOn(window);
+        ASSERT_TRUE(sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(sheet->text(), QStringLiteral("Some warnings occurred. Would you like to review them now?"));
+        QAbstractButton *answer
+            = button(sheet, review ? QStringLiteral("Review") : QStringLiteral("Don’t Review"));
+        ASSERT_TRUE(answer);
+        QTest::mouseClick(answer, Qt::LeftButton);
+        windowtest::turnRunLoop();
+        EXPECT_EQ(panel->isVisible(), review);
+        panel->hide();
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "support/FilterBuilding.h"
+
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
 #include "webhost/KPHtmlLayoutView.h"
@@ -622,11 +624,8 @@ QStringList outlineRows(KPOutlineMapView *outline)
 TEST_F(LayoutSwitch, ALayoutMadeWhileAFilterIsOnShowsItFiltered)
 {
     ASSERT_TRUE(showWindowOn(*controller, document));
-    auto hasA = std::make_shared<KPFilterNode>();
-    auto condition = std::make_shared<KPFilterNode>();
-    condition->setType(KPFilterNode::BranchTextType);
-    condition->setValue(QStringLiteral("A"));
-    hasA->addFilter(condition);
+    const auto hasA = filterbuilding::group(
+        { filterbuilding::condition(KPFilterNode::BranchTextType, QStringLiteral("A"), 0) });
     node()->filterSet()->addFilter(hasA);
     QAction item;
     item.setData(hasA->uniqueId());

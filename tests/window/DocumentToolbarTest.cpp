@@ -281,6 +281,40 @@ TEST_F(DocumentToolbar, FollowsTheSkillLevelInEveryWindow)
     }
 }
 
+// The simplified interface shows the toolbar's icons alone; an item added
+// while it is on comes without its caption too, and switching it off brings
+// the captions back.
+TEST_F(DocumentToolbar, TheSimplifiedInterfaceShowsIconsOnly)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPPreferences &preferences = KPPreferences::sharedController();
+    const bool before = preferences.simpleUI();
+    const auto captions = [this] {
+        QList<bool> shown;
+        for (const QNToolbarItem *each : controller->toolbar()->items())
+            shown << each->isCaptionShown();
+        return shown;
+    };
+    preferences.setSimpleUI(false);
+    turnRunLoop();
+    ASSERT_FALSE(captions().isEmpty());
+    EXPECT_FALSE(captions().contains(false));
+
+    preferences.setSimpleUI(true);
+    turnRunLoop();
+    EXPECT_FALSE(captions().contains(true));
+    KPToolbarCustomizationDialog dialog(controller->toolbar(), controller->window());
+    ASSERT_TRUE(dialog.addItem(QStringLiteral("KPCompactMap"), 0));
+    dialog.accept();
+    ASSERT_TRUE(item("KPCompactMap"));
+    EXPECT_FALSE(item("KPCompactMap")->isCaptionShown());
+
+    preferences.setSimpleUI(false);
+    turnRunLoop();
+    EXPECT_FALSE(captions().contains(false));
+    preferences.setSimpleUI(before);
+}
+
 TEST(ToolbarValidation, RulesByLayoutAndSelection)
 {
     using KPToolbarValidation::State;

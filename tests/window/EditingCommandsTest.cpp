@@ -1,7 +1,11 @@
 #include "WindowTestSupport.h"
 
+#include "support/FilterBuilding.h"
+
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPFilterNode.h"
+#include "model/KPFilterSetNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
 #include "platform/NotificationCenter.h"
@@ -435,6 +439,46 @@ TEST_F(EditingCommandsTest, HiddenFeaturesAreToldWithoutADeadButton)
     profiles.setProfile(before);
     // The application performs the chooser, so the alert offers it.
     EXPECT_EQ(buttons, QStringList({ QStringLiteral("OK"), QStringLiteral("Skill Level") }));
+}
+
+// A document saved with a filter on asks once it opens: OK filters again,
+// the other button shows every topic, with the focus gone too.
+TEST_F(EditingCommandsTest, AFilterSavedOnIsAskedAbout)
+{
+    controller->setDocument(nullptr);
+    const auto hasA = filterbuilding::group(
+        { filterbuilding::condition(KPFilterNode::BranchTextType, QStringLiteral("A"), 0) });
+    node()->filterSet()->addFilter(hasA);
+    for (const bool showAll : { false, true }) {
+        SCOPED_TRACE(showAll ? "Show All Topics" : "OK");
+        node()->setCurrentFilter(hasA.get());
+        node()->setFocusedBranch(a.get());
+        QStringList asked;
+        platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+            asked << request.messageText;
+            // The focus is kept (the first button); the filter question is
+            // answered with the first or the second.
+            return request.messageText.contains(QStringLiteral("filtered")) && showAll ? 1 : 0;
+        });
+        KPWindowController window;
+        window.setDocument(&document);
+        platform::RunLoop::runFor(0.2);
+        platform::AlertPresenter::setScriptedResponder({});
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked.last(), QStringLiteral("“Root” is filtered."));
+        KPLayoutContext *context = window.layoutContext();
+        if (!showAll) {
+            EXPECT_EQ(node()->currentFilter(), hasA.get());
+            EXPECT_EQ(context->filter(), hasA.get());
+            EXPECT_TRUE(context->isBranchHidden(b.get()));
+            EXPECT_EQ(node()->focusedBranch(), a.get());
+        } else {
+            EXPECT_FALSE(node()->isFilterActive());
+            EXPECT_FALSE(context->filter());
+            EXPECT_FALSE(context->isBranchHidden(b.get()));
+            EXPECT_FALSE(node()->focusedBranch());
+        }
+    }
 }
 
 TEST_F(EditingCommandsTest, AHandedOverWindowEndsItsController)

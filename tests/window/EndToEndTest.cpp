@@ -55,6 +55,8 @@ TEST(EndToEnd, EditingAPackageInItsWindowAndReopeningIt)
     document.setFileName(path);
     KPWindowController controller;
     ASSERT_TRUE(showWindowOn(controller, document));
+    // The package holds an embedded file nothing uses, which it warns of.
+    ASSERT_TRUE(leaveWarningsForLater(controller.window()));
     QMainWindow *window = controller.window();
     KPDocumentNode *node = document.documentNode();
     KPLayoutContext *context = controller.layoutContext();

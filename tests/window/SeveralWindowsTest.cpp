@@ -81,6 +81,10 @@ TEST(SeveralWindows, LongUseSkillLevelSavingAndClosing)
         KPActionRouter::shared().setApplicationDelegate(&application);
         application.applicationDidFinishLaunching();
         turnRunLoop();
+        // The map holds an embedded file it no longer uses: each window
+        // offers its warnings, and the user leaves them for later.
+        for (const auto &window : windows)
+            ASSERT_TRUE(leaveWarningsForLater(window));
 
         // Edits in three of them, layout switches in all.
         for (int i = 0; i < 6; ++i) {

@@ -8,10 +8,12 @@
 #include "window/KPWindowController.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QTest>
@@ -136,6 +138,30 @@ inline ::testing::AssertionResult showWindowOn(KPWindowController &controller, K
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
         return ::testing::AssertionFailure() << "the window never showed";
+    return ::testing::AssertionSuccess();
+}
+
+// A document read with warnings offers them in a sheet once its window
+// shows; the user leaves them for later ("Don't Review").
+inline ::testing::AssertionResult leaveWarningsForLater(QWidget *window)
+{
+    QMessageBox *sheet = nullptr;
+    QTest::qWaitFor([&] {
+        sheet = window->findChild<QMessageBox *>(QStringLiteral("KPDocumentWarningsSheet"));
+        return sheet && sheet->isVisible();
+    });
+    if (!sheet)
+        return ::testing::AssertionFailure() << "no warnings sheet";
+    for (QAbstractButton *button : sheet->buttons()) {
+        if (sheet->buttonRole(button) == QMessageBox::RejectRole)
+            button->click();
+    }
+    // The window manager gives the window the keyboard back; offscreen the
+    // test does.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return ::testing::AssertionFailure() << "the window never got the keyboard back";
+    turnRunLoop();
     return ::testing::AssertionSuccess();
 }
 
