@@ -128,6 +128,8 @@ void KPWindowController::setTextNoteVisible(bool visible)
         return;
     _viewsManager->setWantsTextNote(visible);
     performLayoutDocumentViews();
+    // The note's items follow at once, also when the divider closed the pane.
+    validateActions();
     if (visible)
         focusTextNoteSoon();
 }

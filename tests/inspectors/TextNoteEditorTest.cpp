@@ -1367,15 +1367,17 @@ TEST_F(TextNoteEditorTest, ANotePaneDraggedShutStaysClosed)
         return;
     KPViewsLayoutManager *manager = controller->viewsManager();
     QSplitter *split = manager->textNoteSplitter();
-    windowtest::dragSplitter(split, split->sizes().value(1) - 10);
-    EXPECT_FALSE(controller->isTextNoteVisible());
-    controller->validateUserInterfaceItem(toggle);
-    EXPECT_FALSE(toggle->isChecked());
     QNToolbarItem *notes
         = controller->toolbar()->itemWithIdentifier(QStringLiteral("KPTextEditor"));
     ASSERT_TRUE(notes);
-    controller->validateToolbarItem(notes);
+    ASSERT_TRUE(notes->state());
+    windowtest::dragSplitter(split, split->sizes().value(1) - 10);
+    EXPECT_FALSE(controller->isTextNoteVisible());
+    // The toolbar's Notes item lets go at once, with no other change to
+    // make the window vet its items again.
     EXPECT_FALSE(notes->state());
+    controller->validateUserInterfaceItem(toggle);
+    EXPECT_FALSE(toggle->isChecked());
 
     controller->performLayoutDocumentViews();
     turnRunLoop();
