@@ -107,8 +107,10 @@ public:
     void gotoSelectedTask();
     void gotoToday();
     bool performCommand(const QString &command);
-    // The switch commands whose setting is on.
-    QSet<QString> switchesOn() const;
+    // The switch commands whose setting is on: the chart's document's, read
+    // from its project and styles also while no chart shows it.
+    QSet<QString> switchesOn() const { return switchesOn(_documentNode); }
+    static QSet<QString> switchesOn(KPDocumentNode *document);
     const std::optional<QNDateTime> &requestedTime() const { return _requestedTime; }
 
     // A link's colour: its predecessor's outline colour, faded unless both

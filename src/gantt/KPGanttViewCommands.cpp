@@ -4,8 +4,10 @@
 
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPSelection.h"
+#include "properties/PMContext.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMTaskStyle.h"
@@ -121,22 +123,28 @@ void KPGanttView::gotoToday()
     scrollToX(before ? 0 : _canvas.width() - viewport()->width());
 }
 
-QSet<QString> KPGanttView::switchesOn() const
+QSet<QString> KPGanttView::switchesOn(KPDocumentNode *document)
 {
     QSet<QString> on;
     const auto add = [&on](bool value, const char *command) {
         if (value)
             on.insert(QString::fromLatin1(command));
     };
-    if (KPProjectNode *project = ganttCommandsProject(_documentNode))
+    if (KPProjectNode *project = ganttCommandsProject(document))
         add(project->showCriticalPath(), "toggleCriticalPath");
-    const auto style = _documentNode ? _documentNode->documentStyle() : nullptr;
-    if (style) {
-        add(style->documentGanttShowToday(), "toggleToday");
-        add(style->documentGanttHorizontalLines(), "toggleGanttHorizontalLine");
-        add(style->documentGanttVerticalLines(), "toggleGanttVerticalLine");
-    }
-    if (const auto task = documentTaskStyle()) {
+    if (!document)
+        return on;
+    // As the chart shows them: the styles resolved for the Gantt layout,
+    // whichever layout the document shows now.
+    PMContext chartContext(document);
+    chartContext.setLayoutTag(KPDocumentLayoutGantt);
+    const auto style = PMStyle::styleWithContext<PMDocumentStyle>(&chartContext, document);
+    if (!style)
+        return on;
+    add(style->documentGanttShowToday(), "toggleToday");
+    add(style->documentGanttHorizontalLines(), "toggleGanttHorizontalLine");
+    add(style->documentGanttVerticalLines(), "toggleGanttVerticalLine");
+    if (const auto task = PMStyle::styleWithStylePrefix<PMTaskStyle>(*style, std::nullopt)) {
         add(task->taskShowTaskName(), "toggleTaskName");
         add(task->taskShowResources(), "toggleResourceName");
     }

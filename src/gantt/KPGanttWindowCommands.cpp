@@ -272,11 +272,15 @@ KPWindowValidation::Verdict KPGanttWindowCommands::validate(
     KPWindowValidation::Verdict verdict;
     const bool gantt = window.isGantt();
     if (ganttCommandsSwitches.contains(command)) {
-        // Shown off outside the Gantt layout.
+        // Outside the Gantt layout the switches show the document's settings,
+        // but for the grid lines, which only the chart draws.
         const bool shown = gantt && facts.chartShown;
+        const bool gridLines = command == QLatin1String("toggleGanttHorizontalLine")
+            || command == QLatin1String("toggleGanttVerticalLine");
         verdict.enabled = shown;
-        verdict.checked = shown && facts.switchesOn.contains(command) ? KPWindowValidation::On
-                                                                       : KPWindowValidation::Off;
+        verdict.checked = (shown || !gridLines) && facts.switchesOn.contains(command)
+            ? KPWindowValidation::On
+            : KPWindowValidation::Off;
     } else if (command == QLatin1String("gotoToday") || command == QLatin1String("zoomIn")
         || command == QLatin1String("zoomOut") || command == QLatin1String("fitToScreen")) {
         verdict.enabled = gantt && facts.chartShown;
@@ -300,10 +304,9 @@ KPWindowValidation::Verdict KPGanttWindowCommands::validate(
 KPGanttWindowCommands::Facts KPGanttWindowCommands::facts(const QString &command) const
 {
     Facts facts;
-    KPGanttView *shown = chart();
-    facts.chartShown = shown != nullptr;
-    if (shown && ganttCommandsSwitches.contains(command))
-        facts.switchesOn = shown->switchesOn();
+    facts.chartShown = chart() != nullptr;
+    if (ganttCommandsSwitches.contains(command))
+        facts.switchesOn = KPGanttView::switchesOn(_window->documentNode());
     const KPSelection::Ptr selection = _window->selection();
     if (command == QLatin1String("unlinkSelectedTask") && selection)
         facts.anySelectedTaskHasLinks = anyTaskHasLinks(selection->allBranches());

@@ -18,9 +18,9 @@ class QAction;
 // task or to today, its display switches, and the scale commands the window
 // passes on while the chart is shown), linking the selected tasks, a task's
 // active switch and the task information sheet. Outside the Gantt layout
-// they are greyed and the switches show off. Before the chart shows a
-// document that is no project yet it asks to make it one, and once shown
-// it scrolls to the selected task.
+// they are greyed; the switches show the document's settings there, the
+// grid lines off. Before the chart shows a document that is no project yet
+// it asks to make it one, and once shown it scrolls to the selected task.
 //
 //     services.addResponder(QStringLiteral("gantt"), [](KPWindowController &window) {
 //         return new KPGanttWindowCommands(window);

@@ -10,6 +10,8 @@
 #include "window/WindowTestSupport.h"
 #include "window/KPWindowServices.h"
 
+#include <QAction>
+#include <QMenu>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -61,6 +63,12 @@ TEST(GanttWindowCommandsRules, RuleTable)
                 f.switchesOn.insert(QStringLiteral("toggleGanttHorizontalLine"));
             },
             false, KPWindowValidation::Off },
+        // The document's other switches keep theirs.
+        { "today line outside the Gantt", "toggleToday",
+            [](State &, KPGanttWindowCommands::Facts &f) {
+                f.switchesOn.insert(QStringLiteral("toggleToday"));
+            },
+            false, KPWindowValidation::On },
         { "grid lines in the Gantt", "toggleGanttHorizontalLine",
             [&gantt](State &s, KPGanttWindowCommands::Facts &f) {
                 gantt(s, f);
@@ -214,6 +222,54 @@ TEST_F(GanttTaskCommandsTest, UnlinkingIsOfferedWhenAnySelectedTaskHasLinks)
     EXPECT_TRUE(controller->validateAction(QStringLiteral("linkSelectedTask")));
     select({ c.get() });
     EXPECT_FALSE(controller->validateAction(QStringLiteral("unlinkSelectedTask")));
+}
+
+// The Tasks menu outside the Gantt chart: its switches are greyed but show
+// the document's settings, which the chart will show; only the grid lines,
+// which nothing else draws, show off there.
+TEST_F(GanttTaskCommandsTest, TheTasksMenuShowsTheDocumentsSwitchesOutsideTheChart)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    const QStringList settings = { QStringLiteral("toggleCriticalPath"),
+        QStringLiteral("toggleToday"), QStringLiteral("toggleTaskName"),
+        QStringLiteral("toggleResourceName") };
+    const QStringList gridLines
+        = { QStringLiteral("toggleGanttHorizontalLine"), QStringLiteral("toggleGanttVerticalLine") };
+    const auto shown = [this](const QString &name) -> QString {
+        QAction *item = controller->actionNamed(name);
+        EXPECT_TRUE(item) << name.toStdString();
+        if (!item)
+            return QString();
+        // As when the menu opens.
+        for (QWidget *menu : item->associatedWidgets())
+            if (auto *opened = qobject_cast<QMenu *>(menu))
+                Q_EMIT opened->aboutToShow();
+        return QString::fromLatin1(item->isEnabled() ? "on " : "off ")
+            + QString::fromLatin1(item->isChecked() ? "checked" : "unchecked");
+    };
+    // Every setting on, as a new project starts.
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    windowtest::turnRunLoop();
+    for (const QString &name : settings + gridLines) {
+        if (!shown(name).endsWith(QLatin1String(" checked")))
+            controller->performWindowCommand(name);
+        EXPECT_EQ(shown(name), QStringLiteral("on checked")) << name.toStdString();
+    }
+    controller->setDocumentLayout(KPDocumentLayoutMindmap);
+    windowtest::turnRunLoop();
+    for (const QString &name : settings)
+        EXPECT_EQ(shown(name), QStringLiteral("off checked")) << name.toStdString();
+    for (const QString &name : gridLines)
+        EXPECT_EQ(shown(name), QStringLiteral("off unchecked")) << name.toStdString();
+
+    // A setting turned off in the chart reads off outside it too.
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    windowtest::turnRunLoop();
+    controller->performWindowCommand(QStringLiteral("toggleToday"));
+    controller->setDocumentLayout(KPDocumentLayoutOutline);
+    windowtest::turnRunLoop();
+    EXPECT_EQ(shown(QStringLiteral("toggleToday")), QStringLiteral("off unchecked"));
+    EXPECT_EQ(shown(QStringLiteral("toggleCriticalPath")), QStringLiteral("off checked"));
 }
 
 } // namespace
