@@ -197,6 +197,8 @@ void KPContextMenuTool::startWithEvent(QEvent *event)
         if (contextmenutool::tagOf(item) == objectItemTag)
             item->setData(QVariant::fromValue(static_cast<QObject *>(_node.data())));
     _menu = menu;
+    if (KPWindowControlling *window = controller())
+        window->adoptContextMenu(menu);
     // The menu runs on its own; the tool ends after the chosen item ran.
     connect(menu, &QMenu::aboutToHide, this, [this] {
         QTimer::singleShot(0, this, [this] { discardTool(); });

@@ -43,6 +43,10 @@ public:
     virtual QMenu *branchMenu() const { return nullptr; }
     virtual QMenu *rootMenu() const { return nullptr; }
     virtual QMenu *outlineContextMenu() const { return nullptr; }
+    // A menu the context menu tool made from one of those, with entries of
+    // its own (one per icon of a topic), about to show: the window sends and
+    // vets its entries as it does those of its own menus.
+    virtual void adoptContextMenu(QMenu *menu) { Q_UNUSED(menu) }
 
     // A double click on empty canvas with no topic selected, at a point of
     // the map view (its layout context's view coordinates).

@@ -132,6 +132,7 @@ const QList<ActionSpec> &actionSpecs()
         { "removeBranchSection", "Remove Topic, Keep Subtopics", QKeySequence(), "&Topic" },
         { "removePicture", "Remove Picture", QKeySequence(), "&Topic" },
         { "removeComment", "Remove Comment", QKeySequence(), "&Topic" },
+        { "removeIcon", "Remove All Icons", QKeySequence(), "&Topic", -1 },
         { "detachBranch", "Detach Topic", QKeySequence(), "&Topic" },
         { "detachBranchAsDocument", "Detach Topic as New Document", QKeySequence(), "&Topic" },
         { "detachPicture", "Detach Picture", QKeySequence(), "&Topic" },
@@ -774,6 +775,20 @@ void KPWindowController::buildActions()
     _outlineContextMenu = contextMenu({ QStringLiteral("addBranch"), QStringLiteral("addSubbranch"),
         QStringLiteral("addPrebranch"), QStringLiteral("editTitle"), QStringLiteral("cut"),
         QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("deleteSelection") });
+    // What a topic holds, in a submenu the context menu tool finds by its
+    // tag; the tool adds an entry per icon of the clicked topic to its
+    // submenu of icon removals.
+    for (QMenu *menu : { _branchMenu, _outlineContextMenu }) {
+        menu->addSeparator();
+        QMenu *topic = menu->addMenu(tr("T&opic"));
+        topic->menuAction()->setProperty("tag", KPContextMenuTool::topicInfoItemTag);
+        for (const char *name : { "removeComment", "removePicture", "detachPicture" })
+            topic->addAction(actionNamed(QString::fromLatin1(name)));
+        QMenu *icons = topic->addMenu(tr("Remove &Icon"));
+        icons->menuAction()->setProperty("tag", KPContextMenuTool::iconRemovalItemTag);
+        icons->addAction(actionNamed(QStringLiteral("removeIcon")));
+        KPActionRouter::shared().addMenu(menu);
+    }
     // A topic's own citations item carries the topic its menu was opened on;
     // the menu bar's cites the document.
     for (QMenu *menu : { _branchMenu, _rootMenu, _outlineContextMenu }) {
@@ -790,6 +805,12 @@ void KPWindowController::buildActions()
             QStringLiteral("detachFloatingNode"), QStringLiteral("pictureRotateRight"),
             QStringLiteral("pictureRotateLeft"), QStringLiteral("pictureFlip") });
     addCommandItems(menus);
+}
+
+void KPWindowController::adoptContextMenu(QMenu *menu)
+{
+    if (menu)
+        KPActionRouter::shared().addMenu(menu);
 }
 
 QAction *KPWindowController::actionNamed(const QString &name) const

@@ -197,6 +197,7 @@ public:
     QMenu *documentMenu() const override { return _documentMenu; }
     QMenu *attachmentMenu() const override { return _attachmentMenu; }
     QMenu *outlineContextMenu() const override { return _outlineContextMenu; }
+    void adoptContextMenu(QMenu *menu) override;
     QList<QAction *> windowActions() const { return _actions; }
     QAction *actionNamed(const QString &name) const;
 
