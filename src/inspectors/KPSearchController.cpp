@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace searchcontrollerdetail {
@@ -644,6 +645,19 @@ void KPSearchController::findNext()
     resetInterface();
 }
 
+void KPSearchController::findNextAndOrderFindPanelOut(QObject *)
+{
+    QDialog *window = panel();
+    _lastFindWasSuccessful = false;
+    _findNextButton->click();
+    if (_lastFindWasSuccessful) {
+        window->hide();
+        return;
+    }
+    _findField->setFocus();
+    _findField->lineEdit()->selectAll();
+}
+
 void KPSearchController::findPrevious()
 {
     if (_panel && !_findField->currentText().isEmpty())
@@ -797,6 +811,12 @@ void KPSearchController::buildPanel()
     buttons->addWidget(_findPreviousButton);
     buttons->addWidget(_findNextButton);
     layout->addLayout(buttons);
+    for (const QKeySequence keys : { QKeySequence(Qt::CTRL | Qt::Key_Return),
+             QKeySequence(Qt::CTRL | Qt::Key_Enter) }) {
+        auto *closing = new QShortcut(keys, dialog);
+        connect(closing, &QShortcut::activated, this,
+            [this] { findNextAndOrderFindPanelOut(nullptr); });
+    }
     connect(dialog, &QDialog::finished, this, &KPSearchController::saveOptions);
     resetInterface();
 }

@@ -60,6 +60,10 @@ public:
     void orderFrontFindPanel();
     // The find field's text becomes the find string (and a recent).
     void findNext();
+    // Find Next (Ctrl+Return in the panel) that puts the panel away once it
+    // found something; after a miss the find field's text is selected for
+    // typing another.
+    Q_INVOKABLE void findNextAndOrderFindPanelOut(QObject *sender);
     void findPrevious();
     void replace();
     void replaceAndFind();

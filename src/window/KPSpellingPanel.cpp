@@ -130,12 +130,24 @@ void KPSpellingPanel::commitOpenNote()
 
 void KPSpellingPanel::checkSpelling(KPWindowController *controller)
 {
+    showPanelFor(controller);
+    findForwardAndShow(true);
+}
+
+void KPSpellingPanel::showGuessPanel(KPWindowController *controller)
+{
+    showPanelFor(controller);
+    if (!_searchEnumerator || _searchEnumerator->currentObjectType() == 0)
+        findForwardAndShow(true);
+}
+
+void KPSpellingPanel::showPanelFor(KPWindowController *controller)
+{
     if (controller)
         setController(controller);
     QDialog *window = panel();
     window->show();
     window->raise();
-    findForwardAndShow(true);
 }
 
 bool KPSpellingPanel::findForwardAndShow(bool show)
@@ -180,8 +192,8 @@ bool KPSpellingPanel::findForwardAndShow(bool show)
     if (_statusField)
         _statusField->setText(QString());
     if (show && _controller)
-        _controller->showFoundText(
-            walk->currentNode(), walk->currentObjectType(), found.location, found.length);
+        _controller->showFoundText(walk->currentNode(), walk->currentObjectType(), found.location,
+            found.length, KPWindowController::FoundBy::Spelling);
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
     QDialog *panel();
     // The window's commands: the panel in front, then the next misspelling.
     void checkSpelling(KPWindowController *controller);
+    // The panel in front; the check starts only when no text is being
+    // checked (the panel shows its misspelling again otherwise).
+    void showGuessPanel(KPWindowController *controller);
     // The found word replaced by the sender's text ("text" property), once.
     void changeSpelling(KPWindowController *controller, const QString &word);
     // The word is no longer misspelt in the window's document.
@@ -75,6 +78,7 @@ private:
 
     KPDocumentNode *document() const;
     KPDocumentSearchEnumerator *enumerator();
+    void showPanelFor(KPWindowController *controller);
     void controllerWillChange();
     void controllerDidChange();
     void commitOpenNote();

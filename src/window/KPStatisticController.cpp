@@ -129,6 +129,9 @@ QWidget *KPStatisticController::view()
     connect(_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &KPStatisticController::updateUI);
     reload();
+    // The popover takes the view's size as its own: the list and its
+    // description, and no more.
+    _view->resize(_view->sizeHint());
     return _view;
 }
 

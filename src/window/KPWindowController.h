@@ -186,8 +186,11 @@ public:
     void selectNode(KPNode *node);
     // Shows a text the find or spelling panel found, of a kind of
     // KPDocumentSearchEnumerator, with the range selected where the text
-    // is edited (KPWindowControllerFoundText.cpp).
-    void showFoundText(KPNode *node, qint64 type, qsizetype location, qsizetype length);
+    // is edited (KPWindowControllerFoundText.cpp); a misspelt label in the
+    // objects pane, a label found in the map's list of the topic's objects.
+    enum class FoundBy { Find, Spelling };
+    void showFoundText(KPNode *node, qint64 type, qsizetype location, qsizetype length,
+        FoundBy by = FoundBy::Find);
     void notifiedOfLayoutContextDidChangeSelection(KPLayoutContext *context);
     bool isSelectionNoticePending() const { return _pendingSelectionChange; }
 
@@ -340,6 +343,8 @@ public:
     // Ignore take the sender's text (its "text" property).
     Q_INVOKABLE void checkSpelling(QObject *sender);
     Q_INVOKABLE void nextCheckSpelling(QObject *sender);
+    // The panel in front, checking only when it shows no misspelling yet.
+    Q_INVOKABLE void showGuessPanel(QObject *sender);
     Q_INVOKABLE void changeSpelling(QObject *sender);
     Q_INVOKABLE void ignoreSpelling(QObject *sender);
     Q_INVOKABLE void toggleContinuousSpellChecking(QObject *sender);

@@ -74,6 +74,7 @@ const QList<Entry> &editEntries()
         endOfSubmenu,
         submenu("&Spelling"),
         { "checkSpelling", "&Check Spelling...", QKeySequence(QStringLiteral("Ctrl+;")) },
+        { "showGuessPanel", "Show Spelling &Panel" },
         { "toggleContinuousSpellChecking", "Check Spelling While &Typing" },
         { "changeLanguage", "Document &Language..." },
         endOfSubmenu,

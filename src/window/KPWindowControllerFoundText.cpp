@@ -4,7 +4,11 @@
 #include "layout/KPMapInteraction.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentSearchEnumerator.h"
+#include "model/KPReferenceNode.h"
 #include "platform/RunLoop.h"
+#include "views/KPTool.h"
+#include "views/KPToolManager.h"
+#include "window/KPInspectorManaging.h"
 #include "window/KPTextNoteEditing.h"
 
 #include <QPointer>
@@ -13,16 +17,21 @@
 
 namespace windowfoundtext {
 
-void selectRangeInNoteView(KPTextNoteEditing *editor, qsizetype location, qsizetype length)
+// Selects the range of the text view's text, when the text holds all of it.
+void selectRange(QTextEdit *view, qsizetype location, qsizetype length)
 {
-    QTextEdit *view = editor->textView();
-    if (!view || location + length > view->document()->characterCount() - 1)
+    if (!view || location < 0 || location + length > view->document()->characterCount() - 1)
         return;
     QTextCursor cursor(view->document());
     cursor.setPosition(int(location));
     cursor.setPosition(int(location + length), QTextCursor::KeepAnchor);
     view->setTextCursor(cursor);
     view->ensureCursorVisible();
+}
+
+void selectRangeInNoteView(KPTextNoteEditing *editor, qsizetype location, qsizetype length)
+{
+    selectRange(editor->textView(), location, length);
 }
 
 // Opens the window's note editor on the note, with the range selected
@@ -52,7 +61,7 @@ void showRangeInNote(KPWindowController *window, KPNode *note, qsizetype locatio
 } // namespace windowfoundtext
 
 void KPWindowController::showFoundText(
-    KPNode *node, qint64 type, qsizetype location, qsizetype length)
+    KPNode *node, qint64 type, qsizetype location, qsizetype length, FoundBy by)
 {
     using K = KPDocumentSearchEnumerator::Kind;
     if (!node)
@@ -76,7 +85,11 @@ void KPWindowController::showFoundText(
             selectNode(node);
         } else {
             selectNode(owner);
-            activateTool(KPMapInteraction::Tool::Note, node);
+            // The comment's note, with the text found selected.
+            if (KPTool *tool = KPToolManager::sharedManager().activateToolNamed(
+                    QStringLiteral("KPYellowNoteTool"), node, layoutContext(), nullptr))
+                windowfoundtext::selectRange(
+                    qobject_cast<QTextEdit *>(tool->textView()), location, length);
         }
         break;
     case K::KindPicture:
@@ -102,9 +115,17 @@ void KPWindowController::showFoundText(
         break;
     }
     default:
-        // The tool shows the objects of the branch that holds them.
-        if (owner) {
-            selectNode(owner);
+        if (!owner)
+            break;
+        selectNode(owner);
+        // A misspelt label is shown in the objects pane, where it is
+        // corrected; a label found is shown by the tool that lists the
+        // objects of the branch that holds them.
+        if (by == FoundBy::Spelling) {
+            KPInspectorManaging *inspectors = KPInspectorManaging::inspectorManager(this);
+            if (auto *reference = qobject_cast<KPReferenceNode *>(node); reference && inspectors)
+                inspectors->revealReference(reference);
+        } else {
             activateTool(KPMapInteraction::Tool::Attachments, owner);
         }
         break;

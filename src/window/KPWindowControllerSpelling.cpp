@@ -28,6 +28,12 @@ void KPWindowController::nextCheckSpelling(QObject *sender)
     checkSpelling(sender);
 }
 
+void KPWindowController::showGuessPanel(QObject *)
+{
+    if (_document)
+        KPSpellingPanel::sharedController().showGuessPanel(this);
+}
+
 void KPWindowController::changeSpelling(QObject *sender)
 {
     const QString word = windowspelling::textOfSender(sender);

@@ -533,8 +533,8 @@ namespace {
             add({ "toggleContinuousSpellChecking" }, [](const Item &item, const State &s) {
                 return checkedWhen(answers(item, s), s.continuousSpellChecking);
             });
-            add({ "checkSpelling", "nextCheckSpelling", "changeSpelling", "ignoreSpelling",
-                    "changeLanguage" },
+            add({ "checkSpelling", "nextCheckSpelling", "showGuessPanel", "changeSpelling",
+                    "ignoreSpelling", "changeLanguage" },
                 [](const Item &item, const State &s) {
                     return when(s.hasDocument && answers(item, s));
                 });

@@ -9,10 +9,14 @@
 #include "inspectors/KPObjectListInspector.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
+#include "styles/PMDocumentStyle.h"
+#include "views/KPToolManager.h"
 #include "widgets/QNHyperlinkPanel.h"
+#include "window/KPSpellingPanel.h"
 #include "window/KPWindowServices.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -344,6 +348,23 @@ protected:
         a->addReference(link);
         return link;
     }
+    // Whether the sidebar shows the objects tab with the object's row in
+    // sight, as revealing an object leaves it.
+    static ::testing::AssertionResult showsInObjectsTab(
+        KPInspectorManager *manager, KPReferenceNode *object)
+    {
+        if (manager->activeInspectorType() != 0 || !manager->tabBar()
+            || manager->tabBar()->selectedLabel() != QStringLiteral("Objects"))
+            return ::testing::AssertionFailure() << "the objects tab is not in front";
+        auto *pane = qobject_cast<KPObjectListInspector *>(
+            manager->inspectorForName(KPObjectListInspector::name));
+        auto *row = pane
+            ? pane->inspectorView()->findChild<KPObjectItemCellView *>(object->uniqueId())
+            : nullptr;
+        if (!row || !row->isVisible())
+            return ::testing::AssertionFailure() << "the object's row is not shown";
+        return ::testing::AssertionSuccess();
+    }
     KPInspectorManager *showObjectsTabOfA()
     {
         if (!windowtest::showWindowOn(*controller, document))
@@ -402,16 +423,37 @@ TEST_F(ObjectsSidebarTest, ALinkAddedByTheWindowIsShownInTheObjectsTab)
     for (int i = 0; i < 5; ++i)
         turnRunLoop();
     ASSERT_EQ(b->attachments().size(), 1);
-    EXPECT_EQ(manager->activeInspectorType(), 0);
-    ASSERT_NE(manager->tabBar(), nullptr);
-    EXPECT_EQ(manager->tabBar()->selectedLabel(), QStringLiteral("Objects"));
-    auto *pane = qobject_cast<KPObjectListInspector *>(
-        manager->inspectorForName(KPObjectListInspector::name));
-    ASSERT_NE(pane, nullptr);
-    auto *row = pane->inspectorView()->findChild<KPObjectItemCellView *>(
-        b->attachments().first()->uniqueId());
-    ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(row->isVisible());
+    EXPECT_TRUE(showsInObjectsTab(manager, b->attachments().first().get()));
+    manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
+    turnRunLoop();
+}
+
+// A misspelt link title found by the spelling check is shown in the objects
+// tab, where it is corrected, rather than in the map's list of objects.
+TEST_F(ObjectsSidebarTest, AMisspeltLinkTitleIsShownInTheObjectsTab)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        GTEST_FAIL() << "no en_US dictionary installed (tools/packages.txt: hunspell-en-us)";
+    for (KPBranchNode *branch : { root.get(), a.get(), a1.get(), b.get() })
+        branch->setTitle(QStringLiteral("fine"));
+    node()->documentStyle()->setDocumentLanguage(QStringLiteral("am"));
+    const auto link = linkOnA();
+    link->setTitle(QStringLiteral("Teh route"));
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_NE(manager, nullptr);
+    manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
+    turnRunLoop();
+
+    controller->checkSpelling(nullptr);
+    for (int i = 0; i < 5; ++i)
+        turnRunLoop();
+    EXPECT_EQ(KPSpellingPanel::sharedController().misspelledWord(), QStringLiteral("Teh"));
+    EXPECT_EQ(controller->selectedBranch(), a.get());
+    EXPECT_FALSE(KPToolManager::sharedManager().currentTool()) << "no list over the map";
+    EXPECT_TRUE(showsInObjectsTab(manager, link.get()));
+    KPSpellingPanel::sharedController().panel()->hide();
+    KPSpellingPanel::sharedController().setController(nullptr);
     manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
     turnRunLoop();
 }

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -483,6 +484,37 @@ TEST_F(SearchTest, TheFieldsKeepTheCaseOfWhatIsTyped)
     EXPECT_EQ(replace->currentText(), QStringLiteral("Visitors"));
     all->click();
     EXPECT_EQ(allTitles(), QStringList({ "Root", "visitors", "A1", "Visitors" }));
+}
+
+// Ctrl+Return finds the next hit and puts the panel away; after a miss the
+// panel stays with the string selected for typing another.
+TEST_F(SearchTest, CtrlReturnFindsAndPutsThePanelAway)
+{
+    setTitles({ "Root", "tickets", "A1", "B" });
+    QDialog *panel = search.panel();
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    auto *find = panel->findChild<QComboBox *>(QStringLiteral("_findField"));
+    ASSERT_TRUE(find);
+    find->setFocus();
+    QTest::keyClicks(find->lineEdit(), QStringLiteral("tickets"));
+    QTest::keyClick(find->lineEdit(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(selected(), a.get());
+    EXPECT_FALSE(panel->isVisible());
+
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    find->lineEdit()->clear();
+    QTest::keyClicks(find->lineEdit(), QStringLiteral("flights"));
+    QTest::keyClick(find->lineEdit(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(search.statusText(), QStringLiteral("Not found"));
+    EXPECT_EQ(find->lineEdit()->selectedText(), QStringLiteral("flights"));
+    panel->hide();
 }
 
 // Return in either field searches once: each Return shows the next hit, and

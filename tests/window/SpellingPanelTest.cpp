@@ -7,6 +7,8 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMDocumentStyle.h"
+#include "views/KPToolManager.h"
+#include "views/KPYellowNoteTool.h"
 #include "window/KPLangController.h"
 #include "window/KPSpellingPanel.h"
 #include "window/KPTextNoteEditing.h"
@@ -269,6 +271,48 @@ TEST_F(SpellingPanelTest, TheWindowCommandsReachThePanel)
     controller->checkSpelling(nullptr);
     EXPECT_TRUE(spelling.panel()->isVisible());
     EXPECT_EQ(spelling.misspelledWord(), QStringLiteral("Teh"));
+    controller->nextCheckSpelling(nullptr);
+    EXPECT_EQ(spelling.misspelledWord(), QStringLiteral("wrnog"));
+    spelling.panel()->hide();
+}
+
+// A misspelling in a topic's comment opens the comment's note with the word
+// selected, ready to be typed over.
+TEST_F(SpellingPanelTest, AMisspellingInACommentIsSelectedInItsNote)
+{
+    a->setTitle(QStringLiteral("The plan"));
+    b->setTitle(QStringLiteral("fine"));
+    a1->setCommentText(QStringLiteral("Call the mispeled hotel"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->checkSpelling(nullptr);
+    turnRunLoop();
+    EXPECT_EQ(spelling.misspelledWord(), QStringLiteral("mispeled"));
+    EXPECT_EQ(controller->selectedBranch(), a1.get());
+    KPTool *tool = KPToolManager::sharedManager().currentTool();
+    ASSERT_TRUE(qobject_cast<KPYellowNoteTool *>(tool));
+    auto *text = qobject_cast<QTextEdit *>(tool->textView());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("mispeled"));
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    spelling.panel()->hide();
+}
+
+// Show Spelling Panel brings the panel back on the word it was showing;
+// with no word found yet it starts the check.
+TEST_F(SpellingPanelTest, ShowingThePanelChecksOnlyWhenNothingIsFound)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QAction *show = controller->actionNamed(QStringLiteral("showGuessPanel"));
+    ASSERT_TRUE(show);
+    turnRunLoop();
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    EXPECT_TRUE(spelling.panel()->isVisible());
+    EXPECT_EQ(spelling.misspelledWord(), QStringLiteral("Teh"));
+    spelling.panel()->hide();
+    show->trigger();
+    EXPECT_TRUE(spelling.panel()->isVisible());
+    EXPECT_EQ(spelling.misspelledWord(), QStringLiteral("Teh")) << "the same word again";
     controller->nextCheckSpelling(nullptr);
     EXPECT_EQ(spelling.misspelledWord(), QStringLiteral("wrnog"));
     spelling.panel()->hide();

@@ -129,6 +129,13 @@ TEST_F(StatisticsTest, TheWindowShowsTheCountsOfTheMomentInAPopover)
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isActive());
     EXPECT_EQ(shown(*popover->statisticInspector()).value(QStringLiteral("document.branches")), 4);
+    // The popover is as large as its list: every row shows, with no room to spare.
+    KPStatisticController *list = popover->statisticInspector();
+    EXPECT_EQ(list->view()->size(), list->view()->sizeHint());
+    QTreeView *outline = list->outline();
+    QModelIndex last = outline->model()->index(1, 0);
+    last = outline->model()->index(outline->model()->rowCount(last) - 1, 0, last);
+    EXPECT_TRUE(outline->viewport()->rect().contains(outline->visualRect(last)));
     popover->close(nullptr);
 
     // Opening again counts again, and keeps the one popover.
