@@ -2,6 +2,7 @@
 #include "webhost/KPHtmlLayoutView.h"
 #include "webhost/ZTWebView.h"
 
+#include "window/KPInspectorManaging.h"
 #include "window/KPLegendHosting.h"
 #include "window/KPMapPreview.h"
 #include "window/KPPresentationState.h"
@@ -466,6 +467,10 @@ void KPWindowController::restoreUIState()
     const qint32 shown = viewed < 0 ? qint32(KPDocumentLayoutMindmap) : viewed;
     showDocumentLayout(shown, shown == declared);
     layoutDocumentViews(true);
+    // A style is designed in the format panes.
+    if (node->isStyleTemplate())
+        if (KPInspectorManaging *inspectors = KPInspectorManaging::inspectorManager(this))
+            inspectors->setActiveInspectorType(2);
 }
 
 namespace windowcontrollerdetail {

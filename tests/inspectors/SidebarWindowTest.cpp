@@ -42,6 +42,25 @@ protected:
     }
 };
 
+// A style is designed in the format panes: a style template opens with the
+// Format panes in the sidebar, a map as it was.
+TEST_F(SidebarWindowTest, AStyleTemplateOpensWithTheFormatPanes)
+{
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_NE(manager, nullptr);
+    const qint32 mapType = manager->activeInspectorType();
+    KPDocument style;
+    ASSERT_TRUE(style.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    style.documentNode()->setStyleTemplate(true);
+    style.documentNode()->addRootBranch(branchTitled(QStringLiteral("Central")));
+    KPWindowController styleWindow;
+    ASSERT_TRUE(showWindowOn(styleWindow, style));
+    KPInspectorManager *styleManager = KPInspectorManager::forController(&styleWindow);
+    ASSERT_NE(styleManager, nullptr);
+    EXPECT_EQ(styleManager->activeInspectorType(), 2);
+    EXPECT_NE(mapType, 2);
+}
+
 // A topic chosen in a page's drawing is the window's selection as one chosen
 // on the map: the sidebar turns to it and offers its dates.
 TEST_F(SidebarWindowTest, ATopicChosenInTheTimelinePageShowsInTheSidebar)
