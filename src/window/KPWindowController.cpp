@@ -35,6 +35,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 #include "properties/PMReference.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPContextMenuTool.h"
@@ -239,6 +240,15 @@ void KPWindowController::loadWindow()
     qApp->installEventFilter(this);
     linkResponders(nullptr);
     buildActions();
+    // A setting the window's arrangement reads (the sidebar's side) applies
+    // at once.
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        platform::UserDefaults::DidChangeNotification, &defaults,
+        [this](const platform::Notification &) {
+            if (_document)
+                performLayoutDocumentViews();
+        });
 }
 
 bool KPWindowController::eventFilter(QObject *watched, QEvent *event)

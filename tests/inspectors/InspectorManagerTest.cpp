@@ -207,8 +207,9 @@ TEST_F(InspectorManagerTest, SidebarDocksLeftOrRightAndHides)
     EXPECT_EQ(manager->targetView()->x(), 1);
 
     auto &defaults = platform::UserDefaults::standard();
+    // The preference applies at once, with no other change to lay the
+    // window out again.
     defaults.setBool(QStringLiteral("KPLeftSideInspector"), true);
-    controller->layoutDocumentViews();
     windowtest::turnRunLoop();
     EXPECT_EQ(layout->bodySplitter()->indexOf(placeholder), 0);
     EXPECT_EQ(manager->targetView()->x(), 0);
