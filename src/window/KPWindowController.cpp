@@ -156,6 +156,7 @@ KPWindowController::KPWindowController(QObject *parent)
 KPWindowController::~KPWindowController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    platform::UserDefaults::standard().removeObserver(this);
     if (_textNoteEditor)
         _textNoteEditor->invalidate();
     forgetDocument();
@@ -240,12 +241,11 @@ void KPWindowController::loadWindow()
     qApp->installEventFilter(this);
     linkResponders(nullptr);
     buildActions();
-    // A setting the window's arrangement reads (the sidebar's side) applies
-    // at once.
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    platform::NotificationCenter::defaultCenter().addObserver(this,
-        platform::UserDefaults::DidChangeNotification, &defaults,
-        [this](const platform::Notification &) {
+    // The setting the window's arrangement reads, the sidebar's side,
+    // applies at once. Other settings leave the panes alone: a pass
+    // rebuilds the sidebar, which would take a field being typed in away.
+    platform::UserDefaults::standard().addObserver(
+        this, QStringLiteral("KPLeftSideInspector"), [this](const QVariant &) {
             if (_document)
                 performLayoutDocumentViews();
         });
