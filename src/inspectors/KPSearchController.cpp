@@ -811,7 +811,7 @@ void KPSearchController::buildPanel()
     buttons->addWidget(_findPreviousButton);
     buttons->addWidget(_findNextButton);
     layout->addLayout(buttons);
-    for (const QKeySequence keys : { QKeySequence(Qt::CTRL | Qt::Key_Return),
+    for (const QKeySequence &keys : { QKeySequence(Qt::CTRL | Qt::Key_Return),
              QKeySequence(Qt::CTRL | Qt::Key_Enter) }) {
         auto *closing = new QShortcut(keys, dialog);
         connect(closing, &QShortcut::activated, this,

@@ -146,11 +146,10 @@ inline ::testing::AssertionResult showWindowOn(KPWindowController &controller, K
 inline ::testing::AssertionResult leaveWarningsForLater(QWidget *window)
 {
     QMessageBox *sheet = nullptr;
-    QTest::qWaitFor([&] {
-        sheet = window->findChild<QMessageBox *>(QStringLiteral("KPDocumentWarningsSheet"));
-        return sheet && sheet->isVisible();
-    });
-    if (!sheet)
+    if (!QTest::qWaitFor([&] {
+            sheet = window->findChild<QMessageBox *>(QStringLiteral("KPDocumentWarningsSheet"));
+            return sheet && sheet->isVisible();
+        }))
         return ::testing::AssertionFailure() << "no warnings sheet";
     for (QAbstractButton *button : sheet->buttons()) {
         if (sheet->buttonRole(button) == QMessageBox::RejectRole)
