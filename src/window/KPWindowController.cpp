@@ -795,7 +795,7 @@ void KPWindowController::buildActions()
     // submenu of icon removals.
     for (QMenu *menu : { _branchMenu, _outlineContextMenu }) {
         menu->addSeparator();
-        QMenu *topic = menu->addMenu(tr("T&opic"));
+        QMenu *topic = menu->addMenu(tr("Remove && De&tach"));
         topic->menuAction()->setProperty("tag", KPContextMenuTool::topicInfoItemTag);
         for (const char *name : { "removeComment", "removePicture", "detachPicture" })
             topic->addAction(actionNamed(QString::fromLatin1(name)));

@@ -85,8 +85,8 @@ protected:
     }
 };
 
-// Topic ▸ Remove Icon lists each of the topic's icons under its own entry,
-// after the one that removes them all.
+// Remove & Detach ▸ Remove Icon lists each of the topic's icons under its
+// own entry, after the one that removes them all.
 TEST_F(ContextMenuCommandsTest, ATopicsIconsAreRemovedOneByOneOrAllAtOnce)
 {
     a->setIcons({ QStringLiteral("flag"), QStringLiteral("star"), QStringLiteral("red") });
@@ -116,8 +116,8 @@ TEST_F(ContextMenuCommandsTest, ATopicsIconsAreRemovedOneByOneOrAllAtOnce)
     menu->hide();
 }
 
-// Topic ▸ Detach Picture makes the topic's picture a floating one that stays
-// connected to the topic, and selects it.
+// Remove & Detach ▸ Detach Picture makes the topic's picture a floating one
+// that stays connected to the topic, and selects it.
 TEST_F(ContextMenuCommandsTest, ATopicsPictureDetachesIntoAFloatingOne)
 {
     const auto picture = a->addPicture();
