@@ -779,6 +779,8 @@ void KPWindowController::undo(QObject *)
         return;
     }
     KPToolManager::sharedManager().finalizeCurrentTool();
+    // A note being typed is a step of its own, the one undone now.
+    commitTextNote();
     platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
     if (!undo)
         return;
@@ -795,6 +797,9 @@ void KPWindowController::redo(QObject *)
         return;
     }
     KPToolManager::sharedManager().finalizeCurrentTool();
+    // Typing stored now is a new step: it leaves nothing to redo, as Redo's
+    // disabled item said.
+    commitTextNote();
     platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
     if (undo && undo->canRedo())
         undo->redo();
