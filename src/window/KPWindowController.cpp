@@ -475,7 +475,7 @@ void KPWindowController::_documentOpenDelayed()
         return bundle.localizedString(key).replace(QStringLiteral("%@"), _document->displayName());
     };
     if (KPBranchNode *focused = node->rootBranches().isEmpty() ? nullptr : node->focusedBranch()) {
-        setSelection(KPSelection::selectionWithNode(focused));
+        selectForUser(KPSelection::selectionWithNode(focused));
         // A focus on the only root topic means the whole map.
         if (!focused->parentBranch() && node->rootBranches().size() == 1) {
             node->setFocusedBranch(nullptr);
@@ -661,7 +661,7 @@ void KPWindowController::undoDidOpenGroup()
     const KPSelection::Ptr before = selection();
     undo->registerUndo(this, [self, before] {
         if (self)
-            self->setSelection(before);
+            self->selectForUser(before);
     });
 }
 
@@ -763,7 +763,7 @@ void KPWindowController::selectAll(QObject *sender)
     QList<KPNode *> topics;
     for (KPBranchNode *branch : node->allBranches())
         topics.append(branch);
-    setSelection(KPSelection::selectionWithArray(topics));
+    selectForUser(KPSelection::selectionWithArray(topics));
 }
 
 void KPWindowController::autolayoutBranches(QObject *)

@@ -93,3 +93,97 @@ TEST(LayoutSwitchSelection, TheSidebarFollowsTheMapShownAfterASwitch)
     EXPECT_EQ(hotel->title(), QStringLiteral("Hotel Avenida"));
     EXPECT_EQ(flights->title(), QStringLiteral("Flights"));
 }
+
+namespace {
+
+// A window with the note editor open on A and holding the keyboard, as a
+// user has it while typing a note.
+class TypingInANote : public WindowTest
+{
+protected:
+    KPWindowServicesScope services;
+    void SetUp() override
+    {
+        KPInspectorsSetup::install(services.services());
+        WindowTest::SetUp();
+        ASSERT_TRUE(showWindowOn(*controller, document));
+        controller->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+        select({ a.get() });
+        turnRunLoop();
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("toggleTextEditor")));
+        QTextEdit *note = controller->textNoteEditor()->textView();
+        ASSERT_TRUE(note->hasFocus());
+        QTest::keyClicks(note, QStringLiteral("typed"));
+    }
+    // The window command as its menu item offers it; a layout by its tag.
+    void choose(const QString &name, qint32 tag = -1)
+    {
+        QAction *item = nullptr;
+        for (QAction *action : controller->window()->findChildren<QAction *>()) {
+            if (action->objectName() == name && (tag < 0 || action->data().toInt() == tag))
+                item = action;
+        }
+        ASSERT_TRUE(item) << name.toStdString();
+        vettedMenuText(*controller, name.toLatin1().constData());
+        ASSERT_TRUE(item->isEnabled()) << name.toStdString();
+        item->trigger();
+        turnRunLoop();
+    }
+    static QList<KPNode *> nodesOf(const KPSelection::Ptr &selection)
+    {
+        QList<KPNode *> nodes;
+        for (const auto &node : selection->nodes())
+            nodes << node.get();
+        return nodes;
+    }
+    QList<KPNode *> shown() const { return nodesOf(controller->selection()); }
+};
+
+} // namespace
+
+// The selection follows the user across layouts whatever pane has the
+// keyboard, into a layout that had another selection before, and back.
+TEST_F(TypingInANote, ALayoutSwitchKeepsTheSelection)
+{
+    QTest::keyClick(controller->textNoteEditor()->textView(), Qt::Key_Escape);
+    select({ b.get() });
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("switchToView"), KPLayoutContext::Outline));
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("switchToView"), KPLayoutContext::MindMap));
+    select({ a.get() });
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("switchTextEditor")));
+    ASSERT_TRUE(controller->textNoteEditor()->textView()->hasFocus());
+
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("switchToView"), KPLayoutContext::Outline));
+    EXPECT_EQ(shown(), QList<KPNode *>({ a.get() })) << "not B, the outline's last";
+    QTest::qWait(150);
+    turnRunLoop();
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    auto *pane = manager ? manager->inspectorOfClass<KPBranchInspector>() : nullptr;
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(pane->selection());
+    EXPECT_EQ(nodesOf(pane->selection()), QList<KPNode *>({ a.get() })) << "the sidebar's topic";
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("switchToView"), KPLayoutContext::MindMap));
+    EXPECT_EQ(shown(), QList<KPNode *>({ a.get() }));
+}
+
+// The window's commands chosen while a note is typed select what they
+// make; a request from elsewhere leaves the typed note's topic selected.
+TEST_F(TypingInANote, CommandsCarryTheSelectionAndOtherRequestsWait)
+{
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("addSubbranch")));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown().first()->parentNode(), a.get()) << "the new topic";
+    EXPECT_EQ(a->textnotes().size(), 1) << "the typing went into A's note";
+
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("selectAll")));
+    EXPECT_EQ(shown().size(), 5);
+
+    QTextEdit *note = controller->textNoteEditor()->textView();
+    QTest::keyClick(note, Qt::Key_Escape);
+    select({ a.get() });
+    note->setFocus();
+    ASSERT_TRUE(note->hasFocus());
+    controller->setSelection(KPSelection::selectionWithNode(b.get()));
+    EXPECT_EQ(shown(), QList<KPNode *>({ a.get() }));
+}
