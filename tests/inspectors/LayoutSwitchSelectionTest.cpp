@@ -1,5 +1,6 @@
 #include "window/WindowTestSupport.h"
 
+#include "app/KPAppController.h"
 #include "inspectors/KPBranchInspector.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorsSetup.h"
@@ -8,9 +9,13 @@
 #include "model/KPCommentNode.h"
 #include "views/KPMindMapView.h"
 #include "window/KPTextNoteEditing.h"
+#include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowServices.h"
 
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -34,6 +39,17 @@ void clickTopic(KPWindowController &controller, KPBranchNode *branch)
     turnRunLoop();
 }
 
+// A copy of the Lisbon trip map, opened from a folder of the test's.
+void openLisbon(QTemporaryDir &folder, KPDocument &document)
+{
+    KPSchedulingSetup::install();
+    const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(document.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+    document.setFileName(path);
+}
+
 } // namespace
 
 // The map view gives its layout context up a moment after it is hidden and
@@ -43,14 +59,9 @@ TEST(LayoutSwitchSelection, TheSidebarFollowsTheMapShownAfterASwitch)
 {
     KPWindowServicesScope services;
     KPInspectorsSetup::install(services.services());
-    KPSchedulingSetup::install();
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     KPDocument document;
-    ASSERT_TRUE(document.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
-    document.setFileName(path);
+    ASSERT_NO_FATAL_FAILURE(openLisbon(folder, document));
     KPDocumentNode *node = document.documentNode();
     KPBranchNode *flights = branchTitledIn(node, QStringLiteral("Flights"));
     KPBranchNode *hotel = branchTitledIn(node, QStringLiteral("Hotel"));
@@ -186,4 +197,76 @@ TEST_F(TypingInANote, CommandsCarryTheSelectionAndOtherRequestsWait)
     ASSERT_TRUE(note->hasFocus());
     controller->setSelection(KPSelection::selectionWithNode(b.get()));
     EXPECT_EQ(shown(), QList<KPNode *>({ a.get() }));
+}
+
+// After a presentation the sidebar shows the topic selected, and goes on
+// following the topics clicked, whether the note editor had the keyboard
+// or not when the presentation began.
+TEST(SidebarAfterPresentation, TheSidebarShowsTheTopicSelected)
+{
+    for (const bool typing : { false, true }) {
+        SCOPED_TRACE(typing ? "typing a note" : "on the map");
+        KPWindowServicesScope services;
+        KPInspectorsSetup::install(services.services());
+        QTemporaryDir folder;
+        KPDocument document;
+        ASSERT_NO_FATAL_FAILURE(openLisbon(folder, document));
+        KPDocumentNode *node = document.documentNode();
+        KPBranchNode *flights = branchTitledIn(node, QStringLiteral("Flights"));
+        KPBranchNode *hotel = branchTitledIn(node, QStringLiteral("Hotel"));
+        ASSERT_TRUE(flights && hotel);
+
+        KPWindowController controller;
+        ASSERT_TRUE(showWindowOn(controller, document));
+        controller.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+        KPInspectorManager *manager = KPInspectorManager::forController(&controller);
+        ASSERT_TRUE(manager);
+        manager->setController(&controller);
+        manager->setActiveInspectorType(0);
+        clickTopic(controller, hotel);
+        if (typing) {
+            controller.setTextNoteVisible(true);
+            turnRunLoop();
+            controller.textNoteEditor()->textView()->setFocus();
+        }
+        // What the sidebar's Title field shows.
+        const auto shownTitle = [&controller] {
+            QTest::qWait(150);
+            turnRunLoop();
+            QWidget *sidebar = controller.viewsManager()->inspectorPlaceholder();
+            for (QFormLayout *form : sidebar->findChildren<QFormLayout *>()) {
+                for (int row = 0; row < form->rowCount(); ++row) {
+                    QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
+                    QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+                    auto *title = label ? qobject_cast<QLabel *>(label->widget()) : nullptr;
+                    auto *edit = field ? qobject_cast<QLineEdit *>(field->widget()) : nullptr;
+                    if (title && edit && edit->isVisible()
+                        && title->text() == QStringLiteral("Title"))
+                        return edit->text();
+                }
+            }
+            return QStringLiteral("(no Title field)");
+        };
+        ASSERT_EQ(shownTitle(), QStringLiteral("Hotel"));
+
+        KPAppController &application = KPAppController::sharedController();
+        application.togglePresentationModeOfWindow(controller.window());
+        ASSERT_TRUE(controller.isPresentationMode());
+        turnRunLoop();
+        controller.presentationGoNext();
+        turnRunLoop();
+        const QString last
+            = controller.selectedBranch() ? controller.selectedBranch()->title() : QString();
+        EXPECT_NE(last, QStringLiteral("Hotel")) << "the presentation moved on";
+        application.togglePresentationModeOfWindow(controller.window());
+        ASSERT_FALSE(controller.isPresentationMode());
+        turnRunLoop();
+        ASSERT_TRUE(controller.selectedBranch());
+        EXPECT_EQ(shownTitle(), controller.selectedBranch()->title());
+
+        clickTopic(controller, flights);
+        EXPECT_EQ(controller.selectedBranch(), flights);
+        EXPECT_EQ(shownTitle(), QStringLiteral("Flights"));
+    }
 }
