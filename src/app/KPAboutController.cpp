@@ -73,7 +73,20 @@ QString KPAboutController::appName() { return infoString("CFBundleDisplayName");
 
 QString KPAboutController::copyright() { return infoString("NSHumanReadableCopyright"); }
 
-QIcon KPAboutController::icon() { return QApplication::windowIcon(); }
+QIcon KPAboutController::icon()
+{
+    // A program run from its build has no icon from the desktop's theme:
+    // the picture shipped with it stands in, so the box never shows a blank.
+    const QIcon windowIcon = QApplication::windowIcon();
+    if (!windowIcon.isNull())
+        return windowIcon;
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("zentaly"));
+    if (!themed.isNull())
+        return themed;
+    const QString shipped = platform::Bundle::main().pathForResource(
+        QStringLiteral("zentaly"), QStringLiteral("svg"), QStringLiteral("Images"));
+    return shipped.isEmpty() ? QIcon() : QIcon(shipped);
+}
 
 void KPAboutController::showWindow(QObject *)
 {

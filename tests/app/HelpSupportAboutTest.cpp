@@ -310,6 +310,14 @@ TEST(AboutWindow, ShowsTheBundleFactsInOneWindow)
     EXPECT_EQ(KPAboutController::versionString(), QStringLiteral("Version 0.1 (1) "));
     EXPECT_EQ(about->findChild<QLabel *>(QStringLiteral("applicationName"))->text(),
         QStringLiteral("Zentaly"));
+    // The left column holds the program's picture, also without a theme's.
+    const QLabel *picture = nullptr;
+    for (const QLabel *label : about->findChildren<QLabel *>()) {
+        if (!label->pixmap().isNull())
+            picture = label;
+    }
+    ASSERT_TRUE(picture) << "the box's left half is empty";
+    EXPECT_GE(picture->pixmap().width(), 48);
     about->hide();
     controller.orderFrontStandardAboutPanel(nullptr);
     EXPECT_EQ(controller.aboutController(), about);
