@@ -59,6 +59,9 @@ KPAboutController::KPAboutController(QWidget *parent)
     layout->addWidget(_buildVersion, 1, 1);
     layout->addWidget(_copyright, 2, 1);
     layout->addWidget(license, 3, 1, Qt::AlignLeft);
+    // Room to spare goes to the texts, not to the picture's column.
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(3, 1);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
@@ -95,6 +98,10 @@ void KPAboutController::showWindow(QObject *)
     _applicationName->setText(appName());
     _buildVersion->setText(versionString());
     _copyright->setText(copyright());
+    if (!_fitted) {
+        adjustSize();
+        _fitted = true;
+    }
     adjustWindowSize();
     KPInfoPanel::showCentred(this);
 }

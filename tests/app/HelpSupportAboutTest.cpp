@@ -318,6 +318,11 @@ TEST(AboutWindow, ShowsTheBundleFactsInOneWindow)
     }
     ASSERT_TRUE(picture) << "the box's left half is empty";
     EXPECT_GE(picture->pixmap().width(), 48);
+    // The texts start right of the picture, not halfway across a box
+    // stretched wide.
+    const QLabel *name = about->findChild<QLabel *>(QStringLiteral("applicationName"));
+    EXPECT_LT(name->x() - picture->geometry().right(), 40);
+    EXPECT_LE(about->width(), about->sizeHint().width() + 40);
     about->hide();
     controller.orderFrontStandardAboutPanel(nullptr);
     EXPECT_EQ(controller.aboutController(), about);
