@@ -59,6 +59,9 @@ KPAboutController::KPAboutController(QWidget *parent)
     layout->addWidget(_buildVersion, 1, 1);
     layout->addWidget(_copyright, 2, 1);
     layout->addWidget(license, 3, 1, Qt::AlignLeft);
+    // Room to spare goes to the texts, not to the picture's column.
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(3, 1);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
@@ -73,7 +76,20 @@ QString KPAboutController::appName() { return infoString("CFBundleDisplayName");
 
 QString KPAboutController::copyright() { return infoString("NSHumanReadableCopyright"); }
 
-QIcon KPAboutController::icon() { return QApplication::windowIcon(); }
+QIcon KPAboutController::icon()
+{
+    // A program run from its build has no icon from the desktop's theme:
+    // the picture shipped with it stands in, so the box never shows a blank.
+    const QIcon windowIcon = QApplication::windowIcon();
+    if (!windowIcon.isNull())
+        return windowIcon;
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("zentaly"));
+    if (!themed.isNull())
+        return themed;
+    const QString shipped = platform::Bundle::main().pathForResource(
+        QStringLiteral("zentaly"), QStringLiteral("svg"), QStringLiteral("Images"));
+    return shipped.isEmpty() ? QIcon() : QIcon(shipped);
+}
 
 void KPAboutController::showWindow(QObject *)
 {
@@ -82,6 +98,10 @@ void KPAboutController::showWindow(QObject *)
     _applicationName->setText(appName());
     _buildVersion->setText(versionString());
     _copyright->setText(copyright());
+    if (!_fitted) {
+        adjustSize();
+        _fitted = true;
+    }
     adjustWindowSize();
     KPInfoPanel::showCentred(this);
 }

@@ -38,4 +38,6 @@ private:
     QLabel *_applicationName = nullptr;
     QLabel *_buildVersion = nullptr;
     QLabel *_copyright = nullptr;
+    // Fitted to its contents once, when first shown; it only grows after.
+    bool _fitted = false;
 };

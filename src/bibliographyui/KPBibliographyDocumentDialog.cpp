@@ -7,6 +7,57 @@
 #include "widgets/KPTableView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+// Turns the table's double clicks, Space and "Add" buttons into its action.
+class CardActions : public QObject
+{
+public:
+    CardActions(KPTableView *table, std::function<void(int)> action)
+        : QObject(table)
+        , _table(table)
+        , _action(std::move(action))
+    {
+        table->installEventFilter(this);
+        table->viewport()->installEventFilter(this);
+        QObject::connect(table, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { _action(index.row()); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _table && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+            const QModelIndexList selected = _table->selectionModel()->selectedRows();
+            if (!selected.isEmpty())
+                _action(selected.first().row());
+            return true;
+        }
+        if (watched == _table->viewport() && event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint at = mouse->position().toPoint();
+            const QModelIndex index = _table->indexAt(at);
+            if (mouse->button() == Qt::LeftButton
+                && index.data(KPBibliographySourcesModel::AddButtonRole).toBool()
+                && KPBibliographyCardDelegate::addButtonRect(_table->visualRect(index))
+                       .contains(at)) {
+                _action(index.row());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    KPTableView *_table;
+    std::function<void(int)> _action;
+};
+
+} // namespace
 
 KPBibliographyDocumentDialog::KPBibliographyDocumentDialog(
     KPDocumentNode *document, QWidget *parent)
@@ -47,6 +98,12 @@ KPTableView *KPBibliographyDocumentDialog::makeCardTable(QAbstractItemModel *mod
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     return table;
+}
+
+void KPBibliographyDocumentDialog::onCardAction(
+    KPTableView *table, std::function<void(int row)> action)
+{
+    new CardActions(table, std::move(action));
 }
 
 KPTableView *KPBibliographyDocumentDialog::makeSourcesTable(

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QDialog>
 
+#include <functional>
+
 class KPBibliographySourcesModel;
 class QAbstractItemModel;
 class KPDocumentNode;
@@ -29,6 +31,10 @@ public:
 
     // A list of cards, rows 48 high, one selected row at a time.
     static KPTableView *makeCardTable(QAbstractItemModel *model, QWidget *parent);
+    // A card's action, by a double click, Space on the selected card (in
+    // place of selecting by typing) or its "Add" button, runs `action` with
+    // the card's row.
+    static void onCardAction(KPTableView *table, std::function<void(int row)> action);
     // The list of source cards both windows show, dragged as the private
     // source type.
     static KPTableView *makeSourcesTable(KPBibliographySourcesModel *model, QWidget *parent);

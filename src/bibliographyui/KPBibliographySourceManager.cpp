@@ -8,6 +8,7 @@
 #include "bibliographyui/KPBibliographyFiles.h"
 #include "bibliographyui/KPBibliographyOnlineReferencing.h"
 #include "bibliographyui/KPBibliographyReferencingPage.h"
+#include "bibliographyui/KPBibliographySourceBlank.h"
 #include "bibliographyui/KPBibliographySourceWorldCat.h"
 #include "bibliographyui/KPCitationOwnersController.h"
 #include "foundation/graphics/NSImageEx.h"
@@ -458,7 +459,7 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
         return action;
     };
     QAction *manual = addAction(QStringLiteral("BB_Manual"), QStringLiteral("New Source"));
-    connect(manual, &QAction::triggered, this, &KPBibliographySourceManager::showNewSourceMenu);
+    connect(manual, &QAction::triggered, this, [this] { newSource(); });
     toolbar->addSeparator();
     // The online search and the reference managers' pages need the
     // service's addresses; none is built in.
@@ -664,17 +665,26 @@ void KPBibliographySourceManager::exportSource()
         KPBibliographyFiles::runExport(this, *_document);
 }
 
-void KPBibliographySourceManager::showNewSourceMenu()
+KPBibliographySourceBlank *KPBibliographySourceManager::newSource()
 {
-    QMenu menu(this);
-    for (const QString &type : supportedTypes()) {
-        QAction *action = menu.addAction(bbLocalized(keyForType(type)));
-        connect(action, &QAction::triggered, this, [this, type] { addSourceWithType(type); });
+    if (!_blank) {
+        _blank = new KPBibliographySourceBlank(this, this);
+        _blank->setWindowFlags(Qt::Popup);
     }
+    showUnderButton(_blank, QStringLiteral("BB_Manual"));
+    _blank->sourcesTable()->selectRow(0);
+    _blank->sourcesTable()->setFocus();
+    return _blank;
+}
+
+void KPBibliographySourceManager::showUnderButton(QWidget *pane, const QString &identifier)
+{
     QWidget *button = nullptr;
     if (auto *toolbar = findChild<QToolBar *>())
-        button = toolbar->widgetForAction(_actions.value(QStringLiteral("BB_Manual")));
-    menu.exec(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+        button = toolbar->widgetForAction(_actions.value(identifier));
+    pane->move(
+        button ? button->mapToGlobal(QPoint(0, button->height())) : mapToGlobal(QPoint(20, 40)));
+    pane->show();
 }
 
 void KPBibliographySourceManager::reloadNow()
@@ -780,11 +790,6 @@ KPBibliographySourceWorldCat *KPBibliographySourceManager::showSearch()
         _search = new KPBibliographySourceWorldCat(this, this);
         _search->setWindowFlags(Qt::Popup);
     }
-    QWidget *button = nullptr;
-    if (auto *toolbar = findChild<QToolBar *>())
-        button = toolbar->widgetForAction(_actions.value(QStringLiteral("BB_WorldCat")));
-    _search->move(
-        button ? button->mapToGlobal(QPoint(0, button->height())) : mapToGlobal(QPoint(20, 40)));
-    _search->show();
+    showUnderButton(_search, QStringLiteral("BB_WorldCat"));
     return _search;
 }

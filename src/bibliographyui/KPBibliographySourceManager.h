@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <memory>
 
+class KPBibliographySourceBlank;
 class KPBibliographySourceNode;
 class KPCitationOwnersController;
 class KPBibliographySourceWorldCat;
@@ -154,6 +155,9 @@ public:
     // The popover of the objects citing that source, shown under `anchor`
     // (list viewport coordinates) or the window's middle.
     KPCitationOwnersController *showCitations(const QString &sourceId, const QRect &anchor = {});
+    // The pane that starts a blank source of a kind, under the "New Source"
+    // button; made on first use.
+    KPBibliographySourceBlank *newSource();
     // The online search pane, made on first use.
     KPBibliographySourceWorldCat *showSearch();
     // The page of a reference manager ("Zotero", "Mendeley") over the lists;
@@ -181,7 +185,8 @@ protected:
 
 private:
     void selectRow(int row);
-    void showNewSourceMenu();
+    // A pane of the window shown under its toolbar button.
+    void showUnderButton(QWidget *pane, const QString &identifier);
     // Only the button of the page shown is on.
     void updateReferencingButtons();
 
@@ -192,6 +197,7 @@ private:
     KPBibliographyAttributesModel *_attributes = nullptr;
     QHash<QString, QAction *> _actions;
     int _currentSourceIndex = -1;
+    KPBibliographySourceBlank *_blank = nullptr;
     KPBibliographySourceWorldCat *_search = nullptr;
     QWidget *_referencingPane = nullptr;
     QString _referencingSource;

@@ -10,8 +10,6 @@
 
 #include <QActionGroup>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -150,10 +148,7 @@ KPBibliographySourceWorldCat::KPBibliographySourceWorldCat(
 
     _results = new KPBibliographySearchResultsModel(this);
     _sourcesTable = KPBibliographyDocumentDialog::makeCardTable(_results, this);
-    connect(_sourcesTable, &QAbstractItemView::doubleClicked, this,
-        [this](const QModelIndex &index) { actionAdd(index.row()); });
-    _sourcesTable->installEventFilter(this);
-    _sourcesTable->viewport()->installEventFilter(this);
+    KPBibliographyDocumentDialog::onCardAction(_sourcesTable, [this](int row) { actionAdd(row); });
 
     auto *top = new QHBoxLayout;
     top->addWidget(_searchField);
@@ -173,31 +168,6 @@ KPBibliographySourceWorldCat::KPBibliographySourceWorldCat(
 KPBibliographySourceWorldCat::~KPBibliographySourceWorldCat()
 {
     _engine->cancel();
-}
-
-bool KPBibliographySourceWorldCat::eventFilter(QObject *watched, QEvent *event)
-{
-    // Space adds the selected match instead of selecting by typing.
-    if (watched == _sourcesTable && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        const QModelIndexList selected = _sourcesTable->selectionModel()->selectedRows();
-        if (!selected.isEmpty())
-            actionAdd(selected.first().row());
-        return true;
-    }
-    if (watched == _sourcesTable->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint at = mouse->position().toPoint();
-        const QModelIndex index = _sourcesTable->indexAt(at);
-        if (mouse->button() == Qt::LeftButton
-            && index.data(KPBibliographySourcesModel::AddButtonRole).toBool()
-            && KPBibliographyCardDelegate::addButtonRect(_sourcesTable->visualRect(index))
-                   .contains(at)) {
-            actionAdd(index.row());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void KPBibliographySourceWorldCat::hideEvent(QHideEvent *event)

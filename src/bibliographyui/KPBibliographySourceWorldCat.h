@@ -70,7 +70,6 @@ public Q_SLOTS:
     void resetCurrentSearch();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 namespace bibliographywindowsdetail {
 
@@ -84,6 +85,14 @@ void install(KPWindowServices &services)
     services.openSources = [](KPWindowController *controller) {
         if (auto *sources = dialogOf<KPBibliographySourceManager>(controller))
             sources->open();
+    };
+    services.openNewSource = [](KPWindowController *controller) {
+        auto *sources = dialogOf<KPBibliographySourceManager>(controller);
+        if (!sources)
+            return;
+        sources->open();
+        // Under its button once the window has its place.
+        QTimer::singleShot(0, sources, [sources] { sources->newSource(); });
     };
     services.openCitations = [](KPWindowController *controller, const QString &target,
                                  const QString &citationId, std::function<void()> closed) {

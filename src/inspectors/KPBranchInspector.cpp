@@ -243,6 +243,9 @@ QWidget *KPBranchInspector::inspectorView()
                 widgets << gallery;
         } else if (which == Section::Pictures) {
             widgets << pictureSections();
+        } else if (which == Section::Outline && _shownSections.contains(Section::Options)) {
+            // Its one control, Collapsed, is the topic section's already.
+            continue;
         } else if (KPPaneSection *own = _sections.value(which)) {
             widgets << own;
         }

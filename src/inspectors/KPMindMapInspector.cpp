@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace mindmapinspectordetail {
@@ -725,7 +726,12 @@ void KPMindMapInspector::addAlignment(Container &container, KPPaneSection *secti
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(across);
     layout->addWidget(down);
-    section->form()->addRow(title, row);
+    // The two lists leave the narrow sidebar no room beside them for a long
+    // title ("Document line place"): it stands on a line of its own above.
+    auto *label = new QLabel(title, section);
+    label->setBuddy(across);
+    section->form()->addRow(label);
+    section->form()->addRow(row);
     const auto changed = [across, down, set] {
         set(across->currentData().toLongLong(), down->currentData().toLongLong());
     };

@@ -13,6 +13,8 @@
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPTextNode.h"
+#include "model/KPUndoPause.h"
+#include "model/KPUndoProxy.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
 #include "platform/UndoManager.h"
@@ -452,7 +454,17 @@ void KPTextNoteInspector::updateControls()
         return;
     if (_textViewDirty)
         save();
-    KPBranchNode *branch = currentBranch();
+    // Still unsaved, the history being played back: the typing stays with
+    // its note while that is listed, else it goes with it.
+    if (_textViewDirty) {
+        const qsizetype typed = _references.indexOf(_loadedNote);
+        if (typed >= 0) {
+            moveToIndex(typed);
+            updateCaptionAndTools();
+            return;
+        }
+        _textViewDirty = false;
+    }
     KPCommentNode *note = currentNote();
 
     _loadingText = true;
@@ -464,6 +476,7 @@ void KPTextNoteInspector::updateControls()
         _textView->setAttributedString({});
         _textView->setCurrentCharFormat(emptyNoteFormat());
     }
+    _loadedNote = note;
     const QColor background = NSColorFromString(platform::UserDefaults::standard().string(
         QStringLiteral("KPTextNoteEditorBackgroundColor")));
     QPalette palette = _textView->palette();
@@ -483,7 +496,12 @@ void KPTextNoteInspector::updateControls()
     _textView->setTextCursor(cursor);
     updateSpelling();
     _loadingText = false;
+    updateCaptionAndTools();
+}
 
+void KPTextNoteInspector::updateCaptionAndTools()
+{
+    KPBranchNode *branch = currentBranch();
     const qsizetype count = _references.size();
     _captionNavigationView->setVisible(count >= 2);
     _noteCountField->setText(noteCountText());
@@ -545,20 +563,18 @@ void KPTextNoteInspector::textDidChange()
     if (_loadingText || !_textView || _spelling->isCheckingAgain())
         return;
     KPBranchNode *branch = currentBranch();
-    // The first keystroke in an empty editor makes the note it goes into;
-    // an editor still empty holds nothing the user typed or pasted.
+    const bool empty = _textView->document()->isEmpty();
+    // An editor still empty holds nothing the user typed or pasted; a new
+    // note emptied again (the editor's own undo) is no note.
     if (branch && !currentNote()) {
-        if (_textView->document()->isEmpty())
+        if (empty)
             return;
-        const QSignalBlocker quiet(_textView);
-        stopObservingDocument();
-        branch->addTextnote();
-        updateSelection();
-        _referenceIndex = _references.isEmpty() ? NotFound : _references.size() - 1;
-        for (qsizetype i = 0; i < _references.size(); ++i) {
-            if (_references.at(i) && _references.at(i)->parentNode() == branch)
-                _referenceIndex = i;
-        }
+        makeTypedNote(*branch);
+    } else if (empty && _typedNote && currentNote() == _typedNote) {
+        // The view keeps its own history, so typing redone makes the note again.
+        discardTypedNote();
+        updateCaptionAndTools();
+        return;
     }
     // The words completing the one typed come up once typing pauses.
     if (KPSuggestionController::sharedController().isAutomaticSuggestionsActive())
@@ -625,9 +641,64 @@ void KPTextNoteInspector::citeResearchNote(const KPDropTool::ResearchNote &resea
         });
 }
 
+void KPTextNoteInspector::makeTypedNote(KPBranchNode &branch)
+{
+    const QSignalBlocker quiet(_textView);
+    stopObservingDocument();
+    {
+        const KPUndoPause noStepYet(branch.documentNode());
+        _typedNote = branch.addTextnote().get();
+    }
+    updateSelection();
+    _referenceIndex = _references.indexOf(_typedNote);
+    _loadedNote = _typedNote;
+}
+
+void KPTextNoteInspector::discardTypedNote()
+{
+    const QPointer<KPCommentNode> note = std::exchange(_typedNote, nullptr);
+    KPBranchNode *branch = note ? qobject_cast<KPBranchNode *>(note->parentNode()) : nullptr;
+    stopObservingDocument();
+    if (branch) {
+        const KPUndoPause noStep(branch->documentNode());
+        for (const auto &reference : branch->textnotes()) {
+            if (reference.get() == note) {
+                branch->removeReference(reference);
+                break;
+            }
+        }
+    }
+    _textViewDirty = false;
+    _referenceIndex = NotFound;
+    _loadedNote = nullptr;
+    updateSelection();
+}
+
+bool KPTextNoteInspector::isPlayingBack() const
+{
+    KPDocumentNode *document = controller() ? controller()->documentNode() : nullptr;
+    const platform::UndoManager *undo = document ? document->undoManager() : nullptr;
+    return undo && (undo->isUndoing() || undo->isRedoing());
+}
+
+QString KPTextNoteInspector::pendingStepName() const
+{
+    KPCommentNode *note = currentNote();
+    if (!note || !_textView)
+        return {};
+    if (note == _typedNote)
+        return _textView->document()->isEmpty() ? QString() : noteEditorString("Text Note");
+    // Typing that came back to the stored text records nothing.
+    return _textViewDirty && note->text() != _textView->attributedString()
+        ? noteEditorString("Note Text")
+        : QString();
+}
+
 void KPTextNoteInspector::save()
 {
-    if (!_textView || _branches.isEmpty())
+    // A notice that arrives while the document's history plays back never
+    // stores the editor: what it holds stays, to be stored afterwards.
+    if (!_textView || _branches.isEmpty() || isPlayingBack())
         return;
     // The view's own typing steps never outlive a save, and the model's
     // notices of this save do not come back here.
@@ -636,6 +707,22 @@ void KPTextNoteInspector::save()
     KPCommentNode *note = currentNote();
     KPBranchNode *branch = currentBranch();
     bool stored = false;
+    if (note && note == _typedNote) {
+        if (_textView->document()->isEmpty()) {
+            discardTypedNote();
+            note = nullptr;
+        } else if (KPUndoProxy undo
+            = note->documentNode()->undoActionWithTarget(noteEditorString("Text Note"), branch)) {
+            // The note made by the first keystroke joins its text's step:
+            // undoing that takes the note back whole.
+            undo.registerUndo(
+                [topic = branch->shared_from_this(), made = note->shared_from_this()] {
+                    static_cast<KPBranchNode &>(*topic).removeReference(
+                        std::static_pointer_cast<KPReferenceNode>(made));
+                });
+        }
+        _typedNote = nullptr;
+    }
     if (!note) {
         const platform::AttributedString text = _textView->attributedString();
         if (branch && !text.isEmpty()) {
@@ -675,6 +762,12 @@ void KPTextNoteInspector::remove()
 {
     if (!_textView)
         return;
+    if (_typedNote && currentNote() == _typedNote) {
+        // Nothing of it was ever a step, so nothing is left to undo.
+        discardTypedNote();
+        _textView->document()->clearUndoRedoStacks();
+        return;
+    }
     _textView->document()->clearUndoRedoStacks();
     stopObservingDocument();
     KPBranchNode *branch = currentBranch();
@@ -694,17 +787,22 @@ void KPTextNoteInspector::remove()
 
 // Navigation ---------------------------------------------------------------------------------
 
-void KPTextNoteInspector::moveToNote(qsizetype index, Transition transition)
+void KPTextNoteInspector::moveToIndex(qsizetype index)
 {
-    QWidget *page = _textView ? _textView->viewport() : nullptr;
-    const bool slide = transition != Transition::None && page && page->isVisible();
-    const QPixmap before = slide ? page->grab() : QPixmap();
     _referenceIndex = index;
     KPCommentNode *note = currentNote();
     for (qsizetype i = 0; i < _branches.size(); ++i) {
         if (note && _branches.at(i) == note->parentNode())
             _branchIndex = i;
     }
+}
+
+void KPTextNoteInspector::moveToNote(qsizetype index, Transition transition)
+{
+    QWidget *page = _textView ? _textView->viewport() : nullptr;
+    const bool slide = transition != Transition::None && page && page->isVisible();
+    const QPixmap before = slide ? page->grab() : QPixmap();
+    moveToIndex(index);
     updateControls();
     if (slide)
         slideIn(page, before, transition == Transition::Forward);

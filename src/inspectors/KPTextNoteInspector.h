@@ -89,6 +89,7 @@ public:
     void firstNoteAction(QObject *sender) override;
     void lastNoteAction(QObject *sender) override;
     void commitEditing() override { save(); }
+    QString pendingStepName() const override;
     void documentWillSave() override;
     void invalidate() override;
 
@@ -153,6 +154,14 @@ private:
     void loadInterface();
     QToolButton *addTool(QWidget *bar, int tag, const QString &text);
     void textDidChange();
+    // The first keystroke in an empty editor makes the note it goes into.
+    void makeTypedNote(KPBranchNode &branch);
+    // The note the first keystroke made and nothing stored yet leaves no
+    // trace: it goes without a step of its own.
+    void discardTypedNote();
+    // Whether the document's history is being played back: nothing the
+    // editor holds is stored then, or it would land in the step played.
+    bool isPlayingBack() const;
     // Pasted or dropped citation links become the note's citations.
     void mergeDirtyCitations();
     using CitationMerge = std::function<platform::AttributedString(
@@ -166,6 +175,10 @@ private:
     void stopObservingDocument();
     enum class Transition { None, Forward, Backward };
     void moveToNote(qsizetype index, Transition transition = Transition::None);
+    // The note at the index current, with its topic.
+    void moveToIndex(qsizetype index);
+    // The caption, the note buttons and the tools for the current note.
+    void updateCaptionAndTools();
     void slideIn(QWidget *page, const QPixmap &before, bool forward);
     static bool canOpenCitationsSheet();
     // With `offerNewSource`, a document without sources offers to add one.
@@ -181,6 +194,12 @@ private:
 
     QList<QPointer<KPBranchNode>> _branches;
     QList<QPointer<KPCommentNode>> _references;
+    // Made by the first keystroke and shown on its topic at once, the note
+    // becomes a step only when its text is stored: typing a note and
+    // taking it back are one step each way.
+    QPointer<KPCommentNode> _typedNote;
+    // Whose text the view holds.
+    QPointer<KPCommentNode> _loadedNote;
     qsizetype _referenceIndex = NotFound;
     qsizetype _branchIndex = NotFound;
     // Note id → the selection (anchor, position) left in it.

@@ -296,12 +296,12 @@ bool KPTextNoteInspector::beginCitationWork(bool offerNewSource)
                 noteEditorString("BibliographyNotFoundMsg"), noteEditorString("Add New Source..."),
                 noteEditorString("Cancel"))
             == 1) {
-            // Once the alert is gone: the sources window is a sheet of the
-            // same window.
+            // Once the alert is gone: the sources window, a sheet of the
+            // same window, opens on a new source.
             QPointer<KPWindowController> window(controller());
             QTimer::singleShot(0, window, [window] {
                 if (window)
-                    window->showBibliography(nullptr);
+                    KPBibliographyOpening::openNewSource(window);
             });
         }
         return false;

@@ -462,12 +462,33 @@ void KPCommentNode::attachOwnedNodes(KPDocumentNode *document)
 {
     for (const auto &link : std::as_const(_relatedLinks))
         link->attachToDocumentNode(document);
+    // Back in a document, the note stores its text again: a text read is
+    // written at the next save, bytes never read go back as they were.
+    KPReferenceHost *host = KPReferenceHost::of(document);
+    if (host && !_detachedData.isNull()) {
+        const QString part = RTFRepresentationName();
+        if (KPReferenceHost::liveData(host->resourceArchive(), part).isEmpty())
+            host->resourceArchive().setDataForFilePath(_detachedData, part);
+        _detachedData.clear();
+    }
 }
 
 void KPCommentNode::detachOwnedNodes()
 {
     for (const auto &link : std::as_const(_relatedLinks))
         link->detachFromDocumentNode();
+    // A note that leaves its document takes its text along and leaves no
+    // part behind that nothing names.
+    KPDocumentNode *document = documentNode();
+    KPReferenceHost *host = KPReferenceHost::of(document);
+    if (!host || document->destroying() || isPlainText() || _location != LocationLocal
+        || _targetRef.isEmpty())
+        return;
+    const QString part = RTFRepresentationName();
+    QNZipArchive &archive = host->resourceArchive();
+    if (!_text)
+        _detachedData = KPReferenceHost::liveData(archive, part);
+    archive.removeFilePath(part);
 }
 
 void KPCommentNode::notifiedOfDocumentNodeWillSaveOutError(

@@ -149,4 +149,7 @@ private:
     bool _isRefDirty = false;
     bool _isDataDirty = true;
     QString _textCache;
+    // The stored bytes of a text never read, kept while the note is out of
+    // its document (undo can bring it back); its part is not saved meanwhile.
+    QByteArray _detachedData;
 };

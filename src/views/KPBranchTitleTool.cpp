@@ -110,13 +110,23 @@ void KPBranchTitleView::adjustToDocumentView()
         frame.adjust(-extra / 2, 0, extra - extra / 2, 0);
     }
     _placed = true;
-    setGeometry(frame);
-    _textView->setGeometry(rect().adjusted(2, 4, -2, -4));
     const double scale = _zoom;
     _textView->setMinimumSize(int(std::max(_cellRect.width(), 100.0) * scale / _textScale),
         int(std::max(_cellRect.height(), 20.0) * scale / _textScale));
     _textView->setMaximumSize(
         int(std::max(_cellRect.width(), 400.0) * scale / _textScale), 10000000);
+    // A short title's frame would be narrower than the text view's least
+    // width and cut off its right part (a right-aligned title's last
+    // letters): the frame takes the text view whole, about its centre.
+    const QSize least = _textView->minimumSize() + QSize(4, 8);
+    if (frame.width() < least.width()) {
+        const int extra = least.width() - frame.width();
+        frame.adjust(-extra / 2, 0, extra - extra / 2, 0);
+    }
+    if (frame.height() < least.height())
+        frame.setTop(frame.bottom() + 1 - least.height());
+    setGeometry(frame);
+    _textView->setGeometry(rect().adjusted(2, 4, -2, -4));
     adjustFrameView();
 }
 

@@ -51,7 +51,6 @@ KPHtmlLayoutView::KPHtmlLayoutView(QWidget *parent)
     for (const auto &[name, event] : eventMap()) {
         auto *action = new QAction(commandTitle(name), this);
         action->setObjectName(name);
-        action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name = name] { webviewEvent(name); });
         _pageActions.append(action);
     }
@@ -326,12 +325,15 @@ bool KPHtmlLayoutView::validateUserInterfaceItem(QAction *item)
     if (event.isEmpty())
         return true;
     const ZTHostAPIButtonState *state = _api ? _api->buttonState(event) : nullptr;
+    // Only a command the page says is on carries a mark: one drawn as a
+    // box to tick ("Add Topic...") reads as a setting.
     if (state && state->isUpdated()) {
-        item->setCheckable(true);
+        item->setCheckable(state->checked());
         item->setChecked(state->checked());
         return state->enabled();
     }
     item->setChecked(false);
+    item->setCheckable(false);
     if (_api && _api->isViewReady())
         _api->buttonUpdate(event);
     // Until the page says what a command does it does nothing: a page that

@@ -98,6 +98,14 @@ void QNColorPickerSegmentedCell::drawSegment(
         shape.closeSubpath();
         if (color.alphaF() >= 1) {
             painter.fillPath(shape, color);
+        } else if (KPColorComparing::isTransparent(color)) {
+            // No fill at all shows as the sign for no colour, white and
+            // crossed, not as the black a blend towards black would give.
+            painter.fillPath(shape, Qt::white);
+            painter.setClipPath(shape, Qt::IntersectClip);
+            painter.setPen(QPen(QColor(Qt::lightGray), 1));
+            painter.drawLine(f.topLeft(), f.bottomRight());
+            painter.drawLine(f.bottomLeft(), f.topRight());
         } else {
             // Blended towards black by its transparency, with the lower right
             // triangle in the colour itself so the transparency shows.

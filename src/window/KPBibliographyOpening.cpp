@@ -24,6 +24,15 @@ void KPBibliographyOpening::openSources(KPWindowController *controller)
         KPWindowServices::current().openSources(controller);
 }
 
+void KPBibliographyOpening::openNewSource(KPWindowController *controller)
+{
+    const auto &opener = KPWindowServices::current().openNewSource;
+    if (controller && isInstalled() && opener)
+        opener(controller);
+    else
+        openSources(controller);
+}
+
 void KPBibliographyOpening::openCitations(KPWindowController *controller, const QString &target,
     const QString &citationId, std::function<void()> closed)
 {

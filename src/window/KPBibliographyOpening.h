@@ -16,6 +16,8 @@ class KPBibliographyOpening
 public:
     static bool isInstalled();
     static void openSources(KPWindowController *controller);
+    // The sources window begun on a new source: its kinds offered.
+    static void openNewSource(KPWindowController *controller);
     // Without openers nothing opens, and `closed` runs at once.
     static void openCitations(KPWindowController *controller, const QString &target,
         const QString &citationId = {}, std::function<void()> closed = {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <memory>
 
 class KPCommentNode;
@@ -43,6 +44,9 @@ public:
     // Stores the text being edited in its note: before the document is
     // saved, closed or replaced.
     virtual void commitEditing() = 0;
+    // The name of the step committing would record ("Note Text"), so that
+    // Edit ▸ Undo offers the typing not yet stored; empty when none waits.
+    virtual QString pendingStepName() const { return {}; }
     virtual void documentWillSave() = 0;
     // Lets go of the window before it goes.
     virtual void invalidate() = 0;

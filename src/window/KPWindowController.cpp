@@ -527,7 +527,7 @@ void KPWindowController::_documentOpenDelayed()
     };
     KPBranchNode *focused = node->rootBranches().isEmpty() ? nullptr : node->focusedBranch();
     if (focused && _documentLayout != windowcontrollerdetail::printLayoutTag)
-        setSelection(KPSelection::selectionWithNode(focused));
+        selectForUser(KPSelection::selectionWithNode(focused));
     if (!node->warnings().isEmpty() && !node->viewing())
         windowcontrollerdetail::openWarningsSheet(*this);
     if (focused) {
@@ -735,7 +735,7 @@ void KPWindowController::undoDidOpenGroup()
     const KPSelection::Ptr before = selection();
     undo->registerUndo(this, [self, before] {
         if (self)
-            self->setSelection(before);
+            self->selectForUser(before);
     });
 }
 
@@ -857,7 +857,7 @@ void KPWindowController::selectAll(QObject *sender)
     QList<KPNode *> topics;
     for (KPBranchNode *branch : node->allBranches())
         topics.append(branch);
-    setSelection(KPSelection::selectionWithArray(topics));
+    selectForUser(KPSelection::selectionWithArray(topics));
 }
 
 void KPWindowController::autolayoutBranches(QObject *)
@@ -873,6 +873,8 @@ void KPWindowController::undo(QObject *)
         return;
     }
     KPToolManager::sharedManager().finalizeCurrentTool();
+    // A note being typed is a step of its own, the one undone now.
+    commitTextNote();
     platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
     if (!undo)
         return;
@@ -889,6 +891,9 @@ void KPWindowController::redo(QObject *)
         return;
     }
     KPToolManager::sharedManager().finalizeCurrentTool();
+    // Typing stored now is a new step: it leaves nothing to redo, as Redo's
+    // disabled item said.
+    commitTextNote();
     platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
     if (undo && undo->canRedo())
         undo->redo();

@@ -182,7 +182,14 @@ public:
     // Selection.
     KPSelection::Ptr selection() const override;
     KPBranchNode *selectedBranch() const override;
+    // A request from elsewhere (another window, a hosted page, a panel):
+    // ignored while a title or note of this window is being typed, so the
+    // typed note keeps its topic.
     void setSelection(KPSelection::Ptr selection) override;
+    // The selection a window command the user chose makes (a layout switch,
+    // an added or removed topic, an undo): it follows the user whatever
+    // pane has the keyboard.
+    void selectForUser(KPSelection::Ptr selection);
     void selectNode(KPNode *node);
     // Shows a text the find or spelling panel found, of a kind of
     // KPDocumentSearchEnumerator, with the range selected where the text

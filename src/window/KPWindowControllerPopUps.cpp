@@ -155,8 +155,8 @@ void KPWindowController::_setupToolbarLevelsPopUp(QNToolbarItem *item)
     if (!menu)
         return;
     const QNToolbarTable &table = QNToolbarTable::shared();
-    // The last entry repeats "all levels", so it is at hand at both ends.
-    for (const int level : { 0, 1, 2, 3, 4, 0 })
+    // Each level once: a second "All Levels" at the end read as a fault.
+    for (const int level : { 0, 1, 2, 3, 4 })
         addEntry(menu, table.caption(QStringLiteral("KPLevel%1").arg(level)), "changeLevel", level)
             ->setProperty("tag", level);
     KPActionRouter::shared().addMenu(menu);

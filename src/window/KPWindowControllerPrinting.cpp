@@ -73,7 +73,7 @@ void KPWindowController::togglePrintView(QObject *)
             legend->hide();
         if (isTextNoteVisible())
             setTextNoteVisible(false);
-        setSelection(nullptr);
+        selectForUser(nullptr);
         showDocumentLayout(printLayout, false);
         return;
     }

@@ -191,7 +191,7 @@ void KPWindowController::removeSelectedNodes(QObject *)
 void KPWindowController::deleteSelection(QObject *sender)
 {
     removeSelectedNodes(sender);
-    setSelection(nullptr);
+    selectForUser(nullptr);
 }
 
 void KPWindowController::cut(QObject *sender)

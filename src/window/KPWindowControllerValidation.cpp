@@ -237,6 +237,14 @@ void KPWindowController::refreshWindowFacts() const
     s.canRedo = undo && undo->canRedo();
     s.undoName = s.canUndo ? undo->undoActionName() : QString();
     s.redoName = s.canRedo ? undo->redoActionName() : QString();
+    // Typing not yet stored in its note is the step Undo takes back first.
+    if (const QString typed = _textNoteEditor ? _textNoteEditor->pendingStepName() : QString();
+        !typed.isEmpty()) {
+        s.canUndo = true;
+        s.undoName = typed;
+        s.canRedo = false;
+        s.redoName.clear();
+    }
     s.suggestionsFeature = QNProfileManager::sharedManager().isFeatureEnabled(
         QStringLiteral("PredictiveSuggestion"));
     s.suggestionsActive

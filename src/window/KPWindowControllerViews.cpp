@@ -340,7 +340,7 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     if (platform::UndoManager *undo = node->undoManager();
         undo && undo->groupingLevel() > 0 && undo->undoActionName().isEmpty())
         undo->setActionName(tr("Change Layout"));
-    setSelection(kept);
+    selectForUser(kept);
     // The panes read styles through the layout context shown: they take the
     // new one now, also when its selection was already the same, before the
     // one left behind goes.
@@ -513,18 +513,27 @@ void KPWindowController::setSelection(KPSelection::Ptr selected)
     if (focus && _window && _window->isAncestorOf(focus)
         && (qobject_cast<QTextEdit *>(focus) || qobject_cast<QLineEdit *>(focus)))
         return;
+    selectForUser(std::move(selected));
+}
+
+void KPWindowController::selectForUser(KPSelection::Ptr selected)
+{
     KPDocumentNode *node = documentNode();
     if (selected && selected->count() > 1 && node && selected->containsNode(node))
         selected = selected->selectionByRemovingNode(node);
     if ((!selected || selected->isEmpty()) && node)
         selected = KPSelection::selectionWithNode(node);
-    if (KPLayoutContext *context = layoutContext())
-        KPViewSelection::setSelection(context, selected);
+    KPLayoutContext *context = layoutContext();
+    // The same topics selected again change nothing: the panes keep what
+    // they show (the note being typed stays open where it is).
+    if (!context || (selected && selected->nodes() == KPViewSelection::selection(context)->nodes()))
+        return;
+    KPViewSelection::setSelection(context, selected);
 }
 
 void KPWindowController::selectNode(KPNode *node)
 {
-    setSelection(KPSelection::selectionWithNode(node));
+    selectForUser(KPSelection::selectionWithNode(node));
 }
 
 void KPWindowController::viewDidAttachLayoutContext(KPLayoutContext *context)

@@ -43,6 +43,9 @@ struct KPWindowServices
     // when the window goes; the small list of an owner's citations beside
     // an anchor, which keeps it.
     WindowOpener openSources;
+    // The sources with the pane that starts a blank source open; the
+    // sources alone without it.
+    WindowOpener openNewSource;
     std::function<void(KPWindowController *controller, const QString &target,
         const QString &citationId, std::function<void()> closed)>
         openCitations;

@@ -310,6 +310,19 @@ TEST(AboutWindow, ShowsTheBundleFactsInOneWindow)
     EXPECT_EQ(KPAboutController::versionString(), QStringLiteral("Version 0.1 (1) "));
     EXPECT_EQ(about->findChild<QLabel *>(QStringLiteral("applicationName"))->text(),
         QStringLiteral("Zentaly"));
+    // The left column holds the program's picture, also without a theme's.
+    const QLabel *picture = nullptr;
+    for (const QLabel *label : about->findChildren<QLabel *>()) {
+        if (!label->pixmap().isNull())
+            picture = label;
+    }
+    ASSERT_TRUE(picture) << "the box's left half is empty";
+    EXPECT_GE(picture->pixmap().width(), 48);
+    // The texts start right of the picture, not halfway across a box
+    // stretched wide.
+    const QLabel *name = about->findChild<QLabel *>(QStringLiteral("applicationName"));
+    EXPECT_LT(name->x() - picture->geometry().right(), 40);
+    EXPECT_LE(about->width(), about->sizeHint().width() + 40);
     about->hide();
     controller.orderFrontStandardAboutPanel(nullptr);
     EXPECT_EQ(controller.aboutController(), about);

@@ -2,14 +2,16 @@
 #include "bibliography/KPBibliographySetup.h"
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
+#include "bibliographyui/KPBibliographyDocumentDialog.h"
 #include "bibliographyui/KPBibliographyFiles.h"
+#include "bibliographyui/KPBibliographySourceBlank.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "bibliographyui/KPCitationOwnersController.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
-#include "model/KPPictureNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
 #include "package/KPDocumentPackage.h"
 #include "package/KPPackageSetup.h"
 #include "platform/AlertPresenter.h"
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -385,4 +388,79 @@ TEST(BibliographyOwnerIcons, EachKindOfCitingObjectHasItsImage)
         EXPECT_FALSE(KPBibliographySourceManager::iconForOwnerNode(c.node).isNull()) << c.image;
     }
     document->destroy();
+}
+
+// New Source offers the kinds under its button without holding the window
+// up; a kind chosen there (its button, a double click or Space) makes that
+// source, current to be filled in, and the pane goes; Escape makes none.
+TEST_F(BibliographySourceManagerTest, NewSourceOffersTheKindsAndMakesTheOneChosen)
+{
+    manager->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
+    QWidget *button = manager->findChild<QToolBar *>()->widgetForAction(
+        manager->actionForIdentifier(QStringLiteral("BB_Manual")));
+    ASSERT_TRUE(button);
+    const auto openPane = [&] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *pane = manager->findChild<KPBibliographySourceBlank *>();
+        EXPECT_TRUE(pane && pane->isVisible());
+        return pane;
+    };
+    KPBibliographySourceBlank *pane = openPane();
+    ASSERT_TRUE(pane);
+    QStringList kinds;
+    for (int row = 0; row < pane->sourcesTable()->model()->rowCount(); ++row)
+        kinds << pane->sourcesTable()
+                     ->model()
+                     ->index(row, 0)
+                     .data(KPBibliographySourcesModel::TypeRole)
+                     .toString();
+    EXPECT_EQ(kinds, QStringList({ "Book", "JournalArticle", "Film", "InternetSite" }));
+
+    const struct
+    {
+        const char *name;
+        int row;
+        std::function<void(KPTableView *, int)> choose;
+    } ways[] = {
+        { "its Add button", 2,
+            [](KPTableView *table, int row) {
+                const QRect card = table->visualRect(table->model()->index(row, 0));
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                    KPBibliographyCardDelegate::addButtonRect(card).center());
+            } },
+        { "a double click", 3,
+            [](KPTableView *table, int row) {
+                const QPoint at
+                    = table->visualRect(table->model()->index(row, 0)).topLeft() + QPoint(8, 8);
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+            } },
+        { "Space", 1,
+            [](KPTableView *table, int row) {
+                table->selectRow(row);
+                QTest::keyClick(table, Qt::Key_Space);
+            } },
+    };
+    int made = 0;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        pane = openPane();
+        ASSERT_TRUE(pane);
+        way.choose(pane->sourcesTable(), way.row);
+        ASSERT_EQ(document->bibliographySources().size(), ++made);
+        KPBibliographySourceNode *source = sourceAt(*document, made - 1);
+        EXPECT_EQ(source->type(), KPBibliographySourceBlank::items().at(way.row));
+        EXPECT_FALSE(pane->isVisible());
+        EXPECT_EQ(manager->attributesModel()->source(), source);
+        EXPECT_EQ(manager->propertiesOutline()->currentIndex().parent(),
+            manager->attributesModel()->index(0, 0));
+        EXPECT_TRUE(manager->propertiesOutline()->hasFocus());
+    }
+
+    pane = openPane();
+    ASSERT_TRUE(pane);
+    QTest::keyClick(pane->sourcesTable(), Qt::Key_Escape);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(document->bibliographySources().size(), made);
 }

@@ -4,6 +4,7 @@
 #include "bibliography/KPBibliographySetup.h"
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
+#include "bibliographyui/KPBibliographySourceBlank.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
 #include "bibliographyui/KPCitationOwnersController.h"
@@ -286,7 +287,7 @@ TEST_F(BibliographyWindowsOpeningTest, TheCitationCommandInANoteCitesTheNote)
     turnRunLoop();
 
     // Nothing to cite yet: the alert offers to add a source, and its first
-    // button opens the sources window.
+    // button opens the sources window on a new source, its kinds offered.
     QStringList alerts;
     platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
         alerts << request.messageText;
@@ -298,8 +299,15 @@ TEST_F(BibliographyWindowsOpeningTest, TheCitationCommandInANoteCitesTheNote)
     EXPECT_TRUE(dialogs<KPCitationsManager>().isEmpty());
     QTest::qWait(20);
     ASSERT_EQ(dialogs<KPBibliographySourceManager>().size(), 1);
-    EXPECT_TRUE(dialogs<KPBibliographySourceManager>().first()->isVisible());
-    dialogs<KPBibliographySourceManager>().first()->close();
+    KPBibliographySourceManager *sources = dialogs<KPBibliographySourceManager>().first();
+    EXPECT_TRUE(sources->isVisible());
+    auto *kinds = sources->findChild<KPBibliographySourceBlank *>();
+    ASSERT_TRUE(kinds && kinds->isVisible()) << "a new source is begun";
+    kinds->sourcesTable()->selectRow(0);
+    QTest::keyClick(kinds->sourcesTable(), Qt::Key_Space);
+    ASSERT_EQ(node()->bibliographySources().size(), 1);
+    EXPECT_EQ(sources->attributesModel()->source(), node()->bibliographySources().first().get());
+    sources->close();
     editor->textView()->setFocus();
     turnRunLoop();
 

@@ -34,6 +34,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
@@ -735,6 +736,18 @@ protected:
         KPInspectorsSetup::install(services.services());
         PrintTest::SetUp();
     }
+    // The window shown in its print view, with its sidebar's document pane.
+    KPMindMapInspector *printPane()
+    {
+        EXPECT_TRUE(windowtest::showWindowOn(*controller, document));
+        controller->togglePrintView(nullptr);
+        EXPECT_EQ(controller->documentLayout(), 1000);
+        KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+        if (!manager)
+            return nullptr;
+        manager->setController(controller.get());
+        return manager->inspectorOfClass<KPMindMapInspector>();
+    }
 };
 
 // The print settings are the document pane's: the print view shows it, and
@@ -755,6 +768,31 @@ TEST_F(PrintPaneTest, ThePrintViewShowsTheDocumentPaneAndGivesThePaneBack)
         ASSERT_NE(controller->documentLayout(), 1000);
         EXPECT_EQ(manager->activeInspectorType(), before);
     }
+}
+
+// The print pane in the sidebar shows each of its labels whole, the long
+// ones above the controls they name.
+TEST_F(PrintPaneTest, ThePrintPaneShowsItsLabelsWhole)
+{
+    KPMindMapInspector *pane = printPane();
+    ASSERT_TRUE(pane);
+    windowtest::turnRunLoop();
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    QWidget *print = nullptr;
+    for (const QString &title : pane->inspectorTitles()) {
+        if (QWidget *found = pane->sectionWidget(title, KPMindMapInspector::PrintOptionsSection))
+            print = found;
+    }
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(print->isVisible());
+    QStringList cut;
+    for (const QLabel *label : print->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty()
+            && label->width() < label->sizeHint().width())
+            cut << label->text();
+    }
+    EXPECT_TRUE(cut.isEmpty()) << "cut: " << cut.join(QStringLiteral(", ")).toStdString();
+    controller->togglePrintView(nullptr);
 }
 
 // In the print view of an outline (which, like boards and Gantt charts, draws

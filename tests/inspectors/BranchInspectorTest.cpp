@@ -10,12 +10,14 @@
 #include "widgets/QNPaletteColorWell.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -593,4 +595,32 @@ TEST_F(BranchInspectorTest, TheFillTypeIsNamedAsTheMapDrawsIt)
         }
         EXPECT_TRUE(labels.contains(test.control)) << labels.join(", ").toStdString();
     }
+}
+
+// In the layouts that list topics the sidebar offers each control once:
+// the outline's section repeats none of the topic section's.
+TEST_F(BranchInspectorTest, TheListLayoutsOfferCollapsedOnce)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    node()->setTimeScaleType(5);
+    controller->switchToViewWithTag(KPLayoutContext::Outline);
+    windowtest::turnRunLoop();
+    manager->setActiveInspectorType(0);
+    selectNodes({ a.get() });
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view);
+    QStringList shown;
+    for (const QCheckBox *box : view->findChildren<QCheckBox *>()) {
+        if (box->isVisibleTo(view))
+            shown << box->text();
+    }
+    for (QFormLayout *form : view->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
+            auto *text = label ? qobject_cast<QLabel *>(label->widget()) : nullptr;
+            if (text && text->isVisibleTo(view))
+                shown << text->text();
+        }
+    }
+    EXPECT_EQ(shown.count(QStringLiteral("Collapsed")), 1) << shown.join(u'|').toStdString();
 }

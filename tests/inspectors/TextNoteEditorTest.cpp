@@ -50,8 +50,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -183,6 +183,32 @@ protected:
         controller->openTextNoteEditorWithReference(note);
         turnRunLoop();
         view()->setFocus();
+    }
+    QString menuText(const char *name) { return vettedMenuText(*controller, name); }
+    // Chooses a window command from its menu, which must offer it.
+    void trigger(const char *name)
+    {
+        QAction *item = controller->actionNamed(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        menuText(name);
+        ASSERT_TRUE(item->isEnabled()) << name;
+        item->trigger();
+        turnRunLoop();
+    }
+    // The shown window's empty editor on B, opened from the View menu, takes
+    // "Hello" from the keyboard; Save As writes to the path.
+    void typeHelloIntoANewNoteOfB(const QString &path)
+    {
+        services->chooseSavePath = [path](KPDocument *, QWidget *) { return path; };
+        ASSERT_TRUE(showWindowOn(*controller, document));
+        controller->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+        document.undoManager()->removeAllActions();
+        selectNow({ b.get() });
+        trigger("toggleTextEditor");
+        ASSERT_TRUE(view()->hasFocus());
+        QTest::keyClicks(view(), QStringLiteral("Hello"));
+        ASSERT_EQ(b->textnotes().size(), 1) << "the topic shows its note at once";
     }
     // A note of a in the shown window, its pane opened through View's toggle
     // as a user opens it; toggle holds that command.
@@ -1554,4 +1580,149 @@ TEST_F(TextNoteEditorTest, TheNextNoteSlidesInFromTheRightAndThePreviousFromTheL
 
     editor()->firstNoteAction(nullptr);
     EXPECT_FALSE(cover()) << "the first and last note commands jump";
+}
+
+namespace {
+
+// The entries of a saved package that hold note texts, with their sizes.
+QHash<QString, qsizetype> noteParts(const QString &path)
+{
+    QHash<QString, qsizetype> parts;
+    const auto archive = QNZipArchive::initWithFilePath(path);
+    if (!archive)
+        return parts;
+    for (const QString &name : archive->filePathsByFileExtension(QStringLiteral("rtf")))
+        parts.insert(name, archive->dataByPath(name).size());
+    return parts;
+}
+
+// The parts the rich notes of a document name.
+QSet<QString> partsNamedByNotes(KPDocumentNode *node)
+{
+    QSet<QString> named;
+    for (KPBranchNode *branch : node->allBranches()) {
+        for (const auto &reference : branch->textnotes()) {
+            if (auto *note = qobject_cast<KPCommentNode *>(reference.get()))
+                named.insert(note->RTFRepresentationName());
+        }
+    }
+    return named;
+}
+
+} // namespace
+
+// A note typed into an empty editor is one step, named for the note: Edit ▸
+// Undo takes back the note and its text, Redo brings both, and the package
+// saved holds that text and no part nothing names.
+TEST_F(TextNoteEditorTest, EditUndoTakesBackANewlyTypedNoteWhole)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("typed.ztdx"));
+    ASSERT_NO_FATAL_FAILURE(typeHelloIntoANewNoteOfB(path));
+    EXPECT_EQ(menuText("undo"), QStringLiteral("&Undo Text Note"));
+
+    trigger("undo");
+    EXPECT_TRUE(b->textnotes().isEmpty());
+    EXPECT_TRUE(view()->toPlainText().isEmpty());
+    EXPECT_FALSE(editor()->isTextDirty());
+    EXPECT_EQ(menuText("undo"), QStringLiteral("&Undo"));
+    EXPECT_EQ(menuText("redo"), QStringLiteral("&Redo Text Note"));
+
+    trigger("redo");
+    ASSERT_EQ(b->textnotes().size(), 1);
+    auto *note = qobject_cast<KPCommentNode *>(b->textnotes().first().get());
+    EXPECT_EQ(note->textString(), QStringLiteral("Hello"));
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("Hello"));
+    EXPECT_EQ(menuText("undo"), QStringLiteral("&Undo Text Note"));
+    EXPECT_EQ(menuText("redo"), QStringLiteral("&Redo"));
+
+    trigger("saveDocumentAs");
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const QHash<QString, qsizetype> parts = noteParts(path);
+    KPDocument reopened;
+    platform::Error error;
+    ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, &error));
+    KPBranchNode *again = branchTitledIn(reopened.documentNode(), QStringLiteral("B"));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->textnotes().size(), 1);
+    auto *reread = qobject_cast<KPCommentNode *>(again->textnotes().first().get());
+    EXPECT_EQ(reread->text().value_or(AttributedString()).string(), QStringLiteral("Hello"));
+    EXPECT_EQ(reread->title(), QStringLiteral("Hello"));
+    EXPECT_EQ(QSet<QString>(parts.keyBegin(), parts.keyEnd()),
+        partsNamedByNotes(reopened.documentNode()));
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        EXPECT_GT(it.value(), 0) << it.key().toStdString();
+
+    // Taken back after the save, the note's part goes with the next one.
+    trigger("undo");
+    trigger("saveDocument");
+    EXPECT_TRUE(noteParts(path).isEmpty()) << noteParts(path).keys().join(u' ').toStdString();
+    trigger("redo");
+    trigger("saveDocument");
+    KPDocument third;
+    ASSERT_TRUE(third.readFromFile(path, KPDocument::ZentalyDocumentType, &error));
+    again = branchTitledIn(third.documentNode(), QStringLiteral("B"));
+    ASSERT_TRUE(again && again->textnotes().size() == 1);
+    reread = qobject_cast<KPCommentNode *>(again->textnotes().first().get());
+    EXPECT_EQ(reread->text().value_or(AttributedString()).string(), QStringLiteral("Hello"));
+}
+
+// Ctrl+Z in the editor takes back the typing itself; a new note it empties
+// is no note, and nothing of it is saved.
+TEST_F(TextNoteEditorTest, ANewNoteEmptiedByTheEditorsUndoIsNoNote)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("emptied.ztdx"));
+    ASSERT_NO_FATAL_FAILURE(typeHelloIntoANewNoteOfB(path));
+    while (!view()->toPlainText().isEmpty() && view()->document()->isUndoAvailable())
+        QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(view()->toPlainText().isEmpty());
+    EXPECT_TRUE(b->textnotes().isEmpty()) << "no empty (untitled) note is left";
+    EXPECT_EQ(editor()->noteNameText(), QStringLiteral("(untitled)"));
+    EXPECT_EQ(menuText("undo"), QStringLiteral("&Undo")) << "nothing was done";
+
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("Hello"));
+    EXPECT_EQ(b->textnotes().size(), 1) << "redone typing makes its note again";
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(b->textnotes().isEmpty());
+
+    trigger("saveDocumentAs");
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(noteParts(path).isEmpty());
+    EXPECT_TRUE(b->textnotes().isEmpty());
+    EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+// An undo played back from another window while a note is being typed here
+// does not store that typing into its redo step; the typing stays and is
+// stored later as its own step.
+TEST_F(TextNoteEditorTest, AnUndoFromElsewhereNeverStoresTheTypingIntoItsRedo)
+{
+    auto note = noteOf(*a, QStringLiteral("Start"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoNoteOfA(note.get()));
+    pauseBetweenEdits();
+    a->addAttachment();
+    pauseBetweenEdits();
+    typeAtEnd(QStringLiteral(" more"));
+    ASSERT_TRUE(editor()->isTextDirty());
+
+    KPWindowController other;
+    other.setDocument(&document);
+    KPActionRouter::shared().validateActions();
+    ASSERT_TRUE(other.validateAction(QStringLiteral("undo")));
+    other.undo(nullptr);
+    EXPECT_EQ(a->attachments().size(), 0);
+    EXPECT_EQ(note->textString(), QStringLiteral("Start")) << "nothing stored during the undo";
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("Start more")) << "the typing stays";
+    other.redo(nullptr);
+    EXPECT_EQ(a->attachments().size(), 1);
+    EXPECT_EQ(note->textString(), QStringLiteral("Start"));
+    EXPECT_TRUE(editor()->isTextDirty());
+    other.setDocument(nullptr);
+
+    QTest::keyClick(view(), Qt::Key_Escape);
+    selectNow({ b.get() });
+    EXPECT_EQ(note->textString(), QStringLiteral("Start more"));
+    EXPECT_EQ(document.undoManager()->undoActionName(), QStringLiteral("Note Text"));
 }

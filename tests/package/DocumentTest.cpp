@@ -1,5 +1,6 @@
 #include "PackageSupport.h"
 
+#include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
@@ -733,4 +734,71 @@ TEST(DocumentServices, PackedCopiesEmbedLinkedFiles)
     EXPECT_EQ(attachments.first()->targetData(), QByteArray("the plan"));
     EXPECT_FALSE(node.isDocumentPacked());
     packed->destroy();
+}
+
+// A note that leaves the document leaves no part of it behind in the file,
+// and a note brought back by undo has its text again, whether it was read
+// before it went or not, whether it went alone or with its topic.
+TEST(DocumentNotes, ANoteTakenOutLeavesNoPartAndComesBackWhole)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("notes.ztdx"));
+    {
+        KPDocument document;
+        fillDocument(document, QStringLiteral("Trip"), 1);
+        KPBranchNode *hotel
+            = document.documentNode()->rootBranches().first()->branches().first().get();
+        hotel->addTextnote()->setTextString(QStringLiteral("Ask for a quiet room"));
+        platform::Error error;
+        ASSERT_TRUE(document.saveAs(path, &error));
+    }
+    const auto noteParts = [&path] {
+        QStringList names;
+        for (const QString &name : partsOf(readFile(path)).keys()) {
+            if (name.endsWith(QLatin1String(".rtf")))
+                names << name;
+        }
+        return names;
+    };
+    ASSERT_EQ(noteParts().size(), 1);
+    const struct
+    {
+        const char *name;
+        bool readFirst;
+        bool withTopic;
+    } cases[] = {
+        { "unread note", false, false },
+        { "read note", true, false },
+        { "unread note with its topic", false, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KPDocument document;
+        platform::Error error;
+        ASSERT_TRUE(document.readFromFile(path, KPDocument::ZentalyDocumentType, &error));
+        KPBranchNode *root = document.documentNode()->rootBranches().first().get();
+        const std::shared_ptr<KPBranchNode> hotel = root->branches().first();
+        const auto note = hotel->textnotes().first();
+        if (c.readFirst)
+            ASSERT_TRUE(qobject_cast<KPCommentNode *>(note.get())->text());
+        if (c.withTopic)
+            root->removeBranch(hotel);
+        else
+            hotel->removeReference(note);
+        document.documentNode()->undoSaveState({});
+        ASSERT_TRUE(document.save(&error));
+        EXPECT_TRUE(noteParts().isEmpty()) << noteParts().join(u' ').toStdString();
+
+        document.undoManager()->undo();
+        ASSERT_TRUE(document.save(&error));
+        KPDocument reopened;
+        ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, &error));
+        KPBranchNode *again
+            = reopened.documentNode()->rootBranches().first()->branches().first().get();
+        ASSERT_EQ(again->textnotes().size(), 1);
+        const auto text = qobject_cast<KPCommentNode *>(again->textnotes().first().get())->text();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->string().trimmed(), QStringLiteral("Ask for a quiet room"));
+    }
 }

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace titleeditortest {
@@ -274,6 +275,29 @@ TEST_F(TitleEditorTest, TheTextOpensOverTheTitleAtEveryZoom)
     QTest::keyClick(controller.mapView, Qt::Key_F2);
     ASSERT_TRUE(editor());
     EXPECT_EQ(editor()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+}
+
+// A short title set to the right, as on the map's left side, keeps every
+// letter typed in sight, the last one included: the editor's text lies
+// inside the frame that shows it.
+TEST_F(TitleEditorTest, ARightAlignedTitleShowsItsLastLetterWhole)
+{
+    topic->setTitle(QStringLiteral("Ab"));
+    controller.context()->styleForBranch(topic)->setBranchTextAlignment(PMTextAlignment::Right);
+    settle(5);
+    undo()->removeAllActions();
+    type(QStringLiteral("WywW"));
+    settle(20);
+    ASSERT_TRUE(editor());
+    ASSERT_EQ(editor()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    KPBranchTitleView *view = tool()->titleView();
+    EXPECT_TRUE(view->rect().contains(editor()->geometry()))
+        << "the text view inside its frame, " << editor()->width() << " in " << view->width();
+    QTextCursor end(editor()->document());
+    end.movePosition(QTextCursor::End);
+    const int last = editor()->viewport()->mapTo(view, editor()->cursorRect(end).topLeft()).x();
+    EXPECT_LT(last, view->width()) << "the end of the text shows";
     QTest::keyClick(editor(), Qt::Key_Escape);
 }
 

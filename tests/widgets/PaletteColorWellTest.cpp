@@ -160,4 +160,16 @@ TEST(PaletteColorWellTest, TranslucentColourIsBlendedWithItsOwnTriangle)
     EXPECT_NE(image.pixelColor(40, 18), upperLeft);
 }
 
+// A fill of no colour shows as the crossed white sign for no colour.
+TEST(PaletteColorWellTest, TransparentColourShowsAsNoColour)
+{
+    QNPaletteColorWell well;
+    well.setColor(QColor(0, 0, 0, 0));
+    const QImage image = well.grab().toImage();
+    const QColor beside = image.pixelColor(8, 6);
+    EXPECT_GT(beside.lightness(), 200) << "not a black swatch";
+    const QColor onDiagonal = image.pixelColor(22, 11);
+    EXPECT_LT(onDiagonal.lightness(), beside.lightness()) << "crossed";
+}
+
 #include "PaletteColorWellTest.moc"

@@ -18,19 +18,7 @@ protected:
     {
         return controller->actionNamed(QString::fromLatin1(name));
     }
-    QString menuText(const char *name) const
-    {
-        QAction *item = action(name);
-        if (!item)
-            return {};
-        turnRunLoop();
-        // Menus are vetted as they open.
-        for (QAction *menu : controller->window()->menuBar()->actions()) {
-            if (menu->menu() && menu->menu()->actions().contains(item))
-                Q_EMIT menu->menu()->aboutToShow();
-        }
-        return item->text();
-    }
+    QString menuText(const char *name) const { return vettedMenuText(*controller, name); }
 };
 
 } // namespace

@@ -153,6 +153,14 @@ TEST_F(WebLayoutWindowTest, PageCommandsAndZoomAreReachable)
     bars->trigger();
     ASSERT_TRUE(waitUntil([&] { return timeline->api()->buttonState(QStringLiteral("event.timeline.showdurationbars"))->checked() != before; }));
     EXPECT_EQ(pageCommand(QStringLiteral("webviewTimelineShowDurationBars"))->isChecked(), !before);
+    // A command that is no setting shows no box to tick; a setting that is on
+    // its mark.
+    ASSERT_TRUE(answered(timeline, QStringLiteral("event.general.addtopic")));
+    QAction *add = pageCommand(QStringLiteral("webviewGeneralAddTopic"));
+    ASSERT_TRUE(add);
+    EXPECT_FALSE(add->isCheckable());
+    bars = pageCommand(QStringLiteral("webviewTimelineShowDurationBars"));
+    EXPECT_EQ(bars->isCheckable(), bars->isChecked());
     // Expanding until the page can no more disables the command.
     QAction *expand = pageCommand(QStringLiteral("webviewTimelineExpandTimeline"));
     ASSERT_TRUE(answered(timeline, QStringLiteral("event.timeline.expandtimeline")));

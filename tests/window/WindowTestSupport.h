@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -88,6 +89,21 @@ inline void turnRunLoop()
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     platform::RunLoop::runFor(0.01);
+}
+
+// The menu-bar item of a window command as the user finds it: its menu
+// opened, so it is vetted, then its text.
+inline QString vettedMenuText(KPWindowController &controller, const char *name)
+{
+    QAction *item = controller.actionNamed(QString::fromLatin1(name));
+    if (!item)
+        return {};
+    turnRunLoop();
+    for (QAction *menu : controller.window()->menuBar()->actions()) {
+        if (menu->menu() && menu->menu()->actions().contains(item))
+            Q_EMIT menu->menu()->aboutToShow();
+    }
+    return item->text();
 }
 
 // Fades (the overview, sticky notes) run on Qt's animation clock, not the run
