@@ -48,6 +48,12 @@ QString homeFromUserDatabase(const QByteArray &name)
     return QFile::decodeName(found->pw_dir);
 }
 
+int &failedEvents()
+{
+    static int count = 0;
+    return count;
+}
+
 } // namespace applicationdetail
 
 using namespace applicationdetail;
@@ -63,6 +69,30 @@ KPApplication::KPApplication(int &argc, char **argv)
 }
 
 KPApplication::~KPApplication() { KPAppController::releaseSharedWindows(); }
+
+bool KPApplication::notify(QObject *receiver, QEvent *event)
+{
+    QString reason;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &failure) {
+        reason = QString::fromUtf8(failure.what());
+    } catch (...) {
+        reason = QStringLiteral("unknown exception");
+    }
+    ++failedEvents();
+    logger()->error(QStringLiteral("An action failed and was abandoned: %1").arg(reason));
+    const platform::Bundle &bundle = platform::Bundle::main();
+    QNRunCriticalAlertPanel(
+        bundle.localizedString(QStringLiteral("The action could not be completed.")), reason,
+        bundle.localizedString(QStringLiteral("OK")));
+    return false;
+}
+
+int KPApplication::failedEventCount()
+{
+    return failedEvents();
+}
 
 QNLogger *KPApplication::logger()
 {

@@ -62,6 +62,17 @@ public:
     // The same for a window's own menu bar, by the window's controller.
     static void menuNeedsUpdate(QMenu *menu, const KPDocumentWindowing *controller);
 
+    // Every event goes through here. An exception that would leave an event
+    // handler is caught: Qt cannot carry one through its dispatch, so it
+    // would end the program with the user's work. It is logged at the error
+    // level and counted, and the user told that the action could not be
+    // completed; the program goes on. Where input is read the readers refuse
+    // bad text themselves; this is the last guard, not the way to refuse it.
+    bool notify(QObject *receiver, QEvent *event) override;
+    // The exceptions notify() caught since the program started; the walks
+    // over the whole program expect none.
+    static int failedEventCount();
+
     // Ends the running modal dialog with the sender's "tag" as its answer.
     Q_INVOKABLE void stopModal(QObject *sender);
     // Flips automatic word suggestions ("KPActiveSuggestions"). Switching

@@ -117,7 +117,9 @@ namespace formatterdetail {
         return p < format.size() && format.at(p) == QLatin1Char('m');
     }
 
-    void scanDate(
+    // False when a word stands where a month name may: one that names no
+    // month and no era ("1e400", "5th") is no date, not the number before it.
+    bool scanDate(
         Scanner &scanner, const QString &separators, qint64 *day, qint64 *month, qint64 *year)
     {
         qint64 a = 0;
@@ -141,6 +143,8 @@ namespace formatterdetail {
                 bc = true;
             if (!monthWord && !word.isEmpty() && word == bcWord().toUpper())
                 bc = true;
+            if (!word.isEmpty() && !monthWord && !bc)
+                return false;
         }
         scanner.skip(separators);
         bool leadingZero = false;
@@ -201,6 +205,7 @@ namespace formatterdetail {
         }
         if (bc && *year > 0)
             *year = -*year;
+        return true;
     }
 
     bool anyTime(qint64 h, qint64 m, qint64 s)
@@ -493,7 +498,8 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseCommonEraDate(
         return nullptr;
     Scanner scanner(text);
     qint64 day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
-    scanDate(scanner, dateSeparators, &day, &month, &year);
+    if (!scanDate(scanner, dateSeparators, &day, &month, &year))
+        return fail(error, localized("invalid date value"));
     if (!scanner.atEnd()) {
         scanner.skip(dateSeparators);
         scanner.readInteger(&hour);
@@ -530,14 +536,17 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseTaskDate(
     }
     Scanner scanner(text);
     qint64 day = 1, month = 1, year = 0;
-    scanDate(scanner, dateSeparators, &day, &month, &year);
+    if (!scanDate(scanner, dateSeparators, &day, &month, &year))
+        return fail(error, localized("invalid date value"));
     if (year < 1984 || year > 2049)
         return fail(error, localized("invalid year value"));
-    // A month the calendar does not have leaves the first of January, as
-    // the reading started with; a task date is never a bare year.
-    if (month > 12)
-        return completed(QNDateTime::initWithYears(year), error, 1, 1);
-    return completed(QNDateTime::initWithYears(year), error, month, day <= 31 ? day : 0);
+    // A month or day the calendar does not have is refused: taking the first
+    // of January (or of the month) for it would give a date nobody typed.
+    if (month < 1 || month > 12)
+        return fail(error, localized("invalid month value"));
+    if (day < 1 || day > QNDateTime::daysInMonthForYear(month, year))
+        return fail(error, localized("invalid day value"));
+    return completed(QNDateTime::initWithYears(year), error, month, day);
 }
 
 bool QNDateTimeFormatter::hasTimeInString(const QString &text)
@@ -806,30 +815,35 @@ bool QNDateTimeFormatter::getObjectValue(QVariant *value, const QString &text, Q
     if (text.isEmpty())
         return true;
     std::shared_ptr<QNDateTime> date;
+    QString reason;
     switch (_type) {
     case CommonEra:
-        date = parseCommonEraDate(text, error);
+        date = parseCommonEraDate(text, &reason);
         break;
     case Historic:
-        date = parseHistoricDate(text, error);
+        date = parseHistoricDate(text, &reason);
         break;
     case Geological:
-        date = parseGeologicalDate(text, error);
+        date = parseGeologicalDate(text, &reason);
         break;
     case Weekly:
-        date = parseWeeklyDate(text, error);
+        date = parseWeeklyDate(text, &reason);
         break;
     case Daily:
-        date = parseDailyDate(text, error);
+        date = parseDailyDate(text, &reason);
         break;
     case TaskDate:
     case TaskManagementDate:
-        date = parseTaskDate(text, error);
+        date = parseTaskDate(text, &reason);
         break;
     default:
         return false;
     }
-    if (!date)
+    if (error)
+        *error = reason;
+    // A date the parser could read only in part (a day its month does not
+    // have) is refused with the parser's reason, not taken as far as it went.
+    if (!date || !reason.isEmpty())
         return false;
     if (auto *geological = dynamic_cast<QNGeologicalDateTime *>(date.get()))
         *value = QVariant::fromValue(*geological);

@@ -8,6 +8,7 @@
 #include "model/KPDocumentNode.h"
 #include "package/KPZTXMLDocumentImporter.h"
 #include "package/KPZentalyExporter.h"
+#include "platform/Bundle.h"
 #include "platform/SaveFile.h"
 #include "platform/XMLDocument.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
@@ -328,6 +329,11 @@ bool KPProjectInfoManager::applyDate(const QNDateTime &date, bool begin)
     // runs, so a refused date leaves the project as it was.
     if (!QNDateTimeKPTaskHelper::isValidTaskDate(&date))
         return refuse(projectInfoRangeMessage());
+    // A finish before the start the project keeps would give it no time.
+    const auto start = p->projectStartDate();
+    if (!begin && p->scheduleFromStart() && start && date < *start)
+        return refuse(platform::Bundle::main().localizedString(
+            QStringLiteral("The date is invalid or out of range.")));
     if (begin)
         p->setProjectStartDate(date);
     else

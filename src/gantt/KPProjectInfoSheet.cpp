@@ -457,7 +457,11 @@ void KPProjectInfoSheet::periodAction(int index)
             updateCalendarControls();
             return;
         }
+        // Text the formatter passes over (no time in it) changes nothing,
+        // but the user learns why.
         if (!period || !period->startTime() || !period->endTime()) {
+            showMessage(tr("\"%1\" is not a working period.").arg(text));
+            QApplication::beep();
             updateCalendarControls();
             return;
         }

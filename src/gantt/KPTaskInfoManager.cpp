@@ -9,10 +9,10 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "scheduling/KPOnlineAccount.h"
-#include "scheduling/formatters/FormatterException.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -107,6 +107,7 @@ void KPTaskInfoManager::buildPanel()
     _title = new QLineEdit(general);
     _title->setObjectName(QStringLiteral("taskName"));
     _duration = new QLineEdit(general);
+    _duration->setObjectName(QStringLiteral("durationField"));
     form->addRow(tr("Name:"), _title);
     form->addRow(tr("Duration:"), _duration);
     auto *scale = new QComboBox(general);
@@ -140,6 +141,10 @@ void KPTaskInfoManager::buildPanel()
     predecessors->setObjectName(Predecessors);
     auto *preLayout = new QVBoxLayout(predecessors);
     _predecessors = new KPTaskPredecessorTable(this);
+    connect(_predecessors, &KPTaskPredecessorTable::entryRefused, this, [this](const QString &why) {
+        showMessage(why);
+        QApplication::beep();
+    });
     KPTableView *predecessorView = taskInfoMakeTable(predecessors);
     _predecessorView = predecessorView;
     _predecessorView->setModel(_predecessors);
@@ -541,6 +546,16 @@ bool KPTaskInfoManager::setDateText(DateField field, const QString &text, QStrin
     }
     if (!reason.isEmpty() && isProject())
         reason += QLatin1Char(' ') + tr("Task dates lie between the years 1984 and 2049.");
+    // A finish before both the start and the project's start is refused as
+    // the outline and the sidebar refuse it.
+    auto *project = isProject() ? qobject_cast<KPProjectNode *>(_document->project()) : nullptr;
+    if (reason.isEmpty() && field == EndDate && date && project) {
+        for (KPBranchNode *branch : std::as_const(_branches)) {
+            if (project->refusesFinish(*date, branch->beginDate()))
+                reason = platform::Bundle::main().localizedString(
+                    QStringLiteral("The date is invalid or out of range."));
+        }
+    }
     if (!reason.isEmpty()) {
         if (error)
             *error = reason;
@@ -580,22 +595,20 @@ bool KPTaskInfoManager::setDurationText(const QString &text)
 {
     if (_branches.isEmpty() || text == durationText())
         return false;
-    double number = 0;
-    int format = 0;
-    try {
-        format = KPTimeSpanFormatter::formatForString(text, &number);
-    } catch (const FormatterException &) {
-        showMessage(tr("The duration \"%1\" holds no number.").arg(text));
+    QString error;
+    const auto typed = KPTaskNode::typedDurationForBranches(text, _branches, &error);
+    if (!typed) {
+        showMessage(error);
+        if (!error.isEmpty())
+            QApplication::beep();
         updateControls();
         return false;
     }
-    const auto *project = qobject_cast<KPProjectNode *>(_document->project());
     const int oldFormat = _branches.first()->durationFormat();
-    const double seconds = KPTimeSpanFormatter::durationForValue(number, format, project);
     for (KPBranchNode *branch : std::as_const(_branches)) {
-        branch->setDuration(seconds);
-        if (format != oldFormat)
-            branch->setDurationFormat(format);
+        branch->setDuration(typed->seconds);
+        if (typed->format != oldFormat)
+            branch->setDurationFormat(typed->format);
     }
     showMessage({});
     updateControls();

@@ -4,7 +4,6 @@
 #include "model/KPDocumentNode.h"
 #include "platform/Error.h"
 #include "scheduling/engine/KPPMEngine.h"
-#include "scheduling/formatters/FormatterException.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -183,22 +182,21 @@ bool KPTaskPredecessorTable::setData(const QModelIndex &index, const QVariant &v
             return false;
         link->setLinkType(type);
     } else if (id == QLatin1String("LAG")) {
-        double number = 0;
-        int format = 0;
-        try {
-            format = KPTimeSpanFormatter::formatForString(value.toString(), &number, true);
-        } catch (const FormatterException &) {
-            return false; // no number: the lag stays
-        }
         const auto *project
             = _document ? qobject_cast<KPProjectNode *>(_document->project()) : nullptr;
-        const double lag = (format & 0x10) != 0
-            ? number
-            : KPTimeSpanFormatter::durationForValue(number, format, project);
+        QString error;
+        const auto typed
+            = KPTimeSpanFormatter::typedDuration(value.toString(), project, &error, true, true);
+        if (!typed) {
+            // The lag stays; an emptied cell is no entry.
+            if (!error.isEmpty())
+                Q_EMIT entryRefused(error);
+            return false;
+        }
         const int oldFormat = link->durationFormat();
-        link->setDuration(lag);
-        if (format != oldFormat)
-            link->setDurationFormat(format);
+        link->setDuration(typed->seconds);
+        if (typed->format != oldFormat)
+            link->setDurationFormat(typed->format);
     } else {
         return false;
     }

@@ -48,8 +48,13 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // "TYPE" takes a link type (0 to 3), "LAG" a typed duration.
+    // "TYPE" takes a link type (0 to 3), "LAG" a typed duration (a lead is
+    // negative; a percentage counts as typed). A lag that does not read is
+    // refused with entryRefused().
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    void entryRefused(const QString &reason);
 
 private:
     QPointer<KPDocumentNode> _document;

@@ -300,8 +300,13 @@ private:
     {
         std::optional<QNDateTime> value;
         bool readable = true;
+        // Why unreadable text is no date.
+        QString error;
     };
     DateInput readDate(const QString &text, bool end) const;
+    // An entry a field refuses: the "Invalid value" alert with the reason,
+    // and the fields show the selection's values again.
+    void refuseEntry(const QString &reason);
     // The resolution an entry is stored with: the picker's where the scale
     // leaves it to the field's formatter.
     int entryResolution(bool end, int entered) const;

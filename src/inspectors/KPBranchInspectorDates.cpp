@@ -90,10 +90,18 @@ KPBranchInspector::DateInput KPBranchInspector::readDate(const QString &text, bo
     DateInput input;
     if (!formatter.getObjectValue(&value, text.trimmed(), &error) || !value.isValid()) {
         input.readable = text.trimmed().isEmpty();
+        input.error = error.isEmpty() ? localized("The value is not a date.") : error;
         return input;
     }
     input.value = value.value<QNDateTime>();
     return input;
+}
+
+void KPBranchInspector::refuseEntry(const QString &reason)
+{
+    using namespace branchdatesdetail;
+    QNRunCriticalAlertPanel(localized("Invalid value"), reason, localized("OK"));
+    postUpdateControls();
 }
 
 void KPBranchInspector::fillDates()
@@ -201,8 +209,10 @@ void KPBranchInspector::beginDateAction(const QString &text, int entered)
     using namespace branchdatesdetail;
     fillDates();
     const DateInput input = readDate(text, false);
-    if (!input.readable)
+    if (!input.readable) {
+        refuseEntry(input.error);
         return;
+    }
     std::optional<QNDateTime> value = input.value;
     int resolution = entryResolution(false, entered);
     bool moveEnd = false;
@@ -231,8 +241,10 @@ void KPBranchInspector::endDateAction(const QString &text, int entered)
     using namespace branchdatesdetail;
     fillDates();
     const DateInput input = readDate(text, true);
-    if (!input.readable)
+    if (!input.readable) {
+        refuseEntry(input.error);
         return;
+    }
     std::optional<QNDateTime> value = input.value;
     std::optional<QNDateTime> end = value;
     int resolution = entryResolution(true, entered);

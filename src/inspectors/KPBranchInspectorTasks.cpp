@@ -6,7 +6,6 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
 #include "scheduling/KPOnlineAccount.h"
-#include "scheduling/formatters/FormatterException.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -92,17 +91,15 @@ void KPBranchInspector::setDuration(const QString &text)
     if (_branches.isEmpty() || _loading)
         return;
     const qint32 current = _branches.first()->durationFormat();
-    double value = 0;
-    int format = 0;
-    try {
-        format = KPTimeSpanFormatter::formatForString(text, &value);
-    } catch (const FormatterException &) {
-        // Text without a number is refused: nothing changes.
+    QString error;
+    const auto typed = KPTaskNode::typedDurationForBranches(text, _branches, &error);
+    if (!typed) {
+        if (!error.isEmpty())
+            refuseEntry(error);
         return;
     }
-    const double seconds = KPTimeSpanFormatter::durationForValue(
-        value, format, branchtasksdetail::projectOf(documentNode()));
-    setDurations(seconds, format != current ? std::optional<qint32>(format) : std::nullopt);
+    setDurations(typed->seconds,
+        typed->format != current ? std::optional<qint32>(typed->format) : std::nullopt);
 }
 
 void KPBranchInspector::setDurations(double seconds, std::optional<qint32> format)

@@ -94,12 +94,16 @@ QSpinBox *KPPaneControls::integer(KPPaneSection *section, const QString &title, 
     box->setKeyboardTracking(false);
     section->form()->addRow(title, box);
     QObject::connect(box, &QSpinBox::valueChanged, box, [set](int value) { set(value); });
-    onRefresh([box, get] {
+    const auto show = [box, get] {
         const Mixed<qint64> value = get();
         const QSignalBlocker block(box);
         box->setSpecialValueText(value.isValue() ? QString() : QStringLiteral(" "));
         box->setValue(showsState(box, value) ? int(value.value()) : box->minimum());
-    });
+    };
+    onRefresh(show);
+    // An entry the box could not take (emptied, or refused) shows what the
+    // selection holds again, not the box's own correction.
+    QObject::connect(box, &QAbstractSpinBox::editingFinished, box, show);
     return box;
 }
 
@@ -112,12 +116,14 @@ QDoubleSpinBox *KPPaneControls::number(KPPaneSection *section, const QString &ti
     box->setKeyboardTracking(false);
     section->form()->addRow(title, box);
     QObject::connect(box, &QDoubleSpinBox::valueChanged, box, [set](double value) { set(value); });
-    onRefresh([box, get] {
+    const auto show = [box, get] {
         const Mixed<double> value = get();
         const QSignalBlocker block(box);
         box->setSpecialValueText(value.isValue() ? QString() : QStringLiteral(" "));
         box->setValue(showsState(box, value) ? value.value() : box->minimum());
-    });
+    };
+    onRefresh(show);
+    QObject::connect(box, &QAbstractSpinBox::editingFinished, box, show);
     return box;
 }
 

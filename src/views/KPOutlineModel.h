@@ -83,6 +83,8 @@ public:
     // not, the error tells the user why.
     bool isPartialValueValid(int column, const QString &text, QString *error) const;
     void alert(const QString &title, const QString &message) const;
+    // The "Invalid value" alert for an entry the cell refuses, with the reason.
+    void refuse(const QString &reason) const;
 
     void setContext(KPLayoutContext *context, KPOutlineColumns::Mode mode);
     KPLayoutContext *context() const { return _context; }

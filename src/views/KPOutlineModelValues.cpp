@@ -27,6 +27,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace outlinevaluesdetail {
 
@@ -89,6 +90,25 @@ QString percentText(qint64 value)
     return QNValueTransformer::valueTransformerForName(name)
         ->transformedValue(QVariant::fromValue(value))
         .toString();
+}
+
+// A number typed into a cell that takes numbers, or the reason it is refused
+// (the cell keeps its value): text that is no number, or one beyond the
+// bounds the column's value has room for.
+std::optional<double> numberWithin(
+    const QVariant &value, double lowest, double highest, QString *error)
+{
+    const std::optional<double> number = numberFrom(value);
+    if (!number) {
+        *error = localized(QStringLiteral("The value is not a number."));
+        return std::nullopt;
+    }
+    if (*number < lowest || *number > highest) {
+        *error = *number < lowest ? localized(QStringLiteral("The value cannot be negative."))
+                                  : localized(QStringLiteral("The value is too large."));
+        return std::nullopt;
+    }
+    return number;
 }
 
 } // namespace outlinevaluesdetail
@@ -462,6 +482,11 @@ QNDateTimeFormatter KPOutlineModel::dateFormatter(int column, KPBranchNode *bran
     return formatter;
 }
 
+void KPOutlineModel::refuse(const QString &reason) const
+{
+    alert(outlinevaluesdetail::localized(QStringLiteral("Invalid value")), reason);
+}
+
 bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const QVariant &value)
 {
     using namespace outlinevaluesdetail;
@@ -481,10 +506,15 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         const QNDateTimeFormatter formatter = dateFormatter(column, branch);
         QVariant date;
         QString error;
-        if (value.canConvert<QNDateTime>() && value.typeId() != QMetaType::QString)
+        if (value.canConvert<QNDateTime>() && value.typeId() != QMetaType::QString) {
             date = value;
-        else if (!formatter.getObjectValue(&date, value.toString(), &error) || !date.isValid())
+        } else if (!formatter.getObjectValue(&date, value.toString(), &error) || !date.isValid()) {
+            // Text that is no date is refused aloud; an emptied cell keeps its date.
+            if (!value.toString().trimmed().isEmpty())
+                refuse(error.isEmpty() ? localized(QStringLiteral("The value is not a date."))
+                                       : error);
             return false;
+        }
         if (!date.canConvert<QNDateTime>())
             return false;
         const QNDateTime when = date.value<QNDateTime>();
@@ -547,24 +577,29 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         return true;
     }
     case KPOutlineColumns::Duration: {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty())
+        QString error;
+        const auto typed
+            = KPTaskNode::typedDurationForBranches(value.toString(), { branch }, &error);
+        if (!typed) {
+            if (!error.isEmpty())
+                refuse(error);
             return false;
-        double amount = 0;
-        const int format = KPTimeSpanFormatter::formatForString(text, &amount);
-        if (format < 0)
-            return false;
-        const auto *project = qobject_cast<KPProjectNode *>(_document->project());
-        const double seconds = KPTimeSpanFormatter::durationForValue(amount, format, project);
-        if (format != branch->durationFormat())
-            branch->setDurationFormat(format);
-        branch->setDuration(seconds);
+        }
+        if (typed->format != branch->durationFormat())
+            branch->setDurationFormat(typed->format);
+        branch->setDuration(typed->seconds);
         return true;
     }
     case KPOutlineColumns::Work: {
-        const std::optional<double> hours = numberFrom(value);
-        if (!task || !hours)
+        if (!task)
             return false;
+        // No more hours than the dates of a plan hold.
+        QString error;
+        const std::optional<double> hours = numberWithin(value, 0, 24.0 * 366 * 66, &error);
+        if (!hours) {
+            refuse(error);
+            return false;
+        }
         // Whole minutes, the seconds cut off; the small allowance keeps a
         // binary fraction just under its decimal (1.7 hours is 1:42, not 1:41).
         const qint64 total = qint64(std::floor(*hours * 60.0 + 1e-6));
@@ -577,9 +612,11 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
             complete = qBound(0, value.toInt(), 10) * 10;
         } else {
             const std::optional<double> number = numberFrom(value);
-            if (!number)
+            if (!number) {
+                refuse(localized(QStringLiteral("The value is not a number.")));
                 return false;
-            complete = qBound(qint64(0), qint64(*number), qint64(100));
+            }
+            complete = qint64(std::clamp(*number, 0.0, 100.0));
         }
         if (complete == branch->complete())
             return false;
@@ -593,9 +630,13 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         } else if (value.toString().trimmed().isEmpty()) {
             priority = outlinevaluesdetail::noPriority;
         } else {
-            const std::optional<double> number = numberFrom(value);
-            if (!number)
+            QString error;
+            const std::optional<double> number = numberWithin(value,
+                std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &error);
+            if (!number) {
+                refuse(error);
                 return false;
+            }
             priority = qint64(*number);
         }
         if (priority == branch->priority())

@@ -77,6 +77,11 @@ TEST_F(DateFormatterTest, CommonEraParsing)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->year(), 17);
     EXPECT_FALSE(error.isEmpty());
+    // Typed, such a date is refused whole.
+    QVariant typed;
+    EXPECT_FALSE(formatter.getObjectValue(&typed, QStringLiteral("17/5/2024"), &error));
+    EXPECT_FALSE(typed.isValid());
+    EXPECT_FALSE(error.isEmpty());
     error.clear();
     EXPECT_FALSE(formatter.parseCommonEraDate(QStringLiteral("5000"), &error));
     EXPECT_EQ(error, QStringLiteral("invalid year value"));
@@ -165,12 +170,20 @@ TEST_F(DateFormatterTest, TaskDates)
     EXPECT_EQ(typed.value<QNDateTime>(), date);
     ASSERT_TRUE(formatter.getObjectValue(&typed, QStringLiteral("2024-05-17"), &error));
     EXPECT_EQ(typed.value<QNDateTime>(), date);
-    // A month beyond December leaves the first of January of the year.
-    ASSERT_TRUE(formatter.getObjectValue(&typed, QStringLiteral("2024-13-05"), &error));
-    EXPECT_EQ(typed.value<QNDateTime>(), at(2024, 1, 1));
-    EXPECT_EQ(typed.value<QNDateTime>().month(), 1);
-    EXPECT_FALSE(formatter.getObjectValue(&typed, QStringLiteral("1950"), &error));
-    EXPECT_EQ(error, QStringLiteral("invalid year value"));
+    // A month or day the calendar does not have, or a word that is no
+    // month, makes no date: none is made up for it.
+    const struct
+    {
+        const char *text;
+        const char *error;
+    } refused[] = { { "2024-13-05", "invalid month value" }, { "3/35/2024", "invalid day value" },
+        { "2024-02-30", "invalid day value" }, { "1e400", "invalid date value" },
+        { "5th March 2024", "invalid date value" }, { "1950", "invalid year value" } };
+    for (const auto &c : refused) {
+        EXPECT_FALSE(formatter.getObjectValue(&typed, QLatin1String(c.text), &error)) << c.text;
+        EXPECT_EQ(error, QLatin1String(c.error)) << c.text;
+        EXPECT_FALSE(typed.isValid()) << c.text;
+    }
     EXPECT_TRUE(formatter.getObjectValue(&typed, QString(), &error));
     EXPECT_FALSE(typed.isValid());
     EXPECT_EQ(formatter.stringForObjectValue(QVariant::fromValue(at(1950, 1, 1))), QString());

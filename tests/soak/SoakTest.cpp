@@ -11,6 +11,7 @@
 //   ZT_SOAK_SECONDS  stop earlier, after this long (no limit)
 #include "ZentalyProgram.h"
 
+#include "app/KPApplication.h"
 #include "package/KPDocumentController.h"
 
 #include <QAbstractButton>
@@ -414,4 +415,7 @@ TEST(Soak, RandomWalkOverSeveralWindows)
     std::cerr << "Soak walk with seed " << used << " took " << walk.stepsTaken() << " steps"
               << std::endl;
     EXPECT_GT(walk.stepsTaken(), 0);
+    // The application object keeps the program alive when an exception
+    // leaves an event handler; the walk still counts that as a fault.
+    EXPECT_EQ(KPApplication::failedEventCount(), 0) << "an action failed with an exception";
 }

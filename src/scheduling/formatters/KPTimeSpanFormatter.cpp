@@ -1,11 +1,13 @@
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 
-#include "foundation/text/NumberScanning.h"
-#include "scheduling/formatters/FormatterException.h"
-#include "scheduling/nodes/KPProjectNode.h"
-#include "scheduling/ProjectWorkingTime.h"
-#include "scheduling/formatters/ValueTextScanning.h"
 #include "dates/KPTaskHelper.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
+#include "foundation/text/NumberScanning.h"
+#include "platform/Bundle.h"
+#include "scheduling/ProjectWorkingTime.h"
+#include "scheduling/formatters/FormatterException.h"
+#include "scheduling/formatters/ValueTextScanning.h"
+#include "scheduling/nodes/KPProjectNode.h"
 
 #include <cmath>
 
@@ -42,6 +44,45 @@ int KPTimeSpanFormatter::formatForString(const QString &text, double *value, boo
     const KPTaskHelper parser
         = allowPercentage ? KPTaskHelper::helperWithPercentage() : KPTaskHelper::helper();
     return parser.parseDuration(number.value_or(0), &unit);
+}
+
+std::optional<KPTimeSpanFormatter::Typed> KPTimeSpanFormatter::typedDuration(const QString &text,
+    const KPProjectNode *project, QString *error, bool allowNegative, bool allowPercentage)
+{
+    const auto refuse = [error](const char *reason) -> std::optional<Typed> {
+        if (error)
+            *error = platform::Bundle::main().localizedString(QString::fromUtf8(reason));
+        return std::nullopt;
+    };
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        if (error)
+            error->clear();
+        return std::nullopt;
+    }
+    Typed typed;
+    // NaN marks "no number read": the formatter leaves the value alone then.
+    typed.value = std::numeric_limits<double>::quiet_NaN();
+    try {
+        typed.format = formatForString(trimmed, &typed.value, allowPercentage);
+    } catch (const FormatterException &) {
+        return refuse("A duration is a number with its unit, such as \"3 days\".");
+    }
+    if (std::isnan(typed.value))
+        return refuse("The number of the duration cannot be read.");
+    if (typed.value < 0 && !allowNegative)
+        return refuse("A duration cannot be negative.");
+    typed.seconds = durationForValue(typed.value, typed.format, project);
+    // No task or lag outlasts the span of dates a plan can hold (1984 to 2049).
+    const double longest = QNDateTimeKPTaskHelper::maxTaskDate().timeIntervalSinceDate(
+        QNDateTimeKPTaskHelper::minTaskDate());
+    if (!std::isfinite(typed.seconds)
+        || (!(typed.format & timespandetail::percentBit) && std::fabs(typed.seconds) > longest)
+        || std::fabs(typed.value) > longest)
+        return refuse("The duration is longer than a plan can hold (1984 to 2049).");
+    if (error)
+        error->clear();
+    return typed;
 }
 
 int KPTimeSpanFormatter::formatForScale(int scale, bool estimated, bool elapsed)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class KPProjectNode;
 
 // Task durations for display and entry. A duration is kept in seconds with a
@@ -27,6 +29,21 @@ public:
     // number is stored only when one could be read. Throws FormatterException
     // for text with no digit, point or inner blank.
     static int formatForString(const QString &text, double *value, bool allowPercentage = false);
+    // A duration the user typed for a task or a link's lag, read without
+    // throwing: its code, the count typed and that count in seconds (through
+    // the project's working time). Refused, with the reason in *error: text
+    // without a number ("days"), a count that does not read as a finite
+    // number ("1e400"), a negative one unless allowed (a link's lead), and
+    // one longer than all the dates a plan can hold. Empty text is no entry:
+    // nullopt with no reason.
+    struct Typed
+    {
+        int format = 7;
+        double value = 0;
+        double seconds = 0;
+    };
+    static std::optional<Typed> typedDuration(const QString &text, const KPProjectNode *project,
+        QString *error, bool allowNegative = false, bool allowPercentage = false);
     // Scale 0..4 to its code (elapsed 4, 6, 8, 10, 12; one less otherwise),
     // plus 32 when estimated; another scale gives only the estimated bit.
     static int formatForScale(int scale, bool estimated, bool elapsed);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "model/KPNode.h"
-#include "model/KPNodeObserving.h"
 #include "dates/QNDateTime.h"
 #include "dates/QNTimeSpanTask.h"
+#include "model/KPNode.h"
+#include "model/KPNodeObserving.h"
+#include "scheduling/formatters/KPTimeSpanFormatter.h"
 
 #include <QList>
 #include <optional>
@@ -205,6 +206,19 @@ public:
     // resources' calendars, else the project's; none without document or project.
     Date taskFinishDate(const QNDateTime &begin, const QNTimeSpanTask &span, bool elapsed);
     Date taskBeginDate(const QNDateTime &end, const QNTimeSpanTask &span, bool elapsed);
+    // Whether a duration of that many seconds keeps the task inside the dates
+    // a plan can hold: from the date it keeps (its begin, or its end in a
+    // project scheduled from the finish) the other end stays short of the
+    // last (first) task date, where the calendar would stop it and the
+    // duration be cut to fit. Always true outside project management.
+    bool durationFitsPlan(double seconds, bool elapsed);
+    // A duration the user typed for the tasks of these branches, as
+    // KPTimeSpanFormatter::typedDuration reads it, refused also when it would
+    // carry one of them past the dates a plan can hold. Where the user types
+    // a duration (the outline's cell, the task sheet, the sidebar), this is
+    // what reads it.
+    static std::optional<KPTimeSpanFormatter::Typed> typedDurationForBranches(
+        const QString &text, const QList<KPBranchNode *> &branches, QString *error);
 
     // Assignments.
     const std::optional<AssignmentList> &assignments() const { return _assignments; }

@@ -374,3 +374,41 @@ KPTaskNode::Date KPTaskNode::taskBeginDate(
 {
     return resourceCalendarDate(end, span, elapsed, false);
 }
+
+std::optional<KPTimeSpanFormatter::Typed> KPTaskNode::typedDurationForBranches(
+    const QString &text, const QList<KPBranchNode *> &branches, QString *error)
+{
+    KPDocumentNode *document = branches.isEmpty() ? nullptr : branches.first()->documentNode();
+    const auto *project
+        = document ? qobject_cast<const KPProjectNode *>(document->project()) : nullptr;
+    const auto typed = KPTimeSpanFormatter::typedDuration(text, project, error);
+    if (!typed)
+        return std::nullopt;
+    const bool elapsed = KPTimeSpanFormatter::isElapsed(typed->format);
+    for (KPBranchNode *branch : branches) {
+        auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
+        if (task && !task->durationFitsPlan(typed->seconds, elapsed)) {
+            if (error)
+                *error = platform::Bundle::main().localizedString(QStringLiteral(
+                    "The task would run past the dates a plan can hold (1984 to 2049)."));
+            return std::nullopt;
+        }
+    }
+    return typed;
+}
+
+bool KPTaskNode::durationFitsPlan(double seconds, bool elapsed)
+{
+    KPProjectNode *project = this->project();
+    if (!_isPM || !project || seconds <= 0)
+        return true;
+    const QNTimeSpanTask span = QNTimeSpanTask::initWithDuration(seconds);
+    if (project->scheduleFromStart()) {
+        const Date begin = beginDate() ? beginDate() : project->projectStartDate();
+        const Date finish = begin ? taskFinishDate(*begin, span, elapsed) : std::nullopt;
+        return !finish || *finish < QNDateTimeKPTaskHelper::maxTaskDate();
+    }
+    const Date end = endDate() ? endDate() : project->projectFinishDate();
+    const Date start = end ? taskBeginDate(*end, span, elapsed) : std::nullopt;
+    return !start || QNDateTimeKPTaskHelper::minTaskDate() < *start;
+}

@@ -1,0 +1,519 @@
+// Bad text typed into every field that reads a number, a date or a duration:
+// the outline's and the Gantt table's cells, the task and project sheets and
+// the sidebar's panes. Whatever is typed, the program goes on, the entry is
+// refused aloud (an alert, or the sheet's message) and the document is as it
+// was: its XML and its undo stack. Where the columns hold a typed number to
+// their range instead, the test says so.
+#include "app/KPApplication.h"
+#include "gantt/KPCalendarGridView.h"
+#include "gantt/KPGanttSetup.h"
+#include "gantt/KPProjectInfoSheet.h"
+#include "gantt/KPTaskInfoManager.h"
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPSelection.h"
+#include "package/KPDocumentPackage.h"
+#include "package/KPPackageSetup.h"
+#include "platform/AlertPresenter.h"
+#include "platform/UndoManager.h"
+#include "platform/XMLElement.h"
+#include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+#include "views/KPOutlineColumns.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
+#include "window/KPWindowServices.h"
+#include "window/WindowTestSupport.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using windowtest::turnRunLoop;
+
+struct Bad
+{
+    const char *label;
+    QString text;
+};
+
+// A task's own entry number is added where links are typed.
+QList<Bad> badTexts()
+{
+    return { { "letters only", QStringLiteral("days") }, { "empty", QString() },
+        { "negative", QStringLiteral("-5") }, { "beyond a double", QStringLiteral("1e400") },
+        { "ten thousand digits", QString(10000, QLatin1Char('9')) },
+        { "no such day", QStringLiteral("3/35/2024") },
+        { "a percent of 250", QStringLiteral("250") } };
+}
+
+class BadInputTest : public windowtest::WindowTest
+{
+protected:
+    KPWindowServicesScope services;
+    QStringList alerts;
+    const int failedBefore = KPApplication::failedEventCount();
+
+    void SetUp() override
+    {
+        // As the program starts: the package keeps the tables' settings.
+        KPPackageSetup::install();
+        KPInspectorsSetup::install(services.services());
+        KPGanttSetup::install(services.services());
+        WindowTest::SetUp();
+        node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+        const double day = 8 * 3600;
+        taskOf(a1.get())->setDuration(QNTimeSpanTask::initWithDuration(2 * day));
+        taskOf(b.get())->setDuration(QNTimeSpanTask::initWithDuration(3 * day));
+        b->addReferenceForTaskResource(node()->addTaskResourceForName(QStringLiteral("Ann")));
+        turnRunLoop();
+        platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &r) {
+            alerts << r.messageText + QStringLiteral(": ") + r.informativeText;
+            return 0;
+        });
+        QMainWindow *window = controller->window();
+        window->resize(1500, 800);
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        select({ b.get() });
+        settle();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(KPApplication::failedEventCount(), failedBefore)
+            << "an exception left an event handler";
+        platform::AlertPresenter::setScriptedResponder({});
+        WindowTest::TearDown();
+    }
+
+    static KPTaskNode *taskOf(KPBranchNode *branch)
+    {
+        return qobject_cast<KPTaskNode *>(branch->ensuredTaskNode());
+    }
+    // The schedule recalculated and the undo step closed: what the user finds
+    // a moment after an entry.
+    void settle()
+    {
+        turnRunLoop();
+        windowtest::pauseBetweenEdits();
+        node()->undoManager()->removeAllActions();
+        baseline = state();
+    }
+    // The document's main part as saving writes it, but for the id its icon
+    // list is given anew at each writing.
+    QString state() const
+    {
+        static const QRegularExpression iconIds(QStringLiteral("icons(\\.ref=| OId=)\"[^\"]*\""));
+        return KPDocumentPackage::XMLElement(*node())->XMLString().remove(iconIds);
+    }
+
+    QString baseline;
+    // A sheet tells of a refused entry in its message line.
+    std::function<QString()> sheetMessage;
+
+    // One entry judged: nothing changed, or (when given) exactly the change
+    // the column makes of that text, which one undo takes back.
+    void expectRefused(const std::string &where, const Bad &bad, const QString &alertsBefore,
+        const std::function<bool()> &acceptedChange = {})
+    {
+        const QString message = sheetMessage ? sheetMessage() : QString();
+        turnRunLoop();
+        const QString now = state();
+        const bool changed = now != baseline;
+        if (acceptedChange && acceptedChange()) {
+            if (!changed)
+                return;
+            windowtest::pauseBetweenEdits();
+            node()->undoManager()->undo();
+            turnRunLoop();
+            EXPECT_NE(state(), now) << where << ", " << bad.label << ": undo kept it";
+            node()->undoManager()->removeAllActions();
+            // The summary keeps the completion it rolled up, now written.
+            baseline = state();
+            return;
+        }
+        EXPECT_FALSE(changed) << where << ", " << bad.label << ": the document changed";
+        EXPECT_FALSE(node()->undoManager()->canUndo())
+            << where << ", " << bad.label << ": an undo step \""
+            << node()->undoManager()->undoActionName().toStdString() << "\"";
+        if (changed || node()->undoManager()->canUndo())
+            undoEverything();
+        if (!bad.text.isEmpty() && alertsBefore == alerts.join('\n') && message.isEmpty())
+            ADD_FAILURE() << where << ", " << bad.label << ": refused without a word";
+    }
+
+    // Back to the document before the entry, which is the baseline from now
+    // on: a summary keeps the completion it rolled up, now written.
+    void undoEverything()
+    {
+        windowtest::pauseBetweenEdits();
+        while (node()->undoManager()->canUndo())
+            node()->undoManager()->undo();
+        turnRunLoop();
+        node()->undoManager()->removeAllActions();
+        baseline = state();
+    }
+
+    // Types (or, for the long text, pastes) the text over what a line holds
+    // and ends the entry with Return, as a user does; in a sheet, whose
+    // Return is its OK button, by going on to another control.
+    static void enter(QWidget *line, const QString &text, QWidget *next = nullptr)
+    {
+        // The offscreen platform gives the activation to the date picker's
+        // window as it shows, which no window manager does: the user's
+        // window is the active one again.
+        if (QApplication::activeWindow() != line->window()) {
+            QApplication::setActiveWindow(line->window());
+            QTest::qWaitForWindowActive(line->window());
+        }
+        if (!line->hasFocus())
+            line->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Delete);
+        if (text.size() > 100) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(line, text);
+        }
+        if (next)
+            next->setFocus(Qt::TabFocusReason);
+        else
+            QTest::keyClick(line, Qt::Key_Return);
+    }
+
+    // Some of the texts are values where the columns read them so: a lone
+    // number is a month ("-5", the minus a separator, is May), a duration
+    // without a known unit counts days, completion is held to 0 to 100, and
+    // the priority cell refuses each key that is no digit (with the alert)
+    // and keeps the digits typed after it.
+    bool readAsTheColumnReads(int column, const Bad &bad) const
+    {
+        const QString &text = bad.text;
+        const double day = 8 * 3600;
+        KPTaskNode *task = taskOf(b.get());
+        switch (column) {
+        case KPOutlineColumns::Start: {
+            // The start the user gave is the task's constraint; its link may
+            // keep the task later.
+            const auto given = task->constraintDate();
+            return text == QLatin1String("-5") && given && given->month() == 5 && given->day() == 1;
+        }
+        case KPOutlineColumns::Duration:
+            return (text == QLatin1String("250") && b->duration() == 250 * day)
+                || (text == QLatin1String("3/35/2024") && b->duration() == 3 * day);
+        case KPOutlineColumns::Work:
+            return text == QLatin1String("250") && task->workDuration() == 250 * 3600;
+        case KPOutlineColumns::Completion:
+            return (text == QLatin1String("250") && b->complete() == 100)
+                || (text == QLatin1String("-5") && b->complete() == 0);
+        case KPOutlineColumns::Priority: {
+            // Priorities run to 1000.
+            static const QHash<QString, qint64> digitsKept { { QStringLiteral("-5"), 5 },
+                { QStringLiteral("1e400"), 1000 }, { QStringLiteral("3/35/2024"), 1000 },
+                { QStringLiteral("250"), 250 } };
+            return digitsKept.contains(text) && b->priority() == digitsKept.value(text);
+        }
+        case projectStart: {
+            const auto *project = qobject_cast<KPProjectNode *>(node()->project());
+            const auto start = project ? project->projectStartDate() : std::nullopt;
+            return text == QLatin1String("-5") && start && start->month() == 5 && start->day() == 1;
+        }
+        case workingPeriod:
+            // An emptied period field takes the period away.
+            return text.isEmpty();
+        default:
+            return false;
+        }
+    }
+
+    // Fields of the project sheet, beside the columns.
+    static constexpr int projectStart = 100;
+    static constexpr int workingPeriod = 101;
+
+    // The column whose values a sidebar field shows.
+    static int columnOfField(const QLineEdit *field)
+    {
+        const QString name = field->objectName();
+        if (name == QLatin1String("beginDateField"))
+            return field->window()->objectName() == QLatin1String("ProjectInfo")
+                ? projectStart
+                : KPOutlineColumns::Start;
+        if (name == QLatin1String("endDateField"))
+            return KPOutlineColumns::End;
+        if (name == QLatin1String("durationField"))
+            return KPOutlineColumns::Duration;
+        if (name.startsWith(QLatin1String("periodField")))
+            return workingPeriod;
+        for (const QWidget *up = field; up; up = up->parentWidget()) {
+            if (up->objectName() == QLatin1String("completion"))
+                return KPOutlineColumns::Completion;
+            if (up->objectName() == QLatin1String("section7")
+                || up->objectName() == QLatin1String("section9"))
+                return KPOutlineColumns::Duration;
+        }
+        return -1;
+    }
+
+    // Every cell of the table's row for B that takes an entry.
+    void typeIntoTable(const char *layoutName, qint32 layout)
+    {
+        controller->setDocumentLayout(layout);
+        turnRunLoop();
+        auto *table = controller->documentView()->findChild<KPOutlineMapView *>();
+        if (!table)
+            table = qobject_cast<KPOutlineMapView *>(controller->documentView());
+        ASSERT_TRUE(table) << layoutName;
+        table->setAutoHideEmptyColumns(false);
+        table->setDisabledColumns({});
+        table->loadColumns();
+        select({ b.get() });
+        settle();
+        // Links and resources are typed in the task sheet: a double click
+        // on their cells opens it.
+        const int columns[] = { KPOutlineColumns::Start, KPOutlineColumns::End,
+            KPOutlineColumns::Duration, KPOutlineColumns::Work, KPOutlineColumns::Completion,
+            KPOutlineColumns::Priority };
+        for (const int column : columns) {
+            for (const Bad &bad : badTexts()) {
+                const std::string where = std::string(layoutName) + " column "
+                    + KPOutlineColumns::spec(column).identifier.toStdString();
+                const QModelIndex cell = table->outlineModel()->indexForBranch(b.get(), column);
+                ASSERT_TRUE(cell.isValid()) << where;
+                ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable) << where;
+                ASSERT_FALSE(table->isColumnHidden(column)) << where;
+                table->scrollTo(cell);
+                const QPoint at = table->visualRect(cell).center();
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+                // Straight on: the offscreen platform hands the activation to
+                // the date picker's window when events run, which a window
+                // manager never does, and the editor would close.
+                auto *editor = table->viewport()->findChild<QLineEdit *>();
+                ASSERT_TRUE(editor && table->isEditing()) << where << ": no editor";
+                const QString before = alerts.join('\n');
+                enter(editor, bad.text);
+                expectRefused(
+                    where, bad, before, [&] { return readAsTheColumnReads(column, bad); });
+                table->setFocus();
+            }
+        }
+    }
+
+    // The fields of a sheet or pane that read numbers, dates and durations:
+    // every visible line that takes typing, but for names and free text.
+    static QList<QLineEdit *> entryFields(QWidget *within, const QSet<QString> &freeText)
+    {
+        QList<QLineEdit *> fields;
+        for (QLineEdit *line : within->findChildren<QLineEdit *>()) {
+            if (!line->isVisible() || !line->isEnabled() || line->isReadOnly())
+                continue;
+            bool free = freeText.contains(line->objectName());
+            for (QWidget *up = line->parentWidget(); up && up != within; up = up->parentWidget())
+                free = free || freeText.contains(up->objectName());
+            if (!free)
+                fields << line;
+        }
+        return fields;
+    }
+
+    static std::string nameOf(QLineEdit *line)
+    {
+        QString name = line->objectName();
+        QWidget *holder = line->parentWidget();
+        if (qobject_cast<QAbstractSpinBox *>(holder) || qobject_cast<QComboBox *>(holder))
+            line = nullptr;
+        for (QWidget *up = holder; up && (name.isEmpty() || name.startsWith(QLatin1String("qt_")));
+             up = up->parentWidget())
+            name = up->objectName();
+        if (auto *label = holder ? holder->findChild<QLabel *>() : nullptr)
+            name += QLatin1Char('/') + label->text();
+        return name.toStdString();
+    }
+
+    // Spin boxes take only the keys that keep a number in their range: what
+    // the box shows once typed is the entry, and the document holds it.
+    void typeIntoFields(const std::string &surface, const std::function<QList<QLineEdit *>()> &find,
+        const std::function<void()> &reopen, QWidget *next = nullptr)
+    {
+        const QList<QLineEdit *> fields = find();
+        ASSERT_FALSE(fields.isEmpty()) << surface;
+        for (int i = 0; i < fields.size(); ++i) {
+            for (const Bad &bad : badTexts()) {
+                const QList<QLineEdit *> now = find();
+                ASSERT_EQ(now.size(), fields.size()) << surface;
+                QLineEdit *field = now.at(i);
+                const std::string where = surface + " field " + nameOf(field);
+                const QString before = alerts.join('\n');
+                auto *spin = qobject_cast<QAbstractSpinBox *>(field->parentWidget());
+                enter(field, bad.text, next);
+                const QString shown = spin ? spin->text() : QString();
+                if (spin) {
+                    // The box refused the keys it could not take; what it
+                    // shows is the entry, held by the document after a refresh.
+                    turnRunLoop();
+                    reopen();
+                    const QList<QLineEdit *> again = find();
+                    ASSERT_EQ(again.size(), fields.size()) << where;
+                    auto *reread = qobject_cast<QAbstractSpinBox *>(again.at(i)->parentWidget());
+                    ASSERT_TRUE(reread) << where;
+                    EXPECT_EQ(reread->text(), shown) << where << ", " << bad.label;
+                    undoEverything();
+                    reopen();
+                    continue;
+                }
+                const int column = columnOfField(field);
+                expectRefused(
+                    where, bad, before, [&] { return readAsTheColumnReads(column, bad); });
+                reopen();
+            }
+        }
+    }
+};
+
+TEST_F(BadInputTest, TheOutlinesCellsRefuseBadText)
+{
+    typeIntoTable("outline", KPDocumentLayoutOutline);
+}
+
+TEST_F(BadInputTest, TheGanttTablesCellsRefuseBadText)
+{
+    typeIntoTable("Gantt table", KPDocumentLayoutGantt);
+}
+
+TEST_F(BadInputTest, TheSidebarsFieldsRefuseBadText)
+{
+    for (const qint32 type : { 0, 2 }) {
+        controller->activateInspector(type);
+        turnRunLoop();
+        select({ a.get() });
+        turnRunLoop();
+        select({ b.get() });
+        turnRunLoop();
+        // The comment and the resources' names are free text.
+        const QSet<QString> freeText { QStringLiteral("section2"), QStringLiteral("section32"),
+            QStringLiteral("resourcesField") };
+        QWidget *window = controller->window();
+        typeIntoFields(
+            "sidebar " + std::to_string(type), [&] { return entryFields(window, freeText); },
+            [&] {
+                select({ a.get() });
+                turnRunLoop();
+                select({ b.get() });
+                turnRunLoop();
+            });
+    }
+}
+
+TEST_F(BadInputTest, TheTaskSheetRefusesBadText)
+{
+    ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a1.get())));
+    settle();
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("showTaskInfo")));
+    auto *sheet = controller->window()->findChild<KPTaskInfoManager *>();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    sheetMessage = [sheet] { return sheet->messageText(); };
+    QWidget *general = sheet->findChild<QWidget *>(KPTaskInfoManager::General);
+    ASSERT_TRUE(general);
+    typeIntoFields(
+        "task sheet", [&] { return entryFields(general, { QStringLiteral("taskName") }); },
+        [&] { sheet->updateControls(); }, sheet->findChild<QTabBar *>());
+
+    // The lag of B's link to A1: a lead is a negative lag, and the
+    // predecessors' lags may be percentages.
+    auto *tabs = sheet->findChild<QTabWidget *>();
+    ASSERT_TRUE(tabs);
+    QWidget *predecessors = sheet->findChild<QWidget *>(KPTaskInfoManager::Predecessors);
+    tabs->setCurrentWidget(predecessors);
+    turnRunLoop();
+    auto *links = predecessors->findChild<QTableView *>();
+    ASSERT_TRUE(links);
+    int lag = 0;
+    while (lag < links->model()->columnCount()
+        && links->model()->headerData(lag, Qt::Horizontal).toString() != QLatin1String("Lag"))
+        ++lag;
+    for (const Bad &bad : badTexts()) {
+        const std::string where = "task sheet lag";
+        const QModelIndex cell = links->model()->index(0, lag);
+        ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
+        links->scrollTo(cell);
+        // F2 edits the current cell (a click reloads the table's rows first).
+        links->setFocus();
+        links->setCurrentIndex(cell);
+        QTest::keyClick(links, Qt::Key_F2);
+        auto *editor = links->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor) << where;
+        const QString before = alerts.join('\n');
+        enter(editor, bad.text);
+        expectRefused(where, bad, before, [&] {
+            const auto relations = taskOf(b.get())->relations();
+            if (relations.isEmpty())
+                return false;
+            const double lagDays = relations.first()->duration() / (8 * 3600);
+            return (bad.text == QLatin1String("-5") && lagDays == -5)
+                || (bad.text == QLatin1String("250") && lagDays == 250)
+                || (bad.text == QLatin1String("3/35/2024") && lagDays == 3);
+        });
+    }
+
+    // No task can be made its own predecessor here: the sheet offers B
+    // every task but B and its predecessors.
+    auto *add = predecessors->findChild<QComboBox *>();
+    ASSERT_TRUE(add);
+    for (int item = 0; item < add->count(); ++item)
+        EXPECT_FALSE(add->itemText(item).endsWith(QLatin1String(" B"))) << "B offered to itself";
+    sheet->close();
+    delete sheet;
+}
+
+TEST_F(BadInputTest, TheProjectSheetRefusesBadText)
+{
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("showProjectSettings")));
+    turnRunLoop();
+    auto *sheet = controller->window()->findChild<KPProjectInfoSheet *>();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    sheetMessage = [sheet] { return sheet->messageText(); };
+    auto *tabs = sheet->findChild<QTabWidget *>();
+    ASSERT_TRUE(tabs);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        turnRunLoop();
+        QWidget *page = tabs->currentWidget();
+        if (page->objectName() == QLatin1String("CAL")) {
+            // The working times of Mondays, once their column is chosen.
+            KPCalendarGridView *grid = sheet->calendarGrid();
+            QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(0, 0).center());
+            turnRunLoop();
+        }
+        const QList<QLineEdit *> fields = entryFields(page, { QStringLiteral("currencySymbol") });
+        if (fields.isEmpty())
+            continue;
+        typeIntoFields(
+            "project sheet " + page->objectName().toStdString(),
+            [&] { return entryFields(page, { QStringLiteral("currencySymbol") }); },
+            [&] { sheet->updateControls(); }, tabs->tabBar());
+    }
+    sheet->close();
+    delete sheet;
+}
+
+} // namespace
