@@ -962,3 +962,55 @@ TEST_F(EngineScheduleTest, ADeferredRecalculationLeavesUndoAsItFoundItAndDiesWit
     platform::RunLoop::runFor(0.01);
     EXPECT_EQ(begin(b), at(2024, 3, 6, 8));
 }
+
+namespace {
+
+// Durations as the user types them for a task of the plan (which runs from
+// March 2024, eight working hours a day): what reads, and what is refused
+// with which reason instead of being stored cut short or backwards.
+TEST_F(EngineDocumentTest, TypedDurationsAreReadOrRefusedForThePlan)
+{
+    KPTaskNode *task = addTask(QStringLiteral("A"), 1);
+    schedule();
+    const QList<KPBranchNode *> selected { task->parentBranch() };
+    const struct
+    {
+        const char *text;
+        double seconds; // -1: refused
+        const char *reason;
+    } cases[] = {
+        { "2 days", 2 * 28800, "" },
+        { "1.5 wks", 1.5 * 5 * 28800, "" },
+        { "3 edays", 3 * 86400, "" },
+        { "", -1, "" },
+        { "days", -1, "A duration is a number with its unit, such as \"3 days\"." },
+        { "-2", -1, "A duration cannot be negative." },
+        { "1e400", -1, "The number of the duration cannot be read." },
+        // Past 2049 from a task starting in 2024: the calendar would stop
+        // the task there and cut the duration to fit.
+        { "7000 days", -1, "The task would run past the dates a plan can hold (1984 to 2049)." },
+        { "999999999", -1, "The duration is longer than a plan can hold (1984 to 2049)." },
+    };
+    for (const auto &c : cases) {
+        QString error = QStringLiteral("stale");
+        const auto typed
+            = KPTaskNode::typedDurationForBranches(QLatin1String(c.text), selected, &error);
+        EXPECT_EQ(typed.has_value(), c.seconds >= 0) << c.text;
+        if (typed)
+            EXPECT_DOUBLE_EQ(typed->seconds, c.seconds) << c.text;
+        EXPECT_EQ(error, QLatin1String(c.reason)) << c.text;
+    }
+    // A lag may lead, and counts a percentage as typed.
+    QString error;
+    const auto lead = KPTimeSpanFormatter::typedDuration(
+        QStringLiteral("-2 days"), project.get(), &error, true, true);
+    ASSERT_TRUE(lead);
+    EXPECT_DOUBLE_EQ(lead->seconds, -2 * 28800);
+    const auto share = KPTimeSpanFormatter::typedDuration(
+        QStringLiteral("50%"), project.get(), &error, true, true);
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->format, 19);
+    EXPECT_DOUBLE_EQ(share->seconds, 50);
+}
+
+} // namespace
