@@ -1,6 +1,7 @@
 #include "window/WindowTestSupport.h"
 
 #include "bibliography/KPBibliographySourceNode.h"
+#include "foundation/graphics/Hatch.h"
 #include "inspectors/KPInspectorController.h"
 #include "window/KPBibliographyOpening.h"
 #include "platform/NotificationCenter.h"
@@ -243,9 +244,48 @@ TEST(InspectorHatch, AtMost52TranslatedNames)
         keys << QStringLiteral("hatch_unknown_%1").arg(i);
     EXPECT_EQ(KPInspectorController::hatchPatternNames(keys).size(), 52);
     EXPECT_EQ(KPInspectorController::hatchPatternNames(keys.mid(0, 10)).size(), 10);
+}
+
+// The panes' pattern pop-ups store the chosen row as the pattern number: each
+// name is that of the pattern drawn under its number.
+TEST(InspectorHatch, EachNameIsThePatternDrawnUnderItsNumber)
+{
     const QStringList list = KPInspectorController::hatchPatternList();
-    ASSERT_FALSE(list.isEmpty());
-    EXPECT_EQ(list.first(), QStringLiteral("None"));
+    ASSERT_EQ(list.size(), 52);
+    // Whether some row, or some column, of the tile is drawn whole.
+    const auto wholeLines = [](qint32 pattern) {
+        const QImage tile = Hatch::imageWithHatchPattern(pattern, Qt::black, Qt::white);
+        bool row = false;
+        bool column = false;
+        for (int y = 0; y < tile.height(); ++y) {
+            bool whole = true;
+            for (int x = 0; x < tile.width(); ++x)
+                whole = whole && qGray(tile.pixel(x, y)) < 128;
+            row = row || whole;
+        }
+        for (int x = 0; x < tile.width(); ++x) {
+            bool whole = true;
+            for (int y = 0; y < tile.height(); ++y)
+                whole = whole && qGray(tile.pixel(x, y)) < 128;
+            column = column || whole;
+        }
+        return std::pair(row, column);
+    };
+    const struct
+    {
+        const char *name;
+        bool row, column;
+    } cases[] = { { "Horizontal", true, false }, { "Vertical", false, true },
+        { "Cross", true, true }, { "Forward Diagonal", false, false },
+        { "Diagonal Cross", false, false }, { "Dark Horizontal", true, false },
+        { "Narrow Vertical", false, true } };
+    for (const auto &c : cases) {
+        const qint32 pattern = qint32(list.indexOf(QLatin1String(c.name)));
+        ASSERT_GE(pattern, 0) << c.name;
+        EXPECT_EQ(wholeLines(pattern), std::pair(c.row, c.column)) << c.name;
+    }
+    EXPECT_EQ(list.indexOf(QStringLiteral("Diagonal Cross")), 5);
+    EXPECT_EQ(list.indexOf(QStringLiteral("Small Checker Board")), 49);
 }
 
 TEST(InspectorLayout, ArrangeStacksSubviewsTopDownAtTheWidestWidth)
