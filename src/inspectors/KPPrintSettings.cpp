@@ -104,8 +104,20 @@ void KPPrintSettings::setCurrentPrinterName(const QString &name)
     // The paper stays when the new printer has it.
     const QString paper = currentPaperName();
     _pageSize = printsettingsdetail::defaultPageSize(name);
-    setCurrentPaperName(paper);
+    takePaperNamed(paper);
     storeInDocument();
+}
+
+bool KPPrintSettings::takePaperNamed(const QString &name)
+{
+    std::optional<QPageSize> chosen;
+    for (const QPageSize &size : printsettingsdetail::pageSizesOfPrinter(_printerName)) {
+        if (size.name() == name)
+            chosen = size;
+    }
+    if (chosen)
+        _pageSize = *chosen;
+    return chosen.has_value();
 }
 
 QStringList KPPrintSettings::papers() const
@@ -118,15 +130,12 @@ QStringList KPPrintSettings::papers() const
 
 void KPPrintSettings::setCurrentPaperName(const QString &name)
 {
-    std::optional<QPageSize> chosen;
-    for (const QPageSize &size : printsettingsdetail::pageSizesOfPrinter(_printerName)) {
-        if (size.name() == name)
-            chosen = size;
-    }
-    if (!chosen)
-        return;
-    _pageSize = *chosen;
-    storeInDocument();
+    // The document tells the print view of a new paper, which reloads its
+    // pages; a name no paper carries keeps the paper. Either way the map is
+    // fitted to the pages again: on a smaller paper it would sit off the page.
+    if (takePaperNamed(name))
+        storeInDocument();
+    printScaleToFitPagesAction();
 }
 
 // Pages ---------------------------------------------------------------------------------

@@ -113,6 +113,9 @@ public:
     bool dropPrintLogo(const QString &path);
 
 private:
+    // The printer's last paper of that name becomes the paper; false (the
+    // paper kept) when it has none.
+    bool takePaperNamed(const QString &name);
     std::shared_ptr<PMDocumentStyle> style() const;
     qint64 legendAlignment() const;
     qint64 logoAlignment() const;

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -835,6 +836,46 @@ TEST_F(PrintPaneTest, ThePrintPaneShowsAndFitsTheScaleOfAnOutlinesPrint)
     style()->setPrintMapScale(0.5f);
     printLayout()->printingView()->scaleToFitPages();
     EXPECT_EQ(style()->printMapScale(), fitted) << "the pane fits as the print view does";
+    controller->togglePrintView(nullptr);
+}
+
+// A4 changed to A8 in the print pane's paper pop-up: the print view lays
+// out A8 pages and the map is fitted to them, not left where A4 had it.
+TEST_F(PrintPaneTest, AnotherPaperReloadsThePagesAndFitsTheMapToThem)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    KPPrintSettings(controller.get()).setCurrentPaperName(QPageSize(QPageSize::A4).name());
+    controller->togglePrintView(nullptr);
+    ASSERT_EQ(controller->documentLayout(), 1000);
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    manager->setController(controller.get());
+    auto *pane = manager->inspectorOfClass<KPMindMapInspector>();
+    ASSERT_TRUE(pane);
+    const QString title = QStringLiteral("Print Preview");
+    ASSERT_TRUE(pane->inspectorViewForTitle(title));
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    QWidget *print = pane->sectionWidget(title, KPMindMapInspector::PrintOptionsSection);
+    ASSERT_TRUE(print);
+    const QString a8 = QPageSize(QPageSize::A8).name();
+    QComboBox *papers = nullptr;
+    for (QComboBox *box : print->findChildren<QComboBox *>()) {
+        if (box->findText(a8) >= 0)
+            papers = box;
+    }
+    ASSERT_TRUE(papers);
+    KPPrintingView *printing = printLayout()->printingView();
+    ASSERT_TRUE(printing);
+    const float onA4 = style()->printMapScale();
+
+    papers->setCurrentIndex(papers->findText(a8));
+    Q_EMIT papers->textActivated(a8);
+    windowtest::turnRunLoop();
+    EXPECT_EQ(printing->printInfo().pageSize().name(), a8);
+    const float onA8 = style()->printMapScale();
+    EXPECT_LT(onA8, onA4) << "the map was not fitted to the smaller paper";
+    printing->scaleToFitPages();
+    EXPECT_EQ(style()->printMapScale(), onA8) << "the map is fitted to the A8 pages";
     controller->togglePrintView(nullptr);
 }
 
