@@ -11,6 +11,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
@@ -52,6 +53,7 @@ constexpr int taskInfoProjectScale = 6;
 constexpr int taskInfoManagementScale = 5;
 constexpr int taskInfoFixedWork = 2;
 constexpr int taskInfoDateResolution = 2;
+const QString taskInfoRefreshKey = QStringLiteral("refreshTaskInfo");
 
 KPTaskNode *taskInfoTaskOf(KPBranchNode *branch)
 {
@@ -88,6 +90,7 @@ KPTaskInfoManager::KPTaskInfoManager(QWidget *parent)
 
 KPTaskInfoManager::~KPTaskInfoManager()
 {
+    stopObservingNodes();
     dropMadeTasks();
     // A field losing its focus while the children go would call back into
     // a sheet that is no more.
@@ -369,6 +372,7 @@ void KPTaskInfoManager::beginSheet(KPDocumentNode *document, const QList<KPBranc
     _resources->setBranch(document, first);
     _resourceView->setModel(_resources);
     _predecessors->setTask(document, task);
+    observeNodes();
     if (!isProject())
         _tabs->removeTab(_tabs->indexOf(_tabs->findChild<QWidget *>(Predecessors)));
     updateControls();
@@ -383,6 +387,54 @@ void KPTaskInfoManager::beginSheet(KPDocumentNode *document, const QList<KPBranc
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     open();
+}
+
+void KPTaskInfoManager::observeNodes()
+{
+    stopObservingNodes();
+    QList<KPNode *> nodes;
+    for (KPBranchNode *branch : std::as_const(_branches))
+        nodes << branch;
+    for (KPTaskNode *task : std::as_const(_tasks))
+        nodes << task;
+    if (_document)
+        nodes << _document;
+    for (KPNode *node : std::as_const(nodes)) {
+        node->addObserver(this);
+        _observed << node;
+    }
+    connect(this, &QDialog::finished, this, &KPTaskInfoManager::stopObservingNodes,
+        Qt::UniqueConnection);
+}
+
+void KPTaskInfoManager::stopObservingNodes()
+{
+    for (const QPointer<KPNode> &node : std::exchange(_observed, {})) {
+        if (node)
+            node->removeObserver(this);
+    }
+    platform::RunLoop::main().cancelPreviousPerformRequests(this, taskInfoRefreshKey);
+}
+
+void KPTaskInfoManager::postUpdateControls()
+{
+    platform::RunLoop::main().perform(
+        this, taskInfoRefreshKey, [this] { updateControls(); }, 0);
+}
+
+void KPTaskInfoManager::notifiedOfBranchNodeChange(KPBranchNode *, const QString &)
+{
+    postUpdateControls();
+}
+
+void KPTaskInfoManager::notifiedOfTaskNodeChange(KPNode *, const QString &)
+{
+    postUpdateControls();
+}
+
+void KPTaskInfoManager::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &)
+{
+    postUpdateControls();
 }
 
 void KPTaskInfoManager::keepMadeTasks()
@@ -457,9 +509,19 @@ QString KPTaskInfoManager::dateText(DateField field) const
                  : QString();
 }
 
+bool KPTaskInfoManager::durationsDiffer() const
+{
+    for (KPBranchNode *branch : std::as_const(_branches)) {
+        if (branch->duration() != _branches.first()->duration()
+            || branch->durationFormat() != _branches.first()->durationFormat())
+            return true;
+    }
+    return false;
+}
+
 QString KPTaskInfoManager::durationText() const
 {
-    if (_branches.isEmpty())
+    if (_branches.isEmpty() || durationsDiffer())
         return {};
     KPBranchNode *first = _branches.first();
     const auto *project = qobject_cast<KPProjectNode *>(_document->project());
@@ -478,8 +540,13 @@ void KPTaskInfoManager::updateControls()
                 title.clear();
         }
     }
-    _title->setText(title);
-    _duration->setText(durationText());
+    // A field being typed into keeps what the user typed.
+    if (!(_title->hasFocus() && _title->isModified()))
+        _title->setText(title);
+    if (!(_duration->hasFocus() && _duration->isModified()))
+        _duration->setText(durationText());
+    // Several durations show as the differing dates do.
+    _duration->setPlaceholderText(durationsDiffer() ? tr("Multiple Values") : QString());
     for (DateField field : { BeginDate, EndDate, Deadline, ConstraintDate }) {
         QLineEdit *edit = _dates[field];
         const QString text = dateText(field);

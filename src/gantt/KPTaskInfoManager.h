@@ -7,6 +7,7 @@
 
 #include "dates/QNDateTime.h"
 #include "inspectors/KPPaneControls.h"
+#include "model/KPNodeObserving.h"
 
 class KPBranchNode;
 class KPDocumentNode;
@@ -30,8 +31,13 @@ class QComboBox;
 //
 // Project documents (time-scale type 6) get the general, predecessors and
 // resources tabs; other documents the general values and the resource list.
-// Main thread only.
-class KPTaskInfoManager : public QDialog
+// The sheet observes the shown branches, their tasks and the document, so
+// what the schedule moves afterwards (a lag changed on one tab moves the
+// dates on another) shows at once. Main thread only.
+class KPTaskInfoManager : public QDialog,
+                          public KPNodeObserving::BranchNodeChange,
+                          public KPNodeObserving::TaskNodeChange,
+                          public KPNodeObserving::DocumentNodeChange
 {
     Q_OBJECT
 
@@ -81,7 +87,10 @@ public:
 
     // The date field's text: empty when the selected branches differ.
     QString dateText(DateField field) const;
+    // The duration's text: empty when the selected branches' durations
+    // differ (the field then shows "Multiple Values").
     QString durationText() const;
+    bool durationsDiffer() const;
 
     // General values of the selected branches, and of their tasks in project
     // documents; each setter writes every selected branch or task.
@@ -130,8 +139,16 @@ public:
     static QList<int> constraintTypesForTask(KPTaskNode *task);
     static QString constraintTypeTitle(int type);
 
+    void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
+    void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
+    void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+
 private:
     void buildPanel();
+    void observeNodes();
+    void stopObservingNodes();
+    // Refreshes once the run loop turns, after the change's other effects.
+    void postUpdateControls();
     void buildTaskSection(QWidget *general);
     QLineEdit *addDateField(QWidget *parent, DateField field);
     void setTaskDate(DateField field, const std::optional<QNDateTime> &date);
@@ -151,6 +168,7 @@ private:
     QList<KPTaskNode *> _tasks;
     // The branches whose tasks the sheet made only to show them.
     QList<std::weak_ptr<KPBranchNode>> _madeTasks;
+    QList<QPointer<KPNode>> _observed;
     QString _section;
     KPTaskNode *_item = nullptr;
     KPTaskNode *_item2 = nullptr;

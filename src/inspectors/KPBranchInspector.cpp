@@ -13,6 +13,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPTextNode.h"
 #include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "properties/PMProperty.h"
 #include "scheduling/KPOnlineAccount.h"
@@ -234,6 +235,11 @@ QWidget *KPBranchInspector::inspectorView()
         view->setGeometry(0, 0, 100, 100);
         view->setNewLook(true);
         _containerView.reset(view);
+        // The controls are read only while shown: a container that joins a
+        // window reads them once it is there.
+        platform::NotificationCenter::defaultCenter().addObserver(this,
+            KPInspectorView::DidMoveToWindowNotification, view,
+            [this](const platform::Notification &) { inspectorViewDidMoveToWindow(); });
     }
     QList<QWidget *> widgets;
     _shownSections = KPBranchInspectorSections::choose(sectionInputs());
@@ -287,9 +293,19 @@ void KPBranchInspector::updateControls()
         _inExportButton->setEnabled(!_hasRootBranches);
 }
 
+void KPBranchInspector::inspectorViewDidMoveToWindow()
+{
+    // On the next turn, once the container shows: a pending refresh of the
+    // pane would hold back the one the container makes as it is built.
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("inspectorViewDidMoveToWindow"), [this] { updateControls(); }, 0);
+}
+
 void KPBranchInspector::invalidate()
 {
     selectionWillChange();
+    platform::NotificationCenter::defaultCenter().removeObserver(
+        this, KPInspectorView::DidMoveToWindowNotification);
     releaseForeignSections({});
     _containerView.reset();
     _holder.reset();
@@ -369,7 +385,11 @@ void KPBranchInspector::notifiedOfNodeDidChangeProperty(
 {
     // Any stored value may change what the selection's styles resolve to.
     forgetReads();
-    if (!_observedNodes.contains(node))
+    // A topic's comment may be made after the topic was selected (Ctrl+Shift+M):
+    // its text is a change of the comment's own node.
+    const bool topicsComment
+        = node && node->isComment() && _observedNodes.contains(node->parentNode());
+    if (!_observedNodes.contains(node) && !topicsComment)
         return;
     const QString name = property ? property->propertyName() : QString();
     if (name.endsWith(QLatin1String(".shadow.type")) || name.endsWith(QLatin1String(".filltype")))
@@ -412,6 +432,12 @@ void KPBranchInspector::notifiedOfBranchNodeChange(KPBranchNode *branch, const Q
 void KPBranchInspector::notifiedOfTaskNodeChange(KPNode *task, const QString &)
 {
     if (_observedNodes.contains(task))
+        postUpdateControls();
+}
+
+void KPBranchInspector::notifiedOfCommentNodeChange(KPNode *comment, const QString &)
+{
+    if (comment && _observedNodes.contains(comment->parentNode()))
         postUpdateControls();
 }
 

@@ -50,6 +50,7 @@ class KPBranchInspector : public KPInspectorController,
                           public KPNodeObserving::BranchNodeChange,
                           public KPNodeObserving::TaskNodeChange,
                           public KPNodeObserving::DocumentNodeChange,
+                          public KPNodeObserving::CommentNodeChange,
                           public KPNodeObserving::NodeDetach
 {
     Q_OBJECT
@@ -199,7 +200,9 @@ public:
     void setCompletion(qint64 percent);
     // Text up to its "%" sign.
     void setCompletionText(const QString &text);
-    QString duration() const;
+    // The selection's duration in its unit; several topics of different
+    // durations show as multiple values, as their differing dates do.
+    Mixed<QString> duration() const;
     void setDuration(const QString &text);
     // 0 minutes, 1 hours, 2 days, 3 weeks, 4 months; the shown number stays.
     qint64 durationFormat() const;
@@ -254,6 +257,8 @@ public:
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+    // The comment of a selected topic, made or typed after it was selected.
+    void notifiedOfCommentNodeChange(KPNode *comment, const QString &key) override;
     void notifiedOfNodeDetach(KPNode *node) override;
 
 protected:
@@ -307,6 +312,8 @@ private:
     // An entry a field refuses: the "Invalid value" alert with the reason,
     // and the fields show the selection's values again.
     void refuseEntry(const QString &reason);
+    // The container joined a window: the controls are read again shortly.
+    void inspectorViewDidMoveToWindow();
     // The resolution an entry is stored with: the picker's where the scale
     // leaves it to the field's formatter.
     int entryResolution(bool end, int entered) const;

@@ -84,23 +84,5 @@ void KPBranchInspector::refreshFontControls()
         return;
     const QSignalBlocker familyBlock(_fontsList);
     const QSignalBlocker faceBlock(_fontFaces);
-    const QString family = shownFamilyForFont(*shown);
-    int index = _fontsList->findText(family);
-    if (index < 0) {
-        // Named even when the list lacks it.
-        _fontsList->addItem(family);
-        index = _fontsList->count() - 1;
-    }
-    _fontsList->setCurrentIndex(index);
-    if (_fontFaces->property("family").toString() != family) {
-        showFacesOfFamily(_fontFaces, family);
-        _fontFaces->setProperty("family", family);
-    }
-    const QString face = KPFont::faceName(*shown);
-    int faceIndex = _fontFaces->findText(face);
-    if (faceIndex < 0 && !face.isEmpty()) {
-        _fontFaces->addItem(face);
-        faceIndex = _fontFaces->count() - 1;
-    }
-    _fontFaces->setCurrentIndex(faceIndex);
+    showFontInPopUps(_fontsList, _fontFaces, *shown);
 }

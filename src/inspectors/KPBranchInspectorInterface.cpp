@@ -117,7 +117,12 @@ void KPBranchInspector::buildTextSections()
     KPPaneSection *font = section(Section::Font, uiText("Text"));
     buildFontControls(font);
     controlsOf(font).number(
-        font, uiText("Size"), 1, 512, [this] { return number(NumberAttribute::TitleFontSize); },
+        font, uiText("Size"), 1, 512,
+        [this] {
+            // The last selected topic's size, as its family and face show.
+            const std::optional<QFont> shown = branchTitleFontSingle();
+            return shown ? Mixed<double>(shown->pointSizeF()) : Mixed<double>::noSelection();
+        },
         [this](double size) { fontSizeAction(size); });
     QComboBox *alignment = controlsOf(font).choice(
         font, uiText("Alignment"),
@@ -136,17 +141,7 @@ void KPBranchInspector::buildTextSections()
         font, uiText("Background"), [this] { return color(ColorAttribute::TextBg); },
         [this](const QColor &value) { setColor(ColorAttribute::TextBg, value); });
     controlsOf(font).button(
-        font, uiText("Fonts..."),
-        [this] {
-            // The panel changes the fonts of what the map has selected, and
-            // only while the map has the window's keyboard: the button took
-            // it, so it goes back to the map first.
-            if (KPWindowController *window = controller()) {
-                if (QWidget *map = window->documentView())
-                    map->setFocus(Qt::OtherFocusReason);
-                window->showFontPanel(this);
-            }
-        },
+        font, uiText("Fonts..."), [this] { showFontPanelOfWindow(controller(), this); },
         [this] { return !_branches.isEmpty(); });
 
     KPPaneSection *line = section(Section::BranchLine, uiText("Branch Line"));
@@ -424,7 +419,7 @@ void KPBranchInspector::buildTaskSections()
     };
     const auto durationValues = [this, units](KPPaneSection *owner) {
         QLineEdit *length = controlsOf(owner).text(
-            owner, uiText("Duration"), [this] { return Mixed<QString>(duration()); },
+            owner, uiText("Duration"), [this] { return duration(); },
             [this](const QString &text) { setDuration(text); });
         QComboBox *unit = controlsOf(owner).choice(
             owner, uiText("Unit"), units, [this] { return Mixed<qint64>(durationFormat()); },

@@ -75,12 +75,16 @@ void KPBranchInspector::setCompletionText(const QString &text)
         setCompletion(percent);
 }
 
-QString KPBranchInspector::duration() const
+Mixed<QString> KPBranchInspector::duration() const
 {
     if (_branches.isEmpty())
-        return {};
+        return QString();
     KPBranchNode *first = _branches.first();
     const qint32 format = first->durationFormat();
+    for (KPBranchNode *branch : std::as_const(_branches)) {
+        if (branch->duration() != first->duration() || branch->durationFormat() != format)
+            return Mixed<QString>::multiple();
+    }
     const double value = KPTimeSpanFormatter::valueForDuration(
         first->duration(), format, branchtasksdetail::projectOf(documentNode()));
     return KPTimeSpanFormatter::stringForDuration(value, format);

@@ -285,6 +285,11 @@ void KPCommentInspector::fontListAction(const QString &family)
         setFloatingTitleFont(*made);
 }
 
+void KPCommentInspector::showFontPanel(QObject *sender)
+{
+    showFontPanelOfWindow(controller(), sender);
+}
+
 void KPCommentInspector::fontFaceAction(const QString &face)
 {
     const std::optional<QFont> font = floatingTitleFont();
@@ -489,6 +494,9 @@ void KPCommentInspector::buildFontControls(KPPaneSection *section)
     QObject::connect(_fontSize, &QDoubleSpinBox::valueChanged, this,
         [this](double size) { fontSizeAction(size); });
     _controls.onRefresh([this] { refreshFontControls(); });
+    _controls.button(
+        section, commentText("Fonts..."), [this] { showFontPanel(this); },
+        [this] { return !_comments.isEmpty(); });
 }
 
 void KPCommentInspector::refreshFontControls()
@@ -505,13 +513,7 @@ void KPCommentInspector::refreshFontControls()
         _fontFaces->clear();
         return;
     }
-    const QString family = FontList::similarFamilyForName(font->family());
-    _fontsList->setCurrentIndex(_fontsList->findText(family));
-    if (_fontFaces->property("family").toString() != family) {
-        showFacesOfFamily(_fontFaces, family);
-        _fontFaces->setProperty("family", family);
-    }
-    _fontFaces->setCurrentIndex(_fontFaces->findText(KPFont::faceName(*font)));
+    showFontInPopUps(_fontsList, _fontFaces, *font);
     _fontSize->setValue(font->pointSizeF());
 }
 

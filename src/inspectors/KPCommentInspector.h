@@ -101,6 +101,8 @@ public:
     // The face of the family the family list shows.
     void fontFaceAction(const QString &face);
     void fontSizeAction(double size);
+    // The window's font panel for the selected comments.
+    Q_INVOKABLE void showFontPanel(QObject *sender);
     // Every style's frame fill colour and second fill colour change places.
     void swapCommentColors();
 

@@ -4,12 +4,14 @@
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPInspectorView.h"
 #include "model/KPDocumentNode.h"
+#include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "views/KPWindowControlling.h"
 #include "widgets/QNColorWell.h"
 #include "widgets/QNFlexibleSlider.h"
 #include "widgets/QNPaletteColorWell.h"
 #include "window/KPInspectorManaging.h"
+#include "window/KPWindowController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +48,37 @@ void showFacesOfFamily(QComboBox *faces, const QString &family)
         faces->setModel(menu);
     else
         faces->clear();
+}
+
+void showFontInPopUps(QComboBox *families, QComboBox *faces, const QFont &font)
+{
+    const QString family = FontList::shownFamilyForName(font.family());
+    int index = families->findText(family);
+    if (index < 0) {
+        families->addItem(family);
+        index = families->count() - 1;
+    }
+    families->setCurrentIndex(index);
+    if (faces->property("family").toString() != family) {
+        showFacesOfFamily(faces, family);
+        faces->setProperty("family", family);
+    }
+    const QString face = KPFont::faceName(font);
+    int faceIndex = faces->findText(face);
+    if (faceIndex < 0 && !face.isEmpty()) {
+        faces->addItem(face);
+        faceIndex = faces->count() - 1;
+    }
+    faces->setCurrentIndex(faceIndex);
+}
+
+void showFontPanelOfWindow(KPWindowController *window, QObject *sender)
+{
+    if (!window)
+        return;
+    if (QWidget *map = window->documentView())
+        map->setFocus(Qt::OtherFocusReason);
+    window->showFontPanel(sender);
 }
 
 KPPaneSection::KPPaneSection(QWidget *parent, const QString &title)
@@ -203,6 +236,9 @@ QLineEdit *KPPaneControls::text(KPPaneSection *section, const QString &title,
         const Mixed<QString> value = get();
         const QSignalBlocker block(field);
         field->setText(showsState(field, value) ? value.value() : QString());
+        field->setPlaceholderText(value.isMultiple()
+                ? platform::Bundle::main().localizedString(QStringLiteral("Multiple Values"))
+                : QString());
         field->setModified(false);
     });
     return field;

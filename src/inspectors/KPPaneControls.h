@@ -23,10 +23,19 @@ class QNPaletteColorWell;
 class QPushButton;
 class QSpinBox;
 class KPWindowController;
+class QFont;
 
 // Fills a face pop-up with a family's faces, each written in its own
 // typeface; empties it for a family that is not installed.
 void showFacesOfFamily(QComboBox *faces, const QString &family);
+// Shows a font in a family and a face pop-up: its family, or the most
+// similar installed one, and its face, each named even when the pop-up's
+// list lacks it (a font the style names but the machine lacks still shows).
+void showFontInPopUps(QComboBox *families, QComboBox *faces, const QFont &font);
+// The window's font panel for what the map has selected: the map takes the
+// keyboard back from the pane's button first, since the panel changes the
+// fonts of the map's selection while the map has the window's keyboard.
+void showFontPanelOfWindow(KPWindowController *window, QObject *sender);
 
 // A titled block of controls that a pane stacks into its containers.
 class KPPaneSection : public QWidget

@@ -471,9 +471,9 @@ void KPMindMapView::changeFont(const std::function<QFont(const QFont &)> &conver
             if (const auto style = _context->styleForBranch(node))
                 style->setBranchTextFont(convert(style->branchTextFont().value_or(font())));
         } else if (node->isComment() && node->isFloating()) {
-            if (const auto style
-                = std::dynamic_pointer_cast<PMFloatingStyle>(_context->styleForNode(node)))
-                style->setFloatingTextFont(convert(style->floatingTextFont().value_or(font())));
+            // The context's generic style of a node is no floating style.
+            const auto style = PMStyle::styleWithContext<PMFloatingStyle>(_context.get(), node);
+            style->setFloatingTextFont(convert(style->floatingTextFont().value_or(font())));
         }
     }
 }

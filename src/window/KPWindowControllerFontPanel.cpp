@@ -118,9 +118,8 @@ void KPWindowController::updateFontPanel(QObject *)
         if (const auto style = context->styleForBranch(node))
             font = style->branchTextFont();
     } else if (node->isComment() && node->isFloating()) {
-        if (const auto style
-            = std::dynamic_pointer_cast<PMFloatingStyle>(context->styleForNode(node)))
-            font = style->floatingTextFont();
+        // The context's generic style of a node is no floating style.
+        font = PMStyle::styleWithContext<PMFloatingStyle>(context, node)->floatingTextFont();
     }
     if (!font)
         return;

@@ -351,3 +351,54 @@ TEST_F(GanttWindowTest, TheTaskTableKeepsItsWidthAndTheDocumentItsFrames)
 }
 
 } // namespace
+
+namespace {
+
+// Two tasks of three and two days: the sidebar's duration and the task
+// sheet's show "Multiple Values", as the finish does, not the first's three
+// days; one duration typed there gives both tasks it.
+TEST_F(GanttWindowTest, SeveralDurationsShowAsMultipleValues)
+{
+    KPWindowServicesScope services;
+    KPInspectorsSetup::install(services.services());
+    KPGanttSetup::install(services.services());
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    const double day = 8 * 3600;
+    taskOf(a1.get())->setDuration(QNTimeSpanTask::initWithDuration(3 * day));
+    taskOf(b.get())->setDuration(QNTimeSpanTask::initWithDuration(2 * day));
+    ASSERT_TRUE(showGanttTable(1400));
+    controller->setSelection(
+        KPSelection::selectionWithArray(QList<KPNode *> { a1.get(), b.get() }));
+    windowtest::turnRunLoop();
+
+    controller->activateInspector(0);
+    windowtest::turnRunLoop();
+    QLineEdit *sidebar = nullptr;
+    for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
+        if (line->isVisible() && line->parentWidget()->objectName() == QLatin1String("section7"))
+            sidebar = line;
+    }
+    ASSERT_TRUE(sidebar);
+    EXPECT_EQ(sidebar->text(), QString());
+    EXPECT_EQ(sidebar->placeholderText(), QStringLiteral("Multiple Values"));
+
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("showTaskInfo")));
+    auto *sheet = controller->window()->findChild<KPTaskInfoManager *>();
+    ASSERT_TRUE(sheet);
+    auto *field = sheet->findChild<QLineEdit *>(QStringLiteral("durationField"));
+    auto *finish = sheet->findChild<QLineEdit *>(QStringLiteral("endDateField"));
+    ASSERT_TRUE(field && finish);
+    EXPECT_EQ(finish->placeholderText(), QStringLiteral("Multiple Values"));
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Multiple Values"));
+    field->setText(QStringLiteral("4 days"));
+    Q_EMIT field->editingFinished();
+    EXPECT_EQ(a1->duration(), 4 * day);
+    EXPECT_EQ(b->duration(), 4 * day);
+    EXPECT_EQ(field->text(), QStringLiteral("4 days"));
+    EXPECT_EQ(field->placeholderText(), QString());
+    sheet->close();
+    delete sheet;
+}
+
+} // namespace

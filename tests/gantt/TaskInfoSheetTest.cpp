@@ -681,3 +681,31 @@ TEST_F(TaskInfoSheetTest, ConstraintMenuDurationScaleAndCompletion)
 }
 
 } // namespace
+
+namespace {
+
+// A lag changed on the predecessors tab moves the task once the schedule
+// runs; the general tab shows the new dates without being reopened.
+TEST_F(TaskInfoSheetTest, TheGeneralTabFollowsTheScheduleAfterALagChange)
+{
+    ASSERT_TRUE(t[1]->addPredecessorTask(t[0]));
+    schedule();
+    settle();
+    QWidget window;
+    auto *sheet = new KPTaskInfoManager(&window);
+    sheet->setSection(KPTaskInfoManager::Predecessors);
+    sheet->beginSheet(document.get(), { branches[1].get() });
+    auto *begin = sheet->findChild<QLineEdit *>(QStringLiteral("beginDateField"));
+    ASSERT_TRUE(begin);
+    EXPECT_EQ(begin->text(), dateText(at(2024, 3, 6, 8)));
+
+    KPTaskPredecessorTable *links = sheet->predecessorTable();
+    ASSERT_TRUE(links->setData(links->index(0, 3), QStringLiteral("1 day")));
+    schedule();
+    settle();
+    ASSERT_EQ(*t[1]->beginDate(), at(2024, 3, 7, 8));
+    EXPECT_EQ(begin->text(), dateText(at(2024, 3, 7, 8)));
+    sheet->close();
+}
+
+} // namespace

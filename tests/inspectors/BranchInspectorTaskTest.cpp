@@ -308,13 +308,13 @@ TEST_F(BranchInspectorTest, DurationUnitKeepsTheNumber)
     selectNodes({ a.get(), b.get() });
     pane->setDuration(QStringLiteral("3 days"));
     EXPECT_EQ(pane->durationFormat(), KPTimeSpanFormatter::Days);
-    EXPECT_EQ(pane->duration(), KPTimeSpanFormatter::stringForDuration(3, 7));
+    EXPECT_EQ(pane->duration(), Mixed<QString>(KPTimeSpanFormatter::stringForDuration(3, 7)));
     const double threeDays = a->duration();
     EXPECT_EQ(b->duration(), threeDays);
 
     pane->setDurationFormat(KPTimeSpanFormatter::Weeks);
     EXPECT_EQ(pane->durationFormat(), KPTimeSpanFormatter::Weeks);
-    EXPECT_EQ(pane->duration(), KPTimeSpanFormatter::stringForDuration(3, 9));
+    EXPECT_EQ(pane->duration(), Mixed<QString>(KPTimeSpanFormatter::stringForDuration(3, 9)));
     for (KPBranchNode *branch : { a.get(), b.get() }) {
         EXPECT_EQ(KPTimeSpanFormatter::scaleForFormat(branch->durationFormat()),
             KPTimeSpanFormatter::Weeks);

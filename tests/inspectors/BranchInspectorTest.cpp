@@ -7,6 +7,9 @@
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
 #include "properties/PMStorage.h"
+#include "views/KPToolManager.h"
+#include "views/KPViewsSetup.h"
+#include "views/KPYellowNoteTool.h"
 #include "widgets/QNPaletteColorWell.h"
 
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -23,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -624,3 +629,88 @@ TEST_F(BranchInspectorTest, TheListLayoutsOfferCollapsedOnce)
     }
     EXPECT_EQ(shown.count(QStringLiteral("Collapsed")), 1) << shown.join(u'|').toStdString();
 }
+
+namespace {
+
+// Two topics in Liberation Sans Regular of 11 and 17 points: the size field
+// shows the last topic's 17, and DejaVu Serif chosen in the family pop-up
+// gives both its upright face of normal weight (it has no "Regular"), not
+// the face fontconfig happens to list first.
+TEST_F(BranchInspectorTest, ChoosingAFamilyTakesItsUprightFaceAndTheSizeIsTheLastTopics)
+{
+    const QString from = QStringLiteral("Liberation Sans");
+    const QString to = QStringLiteral("DejaVu Serif");
+    if (!FontList::availableFontFamilyNames().contains(to)
+        || !FontList::availableFontFamilyNames().contains(from))
+        GTEST_SKIP() << "the test fonts lack Liberation Sans or DejaVu Serif";
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    style(a.get())->setBranchTextFont(QFontDatabase::font(from, QStringLiteral("Regular"), 11));
+    style(b.get())->setBranchTextFont(QFontDatabase::font(from, QStringLiteral("Regular"), 17));
+    manager->setActiveInspectorType(2);
+    selectNodes({ a.get(), b.get() });
+    pane->updateControls();
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view);
+    auto *families = view->findChild<QComboBox *>(QStringLiteral("fontsList"));
+    ASSERT_TRUE(families);
+    QDoubleSpinBox *size = nullptr;
+    for (auto *box : view->findChildren<QDoubleSpinBox *>()) {
+        if (box->parentWidget() == families->parentWidget())
+            size = box;
+    }
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->value(), 17);
+
+    const int index = families->findText(to);
+    ASSERT_GE(index, 0);
+    families->setCurrentIndex(index);
+    Q_EMIT families->activated(index);
+    windowtest::turnRunLoop();
+    for (KPBranchNode *branch : { a.get(), b.get() }) {
+        const std::optional<QFont> font = style(branch)->branchTextFont();
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->family(), to);
+        const QFontInfo drawn(*font);
+        EXPECT_FALSE(drawn.italic()) << KPFont::faceName(*font).toStdString();
+        EXPECT_EQ(drawn.weight(), QFont::Normal) << KPFont::faceName(*font).toStdString();
+        EXPECT_EQ(font->pointSizeF(), 17);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+Shift+M gives the selected topic a comment; what is typed there and
+// kept with Escape shows in the sidebar's comment field at once.
+TEST_F(BranchInspectorTest, TheCommentFieldFollowsACommentTypedOnTheMap)
+{
+    KPViewsSetup::install();
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->activateInspector(0);
+    selectNodes({ a.get() });
+    windowtest::turnRunLoop();
+    QLineEdit *field = nullptr;
+    for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
+        if (line->isVisible() && line->parentWidget()->objectName() == QLatin1String("section32"))
+            field = line;
+    }
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QString());
+
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("addComment")));
+    windowtest::turnRunLoop();
+    auto *note = qobject_cast<KPYellowNoteTool *>(KPToolManager::sharedManager().currentTool());
+    ASSERT_TRUE(note);
+    auto *editor = qobject_cast<QTextEdit *>(note->textView());
+    ASSERT_TRUE(editor);
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Call the printer"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    windowtest::turnRunLoop();
+    QTest::qWait(200);
+    ASSERT_EQ(a->commentText(), QStringLiteral("Call the printer"));
+    EXPECT_EQ(field->text(), QStringLiteral("Call the printer"));
+}
+
+} // namespace

@@ -11,11 +11,15 @@
 #include "model/KPConnectionNode.h"
 #include "platform/UndoManager.h"
 #include "styles/PMFloatingStyle.h"
+#include "window/KPWindowController.h"
 #include "window/KPWindowServices.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontInfo>
+#include <QPushButton>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -304,6 +308,49 @@ TEST_F(CommentConnectionPaneTest, ConnectionValuesEditsAndDeletion)
     a->removeReference(a->connections().first());
     EXPECT_TRUE(lines->connections().isEmpty());
     EXPECT_TRUE(lines->connectionArrowTypeStart().isNoSelection());
+}
+
+} // namespace
+
+namespace {
+
+// A comment without a font of its own shows the family and the face it is
+// drawn in, and its pane's "Fonts..." opens the window's font panel, whose
+// choice the comment takes.
+TEST_F(CommentConnectionPaneTest, ACommentWithoutItsOwnFontShowsItsFaceAndReachesTheFontPanel)
+{
+    ASSERT_FALSE(style(0)->floatingTextFont());
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->activateInspector(2);
+    controller->setSelection(KPSelection::selectionWithArray({ notes[0] }));
+    windowtest::turnRunLoop();
+    QWidget *view = comments->inspectorView();
+    ASSERT_TRUE(view && view->isVisible());
+    const QList<QComboBox *> lists = view->findChildren<QComboBox *>();
+    QComboBox *faces = nullptr;
+    for (QComboBox *list : lists) {
+        if (list->property("family").isValid())
+            faces = list;
+    }
+    ASSERT_TRUE(faces);
+    EXPECT_FALSE(faces->currentText().isEmpty());
+
+    QPushButton *fonts = nullptr;
+    for (QPushButton *button : view->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Fonts..."))
+            fonts = button;
+    }
+    ASSERT_TRUE(fonts && fonts->isEnabled());
+    QTest::mouseClick(fonts, Qt::LeftButton);
+    windowtest::turnRunLoop();
+    QFontDialog *panel = KPWindowController::sharedFontPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    panel->setCurrentFont(QFontDatabase::font(QStringLiteral("DejaVu Serif"), {}, 15));
+    windowtest::turnRunLoop();
+    const std::optional<QFont> font = style(0)->floatingTextFont();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(QFontInfo(*font).family(), QStringLiteral("DejaVu Serif"));
+    panel->hide();
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QRectF>
 #include <QStandardItemModel>
+
 #include <algorithm>
 #include <array>
 #include <span>
+#include <tuple>
 
 namespace {
 namespace fontlist {
@@ -96,7 +98,23 @@ namespace fontlist {
             if (family == QLatin1String("GB18030 Bitmap") || QFontDatabase::isPrivateFamily(family))
                 continue;
             FontList::Family entry { family, QFontDatabase::font(family, {}, size), {}, {}, {} };
+            // Faces in the order of a font panel, the upright face of normal
+            // weight and width first (fontconfig's order puts any first):
+            // what a family's "first face" stands for.
+            using Rank = std::tuple<bool, bool, bool, int, int>;
+            QList<std::pair<Rank, QString>> faces;
             for (const QString &face : QFontDatabase::styles(family)) {
+                const QFont font = QFontDatabase::font(family, face, size);
+                const int stretch = font.stretch() == 0 ? 100 : font.stretch();
+                faces.append(
+                    { Rank { font.weight() != QFont::Normal, stretch != 100,
+                          QFontDatabase::italic(family, face), int(font.weight()), stretch },
+                        face });
+            }
+            std::stable_sort(faces.begin(), faces.end(),
+                [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (const auto &ranked : std::as_const(faces)) {
+                const QString &face = ranked.second;
                 entry.faceNames << face;
                 entry.localizedFaceNames << face;
                 entry.faceFonts << QFontDatabase::font(family, face, size);
