@@ -154,8 +154,14 @@ QStringList PMInfoStyle::infoPropertiesForTimeScale(quint32 timeScale, qint32 la
 qint64 PMInfoStyle::showInfoForProperty(const QString &name) const
 {
     const auto found = attributePropertyByName(QStringLiteral(".show%1").arg(name));
-    if (!found)
-        return 0;
+    if (!found) {
+        // A topic without a switch of its own shows what the document's says.
+        PMContextNode *own = node();
+        PMContextNode *document = own && !own->isDocument() ? own->contextDocumentNode() : nullptr;
+        if (!document || !context())
+            return 0;
+        return styleWithContext<PMInfoStyle>(context(), document)->showInfoForProperty(name);
+    }
     const QVariant value = found->value();
     if (value.typeId() == QMetaType::QString && value.toString().size() > 3) {
         if (!context())

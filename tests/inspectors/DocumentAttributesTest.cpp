@@ -176,7 +176,11 @@ TEST_F(DocumentAttributesTest, BranchDataReadsTheFirstBranchAndWritesEverySelect
     attributes.setSelection(KPSelection::selectionWithNode(node()));
     attributes.setBranchData(QStringLiteral("startend"), true);
     EXPECT_EQ(node()->infoStyle()->showInfoForProperty(QStringLiteral("startend")), 1);
-    EXPECT_NE(root->infoStyle()->showInfoForProperty(QStringLiteral("startend")), 1);
+    // A topic without a switch of its own follows the document's; its own wins.
+    EXPECT_EQ(root->infoStyle()->showInfoForProperty(QStringLiteral("startend")), 1);
+    root->infoStyle()->setShowInfoForProperty(0, QStringLiteral("startend"));
+    EXPECT_EQ(root->infoStyle()->showInfoForProperty(QStringLiteral("startend")), 0);
+    EXPECT_EQ(node()->infoStyle()->showInfoForProperty(QStringLiteral("startend")), 1);
 }
 
 TEST_F(DocumentAttributesTest, EachEditIsOneUndoStep)

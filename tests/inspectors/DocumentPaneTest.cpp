@@ -8,6 +8,8 @@
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPPictureInspector.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPInfoCell.h"
 #include "layout/KPLayoutContext.h"
 #include "layout/KPTimelineCell.h"
 #include "model/KPDocumentLayout.h"
@@ -415,6 +417,50 @@ TEST_F(DocumentPaneTest, TurningTwoPicturesWithThePanesControlIsOneUndoStep)
     EXPECT_FALSE(node()->undoManager()->canUndo());
     platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
     EXPECT_EQ(rotate->currentIndex(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// With no topic selected the Document tab's branch data boxes are the
+// document's switches: every topic without a switch of its own follows them
+// on the map; a topic's own switch still wins.
+TEST_F(DocumentPaneTest, TheBranchDataBoxesWithoutATopicSwitchTheWholeMap)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    a->setPriority(1000);
+    b->setPriority(1000);
+    b->infoStyle()->setShowInfoForProperty(0, QStringLiteral("priority"));
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->activateInspector(0);
+    show(0, { node() });
+    const QString documentTitle = QStringLiteral("Document");
+    ASSERT_TRUE(pane->inspectorViewForTitle(documentTitle));
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    QWidget *data = pane->sectionWidget(documentTitle, S::BranchDataTMSection);
+    ASSERT_TRUE(data);
+    QCheckBox *priority = nullptr;
+    for (QCheckBox *box : data->findChildren<QCheckBox *>()) {
+        if (box->text() == QLatin1String("Priority"))
+            priority = box;
+    }
+    ASSERT_TRUE(priority && priority->isEnabled());
+    ASSERT_FALSE(priority->isChecked());
+    const auto shownRows = [this](KPBranchNode *branch) {
+        KPLayoutContext *map = controller->layoutContext();
+        map->performLayoutIfNeeded();
+        KPBranchCell *cell = map->branchCellForNode(branch);
+        return cell && cell->taskInfoCell() ? cell->taskInfoCell()->orderList() : QStringList();
+    };
+    ASSERT_FALSE(shownRows(a.get()).contains(QStringLiteral("priority")));
+
+    priority->click();
+    windowtest::turnRunLoop();
+    EXPECT_EQ(node()->infoStyle()->showInfoForProperty(QStringLiteral("priority")), 1);
+    EXPECT_TRUE(shownRows(a.get()).contains(QStringLiteral("priority")));
+    EXPECT_FALSE(shownRows(b.get()).contains(QStringLiteral("priority")))
+        << "the topic's own switch is off";
 }
 
 } // namespace
