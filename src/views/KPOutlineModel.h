@@ -221,4 +221,6 @@ private:
     mutable QHash<KPNode *, LevelColors> _colors;
     QFont _font, _boldFont;
     AlertHandler _alert;
+    // Keys the alerts waiting for the run loop apart, so none replaces another.
+    mutable quint64 _alertCount = 0;
 };

@@ -12,6 +12,7 @@
 #include "model/KPTaskResourceInfo.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "platform/RunLoop.h"
 #include "scheduling/engine/KPPMEngine.h"
 #include "scheduling/formatters/KPCostFormatter.h"
 #include "scheduling/formatters/KPPredecessorsFormatter.h"
@@ -463,11 +464,20 @@ bool KPOutlineModel::isPartialValueValid(int column, const QString &text, QStrin
 
 void KPOutlineModel::alert(const QString &title, const QString &message) const
 {
-    if (_alert)
+    if (_alert) {
         _alert(title, message);
-    else
-        QNRunCriticalAlertPanel(
-            title, message, outlinevaluesdetail::localized(QStringLiteral("OK")));
+        return;
+    }
+    // Shown once the edit has ended: an alert's own loop run from inside the
+    // cell editor's key handling would close and delete that editor under
+    // the handler still using it.
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("outlineAlert") + QString::number(++_alertCount),
+        [title, message] {
+            QNRunCriticalAlertPanel(
+                title, message, outlinevaluesdetail::localized(QStringLiteral("OK")));
+        },
+        0);
 }
 
 QNDateTimeFormatter KPOutlineModel::dateFormatter(int column, KPBranchNode *branch) const

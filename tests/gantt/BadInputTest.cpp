@@ -391,6 +391,39 @@ TEST_F(BadInputTest, TheOutlinesCellsRefuseBadText)
     typeIntoTable("outline", KPDocumentLayoutOutline);
 }
 
+// A real alert runs its own loop and takes the keyboard, as a window of its
+// own: the refused cell's editor loses its focus and goes meanwhile. The
+// refusal of the table's cell must survive that (it once ended the program).
+TEST_F(BadInputTest, ARefusalsAlertTakingTheKeyboardEndsNothing)
+{
+    platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &r) {
+        alerts << r.messageText;
+        QWidget alert;
+        alert.show();
+        QApplication::setActiveWindow(&alert);
+        QTest::qWait(50);
+        return 0;
+    });
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    turnRunLoop();
+    auto *table = controller->documentView()->findChild<KPOutlineMapView *>();
+    ASSERT_TRUE(table);
+    const double before = b->duration();
+    const QModelIndex cell
+        = table->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Duration);
+    ASSERT_TRUE(cell.isValid() && !table->isColumnHidden(KPOutlineColumns::Duration));
+    const QPoint at = table->visualRect(cell).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    auto *editor = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    enter(editor, QStringLiteral("days"));
+    turnRunLoop();
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("Invalid value") });
+    EXPECT_EQ(b->duration(), before);
+    EXPECT_FALSE(table->isEditing());
+}
+
 TEST_F(BadInputTest, TheGanttTablesCellsRefuseBadText)
 {
     typeIntoTable("Gantt table", KPDocumentLayoutGantt);
