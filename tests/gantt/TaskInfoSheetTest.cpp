@@ -498,6 +498,9 @@ TEST_F(TaskInfoSheetTest, GeneralTaskValuesEditEverySelectedTaskAsOneUndoStep)
     auto *sheet = new KPTaskInfoManager(&window);
     sheet->beginSheet(document.get(), { branches[1].get(), branches[2].get() });
 
+    // Tasks without a priority show none, as the format pane and the task
+    // table do: not the 500 that stands for it.
+    EXPECT_TRUE(sheet->priority().isUnset());
     sheet->setPriority(800);
     EXPECT_EQ(branches[2]->priority(), 800);
     EXPECT_EQ(sheet->priority().value(), 800);
