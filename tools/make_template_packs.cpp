@@ -13,10 +13,13 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
+#include "scheduling/engine/KPPMEngine.h"
+#include "scheduling/nodes/KPTaskNode.h"
 #include "platform/Error.h"
 #include "platform/PropertyList.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 #include "window/KPWindowSetup.h"
 
 #include <QApplication>
@@ -30,6 +33,10 @@ struct Topic
 {
     QString title;
     QList<Topic> children;
+    // In a project: the task's working days (0 a milestone, below 0 a
+    // summary or no task data) and the tasks it follows, by title.
+    double days = -1;
+    QStringList after = {};
 };
 
 struct Template
@@ -39,6 +46,8 @@ struct Template
     QString fileName;
     qint32 layout;
     Topic central;
+    // Opens scheduled as a project.
+    bool project = false;
 };
 
 void addChildren(KPBranchNode &parent, const QList<Topic> &children)
@@ -51,6 +60,39 @@ void addChildren(KPBranchNode &parent, const QList<Topic> &children)
     }
 }
 
+KPTaskNode *taskTitled(KPDocumentNode &node, const QString &title)
+{
+    for (KPBranchNode *branch : node.allBranches()) {
+        if (branch->title() == title)
+            return qobject_cast<KPTaskNode *>(branch->ensuredTaskNode());
+    }
+    return nullptr;
+}
+
+// The durations and links of a project's tasks, once every topic exists.
+bool planTasks(KPDocumentNode &node, const Topic &topic)
+{
+    constexpr double workingDay = 8 * 3600;
+    KPTaskNode *task = taskTitled(node, topic.title);
+    if (!task)
+        return false;
+    if (topic.days >= 0) {
+        // Typed as it is, so no more an estimate than a duration the user types.
+        task->setEstimated(false);
+        task->setDuration(QNTimeSpanTask::initWithDuration(topic.days * workingDay));
+    }
+    for (const QString &before : topic.after) {
+        KPTaskNode *predecessor = taskTitled(node, before);
+        if (!predecessor || !task->addPredecessorTask(predecessor))
+            return false;
+    }
+    for (const Topic &child : topic.children) {
+        if (!planTasks(node, child))
+            return false;
+    }
+    return true;
+}
+
 bool writeTemplate(const Template &made, const QDir &pack,
     const QString &type = KPDocument::ZentalyTemplateDocumentType)
 {
@@ -60,12 +102,28 @@ bool writeTemplate(const Template &made, const QDir &pack,
         return false;
     KPDocumentNode *node = document->documentNode();
     node->disableUndo();
+    if (made.project)
+        node->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     node->setDocumentLayout(made.layout);
     auto central = std::make_shared<KPBranchNode>();
     node->addRootBranch(central);
     central->setTitle(made.central.title);
     addChildren(*central, made.central.children);
     node->enableUndo();
+    // A plan is scheduled before it is saved, so its preview shows the bars:
+    // its tasks take their start first, then their durations and links, all
+    // outside undo, as every recalculation, so the document stays unedited.
+    if (auto *engine = made.project ? KPPMEngine::ofDocument(node) : nullptr) {
+        node->disableUndo();
+        engine->updateTaskDependencies();
+        const bool planned = planTasks(*node, made.central);
+        engine->updateTaskDependencies();
+        node->enableUndo();
+        if (!planned) {
+            std::fprintf(stderr, "could not plan %s\n", qPrintable(made.name));
+            return false;
+        }
+    }
     KPDocument *shown = KPAppController::sharedController().presentNewDocument(std::move(document));
     QWidget *window = KPAppController::sharedController().windowForDocument(shown);
     if (!window)
@@ -163,10 +221,12 @@ int main(int argc, char **argv)
     KPAppController controller;
     controller.applicationWillFinishLaunching();
     KPWindowSetup::install(controller);
-    KPInspectorsSetup::install();
-    KPGanttSetup::install();
-    KPMediaSetup::install();
-    KPImportExportSetup::install();
+    KPWindowServicesScope scope { KPWindowServices() };
+    KPWindowServices &services = scope.services();
+    KPInspectorsSetup::install(services);
+    KPGanttSetup::install(services);
+    KPMediaSetup::install(services);
+    KPImportExportSetup::install(services);
 
     if (!writeQuickStart(resources))
         return 1;
@@ -213,12 +273,24 @@ int main(int argc, char **argv)
                         topics({ QStringLiteral("Topic 1"), QStringLiteral("Topic 2") }) },
                     { QStringLiteral("Decisions"), {} },
                     { QStringLiteral("Action Items"), {} } } } },
+        // Three phases of tasks with durations and links, and a launch
+        // milestone, scheduled from the day the template is used.
         { QStringLiteral("project"), QStringLiteral("Project Plan"),
-            QStringLiteral("Project Plan.zttx"), KPDocumentLayoutTopdown,
+            QStringLiteral("Project Plan.zttx"), KPDocumentLayoutGantt,
             { QStringLiteral("Project"),
-                topics({ QStringLiteral("Goals"), QStringLiteral("Scope"),
-                    QStringLiteral("Milestones"), QStringLiteral("Risks"),
-                    QStringLiteral("Team") }) } },
+                { { QStringLiteral("Initiation"),
+                      { { QStringLiteral("Goals"), {}, 2 },
+                          { QStringLiteral("Scope"), {}, 3, { QStringLiteral("Goals") } } } },
+                    { QStringLiteral("Planning"),
+                        { { QStringLiteral("Schedule"), {}, 2, { QStringLiteral("Scope") } },
+                            { QStringLiteral("Budget"), {}, 2, { QStringLiteral("Scope") } },
+                            { QStringLiteral("Risks"), {}, 1, { QStringLiteral("Scope") } } } },
+                    { QStringLiteral("Execution"),
+                        { { QStringLiteral("Build"), {}, 10,
+                              { QStringLiteral("Schedule"), QStringLiteral("Budget") } },
+                            { QStringLiteral("Test"), {}, 3, { QStringLiteral("Build") } } } },
+                    { QStringLiteral("Launch"), {}, 0, { QStringLiteral("Test") } } } },
+            true },
         { QStringLiteral("book"), QStringLiteral("Book Summary"),
             QStringLiteral("Book Summary.zttx"), KPDocumentLayoutMindmap,
             { QStringLiteral("Book Title"),

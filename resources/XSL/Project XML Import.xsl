@@ -15,7 +15,8 @@
      - The project's calendar (CalendarUID, else the first base calendar):
        week days (Project counts 1 Sunday to 7 Saturday, the dialect 0 Monday
        to 6 Sunday), working times, exception periods (DayType 0 and
-       Exceptions). -->
+       Exceptions). The calendar a work resource names by CalendarUID, when
+       it is another, becomes that resource's calendar. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:tqzt="urn:zentaly:intermediate:1">
   <xsl:output method="xml" encoding="UTF-8"/>
@@ -99,27 +100,70 @@
       <xsl:if test="$calendar">
         <tqzt:Calendar>
           <tqzt:WeekDays>
-            <xsl:for-each select="$calendar/*[local-name() = 'WeekDays']/*[local-name() = 'WeekDay']">
-              <xsl:variable name="type" select="number(*[local-name() = 'DayType'])"/>
-              <xsl:choose>
-                <xsl:when test="$type &gt;= 1 and $type &lt;= 7">
-                  <tqzt:WeekDay DayType="{($type + 5) mod 7}">
-                    <xsl:call-template name="working"/>
-                  </tqzt:WeekDay>
-                </xsl:when>
-                <xsl:when test="$type = 0 and *[local-name() = 'TimePeriod']">
-                  <xsl:call-template name="exception"/>
-                </xsl:when>
-              </xsl:choose>
-            </xsl:for-each>
-            <xsl:for-each select="$calendar/*[local-name() = 'Exceptions']/*[local-name() = 'Exception']
-                [*[local-name() = 'TimePeriod']]">
-              <xsl:call-template name="exception"/>
-            </xsl:for-each>
+            <xsl:call-template name="days">
+              <xsl:with-param name="calendar" select="$calendar"/>
+            </xsl:call-template>
           </tqzt:WeekDays>
         </tqzt:Calendar>
       </xsl:if>
+      <!-- Each work resource on a calendar of its own keeps it, named after
+           the resource. A resource's calendar that derives from another base
+           calendar than the project's takes that calendar's week days where
+           it has none of its own. -->
+      <xsl:variable name="resources" select="*[local-name() = 'Resources']/*[local-name() = 'Resource']
+          [number(*[local-name() = 'UID']) != 0][normalize-space(*[local-name() = 'Name']) != '']
+          [not(number(*[local-name() = 'Type']) = 0)]
+          [*[local-name() = 'CalendarUID'] != ''][not(*[local-name() = 'CalendarUID'] = $calendar/*[local-name() = 'UID'])]
+          [*[local-name() = 'CalendarUID'] = $calendars/*[local-name() = 'UID']]"/>
+      <xsl:if test="$resources">
+        <tqzt:Calendars>
+          <xsl:for-each select="$resources">
+            <xsl:variable name="own" select="$calendars[*[local-name() = 'UID'] = current()/*[local-name() = 'CalendarUID']][1]"/>
+            <xsl:variable name="base" select="$calendars[*[local-name() = 'UID'] = $own/*[local-name() = 'BaseCalendarUID']]
+                [not(*[local-name() = 'UID'] = $calendar/*[local-name() = 'UID'])][1]"/>
+            <tqzt:Calendar BaseCalendar="0" Name="{*[local-name() = 'Name']}">
+              <tqzt:WeekDays>
+                <xsl:call-template name="days">
+                  <xsl:with-param name="calendar" select="$own"/>
+                </xsl:call-template>
+                <xsl:if test="$base">
+                  <xsl:call-template name="days">
+                    <xsl:with-param name="calendar" select="$base"/>
+                    <xsl:with-param name="except" select="$own/*[local-name() = 'WeekDays']/*[local-name() = 'WeekDay']"/>
+                  </xsl:call-template>
+                </xsl:if>
+              </tqzt:WeekDays>
+            </tqzt:Calendar>
+          </xsl:for-each>
+        </tqzt:Calendars>
+      </xsl:if>
     </tqzt:Project>
+  </xsl:template>
+
+  <!-- A calendar's week days and exception periods; with except, only the
+       week days of types except does not list. -->
+  <xsl:template name="days">
+    <xsl:param name="calendar"/>
+    <xsl:param name="except" select="/.."/>
+    <xsl:for-each select="$calendar/*[local-name() = 'WeekDays']/*[local-name() = 'WeekDay']">
+      <xsl:variable name="type" select="number(*[local-name() = 'DayType'])"/>
+      <xsl:choose>
+        <xsl:when test="$type &gt;= 1 and $type &lt;= 7">
+          <xsl:if test="not($except[number(*[local-name() = 'DayType']) = $type])">
+            <tqzt:WeekDay DayType="{($type + 5) mod 7}">
+              <xsl:call-template name="working"/>
+            </tqzt:WeekDay>
+          </xsl:if>
+        </xsl:when>
+        <xsl:when test="$type = 0 and *[local-name() = 'TimePeriod']">
+          <xsl:call-template name="exception"/>
+        </xsl:when>
+      </xsl:choose>
+    </xsl:for-each>
+    <xsl:for-each select="$calendar/*[local-name() = 'Exceptions']/*[local-name() = 'Exception']
+        [*[local-name() = 'TimePeriod']]">
+      <xsl:call-template name="exception"/>
+    </xsl:for-each>
   </xsl:template>
 
   <xsl:template name="exception">

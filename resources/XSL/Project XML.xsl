@@ -9,10 +9,13 @@
      - Task links become PredecessorLink (LinkLag in tenths of minutes; the
        percentage formats keep their number).
      - Task resources become Resources (UID by position), the branches'
-       resources Assignments with units and work.
-     - The project's calendar becomes the base calendar 1: week days (the
-       dialect counts 0 Monday to 6 Sunday, Project 1 Sunday to 7 Saturday),
-       working times, exception periods as days of type 0. -->
+       resources Assignments with units and work. A work resource names its
+       calendar by CalendarUID.
+     - The project's calendar becomes the base calendar 1, "Standard": week
+       days (the dialect counts 0 Monday to 6 Sunday, Project 1 Sunday to 7
+       Saturday), working times, exception periods as days of type 0. Each
+       resource calendar follows (UID 2 on, named after its resource) with
+       Standard as its base and only the days it holds itself. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:tqzt="urn:zentaly:intermediate:1" xmlns="http://schemas.microsoft.com/project"
     exclude-result-prefixes="tqzt">
@@ -69,36 +72,22 @@
           <UID>1</UID>
           <Name>Standard</Name>
           <IsBaseCalendar>1</IsBaseCalendar>
-          <WeekDays>
-            <xsl:for-each select="$project/tqzt:Calendar/tqzt:WeekDays/tqzt:WeekDay">
-              <WeekDay>
-                <xsl:choose>
-                  <xsl:when test="@DayType &gt;= 0 and @DayType &lt;= 6">
-                    <DayType><xsl:value-of select="(@DayType + 1) mod 7 + 1"/></DayType>
-                  </xsl:when>
-                  <xsl:otherwise><DayType>0</DayType></xsl:otherwise>
-                </xsl:choose>
-                <DayWorking><xsl:value-of select="number(@DayWorking != 0)"/></DayWorking>
-                <xsl:if test="tqzt:TimePeriod">
-                  <TimePeriod>
-                    <FromDate><xsl:value-of select="tqzt:TimePeriod/@FromDate"/></FromDate>
-                    <ToDate><xsl:value-of select="concat(substring-before(tqzt:TimePeriod/@ToDate, 'T'), 'T23:59:00')"/></ToDate>
-                  </TimePeriod>
-                </xsl:if>
-                <xsl:if test="tqzt:WorkingTimes/tqzt:WorkingTime">
-                  <WorkingTimes>
-                    <xsl:for-each select="tqzt:WorkingTimes/tqzt:WorkingTime">
-                      <WorkingTime>
-                        <FromTime><xsl:value-of select="@FromTime"/></FromTime>
-                        <ToTime><xsl:value-of select="@ToTime"/></ToTime>
-                      </WorkingTime>
-                    </xsl:for-each>
-                  </WorkingTimes>
-                </xsl:if>
-              </WeekDay>
-            </xsl:for-each>
-          </WeekDays>
+          <xsl:apply-templates select="$project/tqzt:Calendar/tqzt:WeekDays"/>
         </Calendar>
+        <xsl:for-each select="$project/tqzt:Calendars/tqzt:Calendar">
+          <Calendar>
+            <UID><xsl:value-of select="position() + 1"/></UID>
+            <Name>
+              <xsl:choose>
+                <xsl:when test="normalize-space(@Name) != ''"><xsl:value-of select="@Name"/></xsl:when>
+                <xsl:otherwise><xsl:value-of select="concat('Calendar ', position() + 1)"/></xsl:otherwise>
+              </xsl:choose>
+            </Name>
+            <IsBaseCalendar>0</IsBaseCalendar>
+            <BaseCalendarUID>1</BaseCalendarUID>
+            <xsl:apply-templates select="tqzt:WeekDays"/>
+          </Calendar>
+        </xsl:for-each>
       </Calendars>
       <Tasks>
         <Task>
@@ -131,6 +120,18 @@
             <xsl:if test="@StandardRate">
               <StandardRate><xsl:value-of select="@StandardRate"/></StandardRate>
             </xsl:if>
+            <xsl:if test="@Type = 1">
+              <xsl:variable name="name" select="string(@Name)"/>
+              <xsl:variable name="calendar" select="$project/tqzt:Calendars/tqzt:Calendar[string(@Name) = $name][1]"/>
+              <CalendarUID>
+                <xsl:choose>
+                  <xsl:when test="$calendar">
+                    <xsl:value-of select="count($calendar/preceding-sibling::tqzt:Calendar) + 2"/>
+                  </xsl:when>
+                  <xsl:otherwise>1</xsl:otherwise>
+                </xsl:choose>
+              </CalendarUID>
+            </xsl:if>
           </Resource>
         </xsl:for-each>
       </Resources>
@@ -151,6 +152,42 @@
         </xsl:for-each>
       </Assignments>
     </Project>
+  </xsl:template>
+
+  <!-- A calendar's own week days and exception periods; a resource's
+       calendar lists only the days it does not take from Standard. -->
+  <xsl:template match="tqzt:WeekDays">
+    <xsl:if test="tqzt:WeekDay">
+      <WeekDays>
+        <xsl:for-each select="tqzt:WeekDay">
+          <WeekDay>
+            <xsl:choose>
+              <xsl:when test="@DayType &gt;= 0 and @DayType &lt;= 6">
+                <DayType><xsl:value-of select="(@DayType + 1) mod 7 + 1"/></DayType>
+              </xsl:when>
+              <xsl:otherwise><DayType>0</DayType></xsl:otherwise>
+            </xsl:choose>
+            <DayWorking><xsl:value-of select="number(@DayWorking != 0)"/></DayWorking>
+            <xsl:if test="tqzt:TimePeriod">
+              <TimePeriod>
+                <FromDate><xsl:value-of select="tqzt:TimePeriod/@FromDate"/></FromDate>
+                <ToDate><xsl:value-of select="concat(substring-before(tqzt:TimePeriod/@ToDate, 'T'), 'T23:59:00')"/></ToDate>
+              </TimePeriod>
+            </xsl:if>
+            <xsl:if test="tqzt:WorkingTimes/tqzt:WorkingTime">
+              <WorkingTimes>
+                <xsl:for-each select="tqzt:WorkingTimes/tqzt:WorkingTime">
+                  <WorkingTime>
+                    <FromTime><xsl:value-of select="@FromTime"/></FromTime>
+                    <ToTime><xsl:value-of select="@ToTime"/></ToTime>
+                  </WorkingTime>
+                </xsl:for-each>
+              </WorkingTimes>
+            </xsl:if>
+          </WeekDay>
+        </xsl:for-each>
+      </WeekDays>
+    </xsl:if>
   </xsl:template>
 
   <!-- The outline number and level come down from the parent: counting

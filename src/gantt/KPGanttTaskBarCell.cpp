@@ -247,10 +247,10 @@ KPGanttTaskBarCell::WidthInputs KPGanttTaskBarCell::widthInputs() const
     return inputs;
 }
 
-double KPGanttTaskBarCell::widthBound(const WidthInputs &inputs)
+double KPGanttTaskBarCell::rightBound(const WidthInputs &inputs)
 {
     if (_constructed && _textMeasured && !_styler)
-        return cellSizeForBounds(QRectF()).width();
+        return drawingRectForBounds(QRectF()).right();
     // Found without the style, which is costly to read: the bar as wide as
     // a task's (a milestone's is narrower), both texts shown, and no
     // character wider than three times the font's size.
@@ -261,7 +261,7 @@ double KPGanttTaskBarCell::widthBound(const WidthInputs &inputs)
     const auto bound = [this](qsizetype size) {
         return size == 0 ? 0.0 : double(size + 1) * 3 * std::max(1.0, _baseFontSize);
     };
-    return 14 + std::max(x2 - x1, 14.0) + 1 + 14 + bound(inputs.titleSize) + 6
+    return x1 + std::max(x2 - x1, 14.0) + 1 + 14 + bound(inputs.titleSize) + 6
         + bound(inputs.resourcesSize);
 }
 

@@ -97,10 +97,11 @@ public:
     bool hitTest(const QPointF &point);
     QRectF drawingRectForBounds(const QRectF &bounds);
     QSizeF cellSizeForBounds(const QRectF &bounds);
-    // At least the width of cellSizeForBounds of an empty rectangle, found
-    // without measuring text when the texts are not measured yet.
-    double widthBound() { return widthBound(widthInputs()); }
-    // What widthBound reads of the branch, which is costly to read: kept, it
+    // At least the right edge of what the row draws (drawingRectForBounds of
+    // an empty rectangle), found without measuring text when the texts are
+    // not measured yet: the chart is as wide as the furthest of its rows.
+    double rightBound() { return rightBound(widthInputs()); }
+    // What rightBound reads of the branch, which is costly to read: kept, it
     // gives the bound again on another chart start without reading it.
     struct WidthInputs
     {
@@ -111,7 +112,7 @@ public:
         qsizetype resourcesSize = 0;
     };
     WidthInputs widthInputs() const;
-    double widthBound(const WidthInputs &inputs);
+    double rightBound(const WidthInputs &inputs);
     // Draws the row; visible is the chart's visible rectangle.
     void drawWithFrame(
         QPainter *painter, const QRectF &frame, const QRectF &visible, bool printing = false);

@@ -574,7 +574,11 @@ void KPGanttView::refreshData()
 
 QSizeF KPGanttView::canvasBounds()
 {
-    double width = _tierHolder.maxTime() ? _tierHolder.positionForTime(*_tierHolder.maxTime()) : 0;
+    // The column of the latest time is the canvas's own: a line drawn there
+    // (today's, once the chart was widened to it) is not cut off.
+    double width = _tierHolder.maxTime()
+        ? std::nearbyint(_tierHolder.positionForTime(*_tierHolder.maxTime())) + 1
+        : 0;
     const double height = numberOfRows() * _rowHeight;
     const auto &cells = taskCells();
     const RowWidthsKey key { _tierHolder.pixelsPerSecond(), _tierHolder.timeSpan(),
@@ -591,9 +595,11 @@ QSizeF KPGanttView::canvasBounds()
             || (_rowTasks[row] && _changedNodes.contains(_rowTasks[row]));
         if (fresh)
             known = RowWidth { cell->widthInputs() };
-        if (cell->widthBound(known.inputs) > width) {
+        // A row reaches as far right as it draws: the last milestone's
+        // diamond and its texts lie beyond the latest date.
+        if (cell->rightBound(known.inputs) > width) {
             if (known.measured < 0 || known.measuredStart != start) {
-                known.measured = cell->cellSizeForBounds(QRectF()).width();
+                known.measured = cell->drawingRectForBounds(QRectF()).right();
                 known.measuredStart = start;
             }
             width = std::max(width, known.measured);

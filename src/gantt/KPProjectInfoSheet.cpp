@@ -284,7 +284,12 @@ void KPProjectInfoSheet::buildResourcesPanel(QWidget *panel, bool full)
             remove->setEnabled(_resources->addRow() > 0);
         if (QPushButton *exportButton = button(ExportResources))
             exportButton->setEnabled(_manager->canExportResources());
+        updateCalendarControls();
     });
+    // A work resource has a calendar named after it: the Calendars tab lists
+    // what the resources are now, not what they were when the sheet opened.
+    connect(_resources, &QAbstractItemModel::dataChanged, this,
+        &KPProjectInfoSheet::updateCalendarControls);
 }
 
 void KPProjectInfoSheet::buildCalendarTab(QWidget *tab)

@@ -731,7 +731,8 @@ void KPTaskInfoManager::removeResource()
 
 Mixed<qint64> KPTaskInfoManager::priority() const
 {
-    return KPInspectorController::mixedAttribute<qint64>(_branches, &KPBranchNode::priority);
+    // Shown as the format pane shows it, so the two never seem two scales.
+    return KPInspectorController::mixedPriority(_branches);
 }
 
 void KPTaskInfoManager::setPriority(qint64 priority)

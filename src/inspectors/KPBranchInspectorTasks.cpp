@@ -33,17 +33,11 @@ QString resourceName(KPNode *resource)
     return named ? named->name() : QString();
 }
 
-constexpr qint64 noPriority = 500;
-
 } // namespace branchtasksdetail
 
 Mixed<qint64> KPBranchInspector::priority() const
 {
-    // A branch without a priority answers 500: the field stays empty then.
-    const Mixed<qint64> priority = mixedAttribute<qint64>(_branches, &KPBranchNode::priority);
-    return priority.isValue() && priority.value() == branchtasksdetail::noPriority
-        ? Mixed<qint64>::unset()
-        : priority;
+    return mixedPriority(_branches);
 }
 
 void KPBranchInspector::setPriority(qint64 priority)

@@ -1,5 +1,6 @@
 #include "inspectors/KPInspectorController.h"
 
+#include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
@@ -77,6 +78,13 @@ const QString KPInspectorController::ActiveControllerChangedNotification
     = QStringLiteral("KPActiveControllerChangedNotification");
 const QString KPInspectorController::InspectorViewUpdateNotification
     = QStringLiteral("KPInspectorViewUpdateNotification");
+
+Mixed<qint64> KPInspectorController::mixedPriority(const QList<KPBranchNode *> &branches)
+{
+    constexpr qint64 noPriority = 500;
+    const Mixed<qint64> priority = mixedAttribute<qint64>(branches, &KPBranchNode::priority);
+    return priority.isValue() && priority.value() == noPriority ? Mixed<qint64>::unset() : priority;
+}
 
 KPInspectorController::KPInspectorController(QObject *parent)
     : QObject(parent)

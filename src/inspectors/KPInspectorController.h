@@ -16,6 +16,7 @@ struct Notification;
 class UndoManager;
 } // namespace platform
 class KPWindowContext;
+class KPBranchNode;
 class KPWindowController;
 class QAbstractSlider;
 class QWidget;
@@ -119,6 +120,9 @@ public:
     // objects have multiple values.
     template <class T = void, class O, class Getter>
     static auto mixedAttribute(const QList<O *> &objects, Getter getter);
+    // The topics' priority as every pane shows it: none (an empty field) for
+    // the 500 that means no priority, on the one scale of 0 to 1000.
+    static Mixed<qint64> mixedPriority(const QList<KPBranchNode *> &branches);
     // Writes the value to every object in order; nothing while the pane loads.
     template <class O, class Setter, class V>
     void setAttribute(const QList<O *> &objects, Setter setter, const V &value) const;

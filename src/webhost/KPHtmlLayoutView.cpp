@@ -201,7 +201,16 @@ void KPHtmlLayoutView::reload()
         return;
     // A picture still to be taken of the page going away would be blank.
     platform::RunLoop::main().cancelPreviousPerformRequests(this, QStringLiteral("makeSnapshot"));
-    const QVariantMap params = _printing ? QVariantMap { { QStringLiteral("preview"), 1 } } : QVariantMap();
+    QVariantMap params;
+    if (_printing)
+        params.insert(QStringLiteral("preview"), 1);
+    // A family's page draws the variant of this view's own tag: the
+    // document's subtype follows the layout shown only once the switch is
+    // done, and a page loading meanwhile would draw the one left.
+    QString subtype;
+    KPDocumentLayoutNameAndSubtypeForTag(_layoutTag, &subtype);
+    if (!subtype.isEmpty())
+        params.insert(QStringLiteral("subtype"), subtype);
     const QUrl url = ZTWebViewHost::urlForView(pageNameForTag(_layoutTag), params);
     _host->load(url);
     Q_EMIT pageRequested(url);

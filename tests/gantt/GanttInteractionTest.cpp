@@ -303,19 +303,21 @@ TEST_F(GanttInteractionTest, AssistiveToolsSeeTheBarsThenTheLinks)
     QAccessibleInterface *view = QAccessible::queryAccessibleInterface(chart);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("Gantt View"));
-    // Root has no task and a hidden task no bar: neither is told of.
+    // A hidden task has no bar and is not told of; Root, like every topic
+    // of a project, is a task: the summary of the others.
     taskOf(a1.get())->taskStyle()->setTaskHidden(true);
     chart->reloadData();
     QStringList names;
     for (int i = 0; i < view->childCount(); ++i)
         names << view->child(i)->text(QAccessible::Name);
     EXPECT_EQ(names,
-        QStringList({ QStringLiteral("A"), QStringLiteral("B"),
+        QStringList({ QStringLiteral("Root"), QStringLiteral("A"), QStringLiteral("B"),
             QStringLiteral("Finish To Start link from A to B") }));
-    QAccessibleInterface *barB = view->child(1);
-    EXPECT_EQ(view->indexOfChild(barB), 1);
+    QAccessibleInterface *barB = view->child(2);
+    EXPECT_EQ(view->indexOfChild(barB), 2);
     EXPECT_EQ(barB->text(QAccessible::Description), QStringLiteral("Task"));
     EXPECT_EQ(view->child(0)->text(QAccessible::Description), QStringLiteral("Summary Task"));
+    EXPECT_EQ(view->child(1)->text(QAccessible::Description), QStringLiteral("Summary Task"));
 
     // The bar's place on the screen, and what lies under a screen point.
     const QRectF inChart = bar(b.get());

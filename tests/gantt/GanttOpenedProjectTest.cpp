@@ -2,6 +2,7 @@
 // edit of a date or a duration is scheduled, whichever view makes it.
 #include "gantt/KPGanttSetup.h"
 #include "gantt/KPGanttView.h"
+#include "TableCellTyping.h"
 
 #include "model/KPDocumentLayout.h"
 #include "package/KPDocument.h"
@@ -123,17 +124,7 @@ TEST_F(GanttOpenedProjectTest, DraggingABarMovesItsSuccessorAndTheSummary)
 TEST_F(GanttOpenedProjectTest, ReturnInADurationCellSchedulesTheEditAndAddsNoTopic)
 {
     const QStringList before = titles();
-    const QModelIndex cell
-        = table->outlineModel()->indexForBranch(dig, KPOutlineColumns::Duration);
-    ASSERT_TRUE(cell.isValid());
-    table->setFocus();
-    table->setCurrentIndex(cell);
-    table->edit(cell);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("4 days"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    gantttest::typeIntoCell(table, dig, KPOutlineColumns::Duration, QStringLiteral("4 days"));
     settle();
 
     EXPECT_EQ(task(dig)->duration()->duration(), 4 * 8 * 3600);

@@ -3,6 +3,7 @@
 #include "GanttWindowChartTest.h"
 
 #include "gantt/KPGanttHeaderView.h"
+#include "gantt/KPGanttTaskBarCell.h"
 
 #include <QImage>
 #include <QPainter>
@@ -50,6 +51,44 @@ TEST_F(GanttPrintingTest, PagesPutTogetherAreTheWholeChartWithBarsOutOfView)
     const QRect right(cut, 0, whole.width() - cut, whole.height());
     EXPECT_EQ(page(left), whole.copy(left));
     EXPECT_EQ(page(right), whole.copy(right));
+}
+
+// The last task is a milestone: its diamond stands out beyond its date and
+// its name beside it; the printed chart and the picture hold both whole.
+TEST_F(GanttPrintingTest, TheLastMilestoneAndItsNameArePrintedWhole)
+{
+    // A long name reaches past any interval the scale rounds the end to.
+    auto handover = windowtest::branchTitled(
+        QStringLiteral("Handover of the keys to the owners, the inspectors and the neighbours"));
+    root->insertBranch(handover, -1);
+    KPTaskNode *milestone = taskOf(handover.get());
+    milestone->setDuration(QNTimeSpanTask::initWithDuration(0));
+    ASSERT_TRUE(milestone->addPredecessorTask(taskOf(b.get())));
+    // Task names shown beside the bars, as the Gantt menu's switch shows them.
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("toggleTaskName")));
+    windowtest::turnRunLoop();
+    chart->reloadData();
+    ASSERT_TRUE(milestone->isMilestone());
+
+    const int row = chart->rowForItem(handover.get());
+    KPGanttTaskBarCell *cell = chart->cellAtRow(row);
+    const QRectF diamond = chart->convertBoundsForRow(cell->taskFrame(), row);
+    const QRectF drawn = chart->convertBoundsForRow(cell->drawingRectForBounds(QRectF()), row);
+    const QSizeF size = chart->printedSize();
+    EXPECT_LE(drawn.right(), size.width());
+    const QImage whole = chart->renderImage();
+    const QPoint tip(int(diamond.right()) - 2, int(diamond.center().y() + chart->headerHeight()));
+    EXPECT_NE(whole.pixelColor(tip), QColor(Qt::white)) << "the diamond's right point";
+    // The name's last letters are drawn: the picture is not white there.
+    const QRectF name = chart->convertBoundsForRow(cell->taskNameFrame(), row)
+                            .translated(0, chart->headerHeight());
+    const QImage end = whole.copy(
+        QRectF(name.right() - 12, name.top(), 10, name.height()).toAlignedRect());
+    bool inked = false;
+    for (int y = 0; y < end.height() && !inked; ++y)
+        for (int x = 0; x < end.width() && !inked; ++x)
+            inked = end.pixelColor(x, y).lightness() < 128;
+    EXPECT_TRUE(inked) << "the name's end";
 }
 
 TEST_F(GanttPrintingTest, ClearingTheFlagLetsGoOfTheDocumentOnlyOutsideAWindow)

@@ -157,27 +157,27 @@ TEST_F(GanttTaskCommandsTest, TasksAreChainedInSelectionOrderAndRefusalsAreTold)
     EXPECT_TRUE(predecessors(a.get()).isEmpty());
 }
 
-// Active Task on a topic that has no task yet makes the task and switches it
-// in one undo step; Undo takes both away.
-TEST_F(GanttTaskCommandsTest, ActiveTaskMakesItsTaskWithinTheUndoStep)
+// Every topic of a project is a task; Active Task switches the selected
+// one in one undo step, which Undo and Redo take back and give again.
+TEST_F(GanttTaskCommandsTest, ActiveTaskSwitchesTheTaskInOneUndoStep)
 {
-    ASSERT_FALSE(b->taskNode());
+    auto *made = qobject_cast<KPTaskNode *>(b->taskNode().get());
+    ASSERT_TRUE(made) << "a task of the project from the start";
+    const bool before = made->active();
     select({ b.get() });
     platform::UndoManager *undo = node()->undoManager();
     undo->removeAllActions();
     ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("activeTask")));
     windowtest::pauseBetweenEdits();
-    auto *made = qobject_cast<KPTaskNode *>(b->taskNode().get());
-    ASSERT_TRUE(made);
-    const bool switched = made->active();
+    EXPECT_NE(made->active(), before);
     ASSERT_TRUE(undo->canUndo());
     undo->undo();
     windowtest::pauseBetweenEdits();
-    EXPECT_FALSE(b->taskNode());
+    EXPECT_EQ(made->active(), before);
     EXPECT_FALSE(undo->canUndo()) << "one step";
     undo->redo();
-    ASSERT_TRUE(b->taskNode());
-    EXPECT_EQ(qobject_cast<KPTaskNode *>(b->taskNode().get())->active(), switched);
+    EXPECT_EQ(b->taskNode().get(), made);
+    EXPECT_NE(made->active(), before);
 }
 
 // A task in the middle of a chain loses the links on both of its sides.

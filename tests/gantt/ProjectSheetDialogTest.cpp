@@ -20,6 +20,7 @@
 #include "window/WindowTestSupport.h"
 #include "window/KPWindowServices.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -281,6 +282,30 @@ TEST_F(ProjectSheetDialogTest, ResourceTableAddsEditsAndDeletesTheDocumentsResou
     sheet->resourceView()->selectRow(0);
     sheet->buttonsAction(KPProjectInfoSheet::DeleteResource);
     EXPECT_EQ(document->countOfTaskResources(), 0);
+}
+
+// The Calendars tab lists a resource's calendar as soon as the Resources tab
+// made the resource, under its name as it is renamed, and drops it when the
+// resource becomes a material, which has no calendar.
+TEST_F(ProjectSheetDialogTest, TheCalendarListFollowsTheResourcesTable)
+{
+    open(KPProjectInfoManager::resources);
+    auto *list = sheet->findChild<QComboBox *>(QStringLiteral("calendarList"));
+    ASSERT_TRUE(list);
+    const auto listed = [list] {
+        QStringList names;
+        for (int index = 0; index < list->count(); ++index)
+            names << list->itemText(index);
+        return names;
+    };
+    const QString projectName = listed().value(0);
+    KPProjectResourceTable *table = sheet->resourceTable();
+    ASSERT_TRUE(table->setData(table->index(table->addRow(), 0), QStringLiteral("Painter")));
+    EXPECT_EQ(listed(), (QStringList { projectName, QStringLiteral("Painter") }));
+    ASSERT_TRUE(table->setData(table->index(0, 0), QStringLiteral("Decorator")));
+    EXPECT_EQ(listed(), (QStringList { projectName, QStringLiteral("Decorator") }));
+    ASSERT_TRUE(table->setData(table->index(0, 3), 0));
+    EXPECT_EQ(listed(), QStringList { projectName });
 }
 
 // The save and open panels answer with `path` at once; an empty path is a

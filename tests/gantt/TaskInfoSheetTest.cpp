@@ -155,31 +155,36 @@ TEST_F(TaskInfoSheetTest, EditsTaskPredecessorsAndResourcesEachAsOneUndoStep)
     sheet->close();
 }
 
-// A topic without a task shows a new task's values; the task shown is not
-// kept when the sheet only showed it, and an edit made through the sheet
-// takes it along when undone.
-TEST_F(TaskInfoSheetTest, ATaskMadeToShowGoesUnlessAnEditKeepsIt)
+// A topic added to a project is a task at once; a sheet that only showed
+// it leaves nothing to undo, and an edit made through the sheet is one step.
+TEST_F(TaskInfoSheetTest, ASheetOnANewTopicChangesNothingUnlessEdited)
 {
     auto plain = std::make_shared<KPBranchNode>();
     plain->setTitle(QStringLiteral("Plain"));
     document->addRootBranch(plain);
     settle();
     undo.removeAllActions();
+    ASSERT_TRUE(plain->taskNode()) << "a task as it is added";
+    auto *task = qobject_cast<KPTaskNode *>(plain->taskNode().get());
+    ASSERT_TRUE(task);
     QWidget window;
     for (const bool edit : { false, true }) {
         SCOPED_TRACE(edit);
         auto *sheet = new KPTaskInfoManager(&window);
         sheet->beginSheet(document.get(), { plain.get() });
-        EXPECT_TRUE(plain->taskNode()) << "shown as a task";
         if (edit)
             ASSERT_TRUE(sheet->setDurationText(QStringLiteral("3 days")));
         sheet->reject();
         delete sheet;
         settle();
-        EXPECT_EQ(plain->taskNode() != nullptr, edit);
+        EXPECT_EQ(plain->taskNode().get(), task);
         EXPECT_EQ(undo.canUndo(), edit);
     }
-    expectOneUndoStep([&] { EXPECT_FALSE(plain->taskNode()) << "undone with the edit"; });
+    EXPECT_EQ(task->duration()->duration(), 3 * schedulingtest::workingDay);
+    expectOneUndoStep([&] {
+        EXPECT_EQ(plain->taskNode().get(), task);
+        EXPECT_NE(task->duration()->duration(), 3 * schedulingtest::workingDay);
+    });
     plain->setParentNode(nullptr);
 }
 
@@ -493,6 +498,9 @@ TEST_F(TaskInfoSheetTest, GeneralTaskValuesEditEverySelectedTaskAsOneUndoStep)
     auto *sheet = new KPTaskInfoManager(&window);
     sheet->beginSheet(document.get(), { branches[1].get(), branches[2].get() });
 
+    // Tasks without a priority show none, as the format pane and the task
+    // table do: not the 500 that stands for it.
+    EXPECT_TRUE(sheet->priority().isUnset());
     sheet->setPriority(800);
     EXPECT_EQ(branches[2]->priority(), 800);
     EXPECT_EQ(sheet->priority().value(), 800);

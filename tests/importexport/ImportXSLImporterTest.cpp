@@ -23,7 +23,9 @@
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPCalendarNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "window/KPWindowServices.h"
 
@@ -103,6 +105,17 @@ namespace xslimportertest {
                 return nullptr;
             }
             return document;
+        }
+
+        // The document as the export sheet's style sheet writes it.
+        static QByteArray exportWith(KPDocumentNode &node, const QString &sheet)
+        {
+            platform::Error error;
+            const auto result = LIBXML::objectFromXMLLibByApplyingXSLT(
+                *KPZentalyExporter::intermediateXMLDocument(node),
+                KPXSLDocumentImporter::styleSheetNamed(sheet), {}, &error);
+            EXPECT_TRUE(result) << error.localizedDescription.toStdString();
+            return result ? result->XMLData() : QByteArray();
         }
 
         QTemporaryDir dir;
@@ -619,14 +632,6 @@ TEST_F(XSLImporting, TheExportSheetsWriteWhatTheImportersReadBack)
 {
     // A map imported, written by an export sheet and imported again keeps
     // its outline, notes, task dates and links.
-    const auto exportWith = [](KPDocumentNode &node, const QString &sheet) {
-        platform::Error error;
-        const auto result = LIBXML::objectFromXMLLibByApplyingXSLT(
-            *KPZentalyExporter::intermediateXMLDocument(node),
-            KPXSLDocumentImporter::styleSheetNamed(sheet), {}, &error);
-        EXPECT_TRUE(result) << error.localizedDescription.toStdString();
-        return result ? result->XMLData() : QByteArray();
-    };
     const QString opml = write(dir, QStringLiteral("in.opml"),
         "<opml version=\"2.0\"><body><outline text=\"Trip &lt;2025&gt;\" _note=\"pack light\">"
         "<outline text=\"Hotel\"/></outline></body></opml>");
@@ -671,4 +676,71 @@ TEST_F(XSLImporting, TheExportSheetsWriteWhatTheImportersReadBack)
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links[0]->predecessorTask(), walls);
     EXPECT_EQ(links[0]->duration(), 3600);
+}
+
+// A resource on a calendar of its own keeps it through Project XML both
+// ways: Ann works Tuesday to Thursday, so her three days of Survey end on
+// Thursday and Report, which follows, on the next Monday; on the project's
+// calendar alone both would end days earlier.
+TEST_F(XSLImporting, ResourceCalendarsSurviveProjectXMLBothWays)
+{
+    QString path = write(dir, QStringLiteral("survey.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<Project xmlns="http://schemas.microsoft.com/project">
+ <StartDate>2027-01-04T08:00:00</StartDate><CalendarUID>1</CalendarUID>
+ <Calendars>
+  <Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar></Calendar>
+  <Calendar><UID>2</UID><Name>Ann</Name><IsBaseCalendar>0</IsBaseCalendar><BaseCalendarUID>1</BaseCalendarUID>
+   <WeekDays><WeekDay><DayType>2</DayType><DayWorking>0</DayWorking></WeekDay>
+    <WeekDay><DayType>6</DayType><DayWorking>0</DayWorking></WeekDay></WeekDays></Calendar>
+ </Calendars>
+ <Tasks>
+  <Task><UID>1</UID><Name>Survey</Name><OutlineLevel>1</OutlineLevel><Start>2027-01-04T08:00:00</Start>
+   <Duration>PT24H0M0S</Duration><DurationFormat>7</DurationFormat></Task>
+  <Task><UID>2</UID><Name>Report</Name><OutlineLevel>1</OutlineLevel><Start>2027-01-04T08:00:00</Start>
+   <Duration>PT16H0M0S</Duration><DurationFormat>7</DurationFormat>
+   <PredecessorLink><PredecessorUID>1</PredecessorUID><Type>1</Type></PredecessorLink></Task>
+ </Tasks>
+ <Resources><Resource><UID>1</UID><Name>Ann</Name><Type>1</Type><CalendarUID>2</CalendarUID></Resource>
+  <Resource><UID>2</UID><Name>Bob</Name><Type>1</Type><CalendarUID>1</CalendarUID></Resource></Resources>
+ <Assignments><Assignment><TaskUID>1</TaskUID><ResourceUID>1</ResourceUID><Units>1</Units>
+  <Work>PT24H0M0S</Work></Assignment></Assignments>
+</Project>)");
+    const auto day = [](int number, int hour) { return QNDateTime::initWithYears(2027, 1, number, hour, 0, 0); };
+    for (const char *round : { "imported", "exported and imported again" }) {
+        SCOPED_TRACE(round);
+        const auto document = open(path, KPProjectDocumentImporter::KPFormatProjectXML);
+        ASSERT_TRUE(document);
+        KPDocumentNode &node = *document->documentNode();
+        auto *ann = qobject_cast<KPTaskResourceNode *>(node.taskResourceForName(QStringLiteral("Ann")));
+        auto *bob = qobject_cast<KPTaskResourceNode *>(node.taskResourceForName(QStringLiteral("Bob")));
+        ASSERT_TRUE(ann && bob);
+        KPCalendarNode *calendar = ann->calendar();
+        ASSERT_TRUE(calendar);
+        EXPECT_NE(calendar, node.project());
+        for (int date = 4; date <= 8; ++date)
+            EXPECT_EQ(calendar->isWorkingDay(day(date, 0)), date != 4 && date != 8) << date;
+        EXPECT_TRUE(!bob->calendar() || bob->calendar()->isWorkingDay(day(4, 0)));
+        auto *survey = qobject_cast<KPTaskNode *>(node.rootBranches()[0]->taskNode().get());
+        auto *report = qobject_cast<KPTaskNode *>(node.rootBranches()[1]->taskNode().get());
+        ASSERT_TRUE(survey && report && survey->endDate() && report->endDate());
+        EXPECT_EQ(*survey->endDate(), day(7, 17));
+        EXPECT_EQ(*report->endDate(), day(11, 17));
+
+        const QByteArray written = exportWith(node, QStringLiteral("Project XML"));
+        const auto xml = platform::XMLDocument::fromData(written);
+        ASSERT_TRUE(xml) << written.toStdString();
+        const auto texts = [&](const QString &path) {
+            QStringList found;
+            for (const auto &element : xml->nodesForXPath(path))
+                found << element->stringValue();
+            return found;
+        };
+        EXPECT_EQ(texts(QStringLiteral("//*[local-name()='Calendar']/*[local-name()='Name']")),
+            (QStringList { QStringLiteral("Standard"), QStringLiteral("Ann") }))
+            << written.toStdString();
+        // Bob works by the project's calendar.
+        EXPECT_EQ(texts(QStringLiteral("//*[local-name()='Resource']/*[local-name()='CalendarUID']")),
+            (QStringList { QStringLiteral("2"), QStringLiteral("1") }));
+        path = write(dir, QStringLiteral("again.xml"), written);
+    }
 }

@@ -90,7 +90,9 @@ TEST_F(EngineMirrorTest, RegistryListsMirrorsInIdOrderAndForgetsDeletedTasks)
     EXPECT_EQ(mirror->GetObjectsByClassTypeT<CTaskRelation>(links), 0);
 }
 
-TEST_F(EngineMirrorTest, ADeletedRecordLeavesItsBranchWithoutTaskAndItsLinksGone)
+// Every topic of a project is a task: the branch whose record was deleted
+// gets a task of its own again, which is another task than the one gone.
+TEST_F(EngineMirrorTest, ADeletedRecordLeavesItsBranchANewTaskAndItsLinksGone)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 1);
     KPTaskNode *b = addTask(QStringLiteral("B"), 1);
@@ -103,9 +105,10 @@ TEST_F(EngineMirrorTest, ADeletedRecordLeavesItsBranchWithoutTaskAndItsLinksGone
     EXPECT_EQ(mirror->recordOf(a)->GetSuccessors().size(), 1u);
 
     old->Delete();
-    EXPECT_EQ(branchOfB->taskNode(), nullptr);
+    ASSERT_NE(branchOfB->taskNode(), nullptr);
+    EXPECT_NE(branchOfB->taskNode()->uniqueId(), idOfB);
     ASSERT_NE(mirrorOfB->GetTimeInfo(), nullptr);
-    EXPECT_EQ(mirrorOfB->GetTimeInfo()->node(), nullptr);
+    EXPECT_EQ(mirrorOfB->GetTimeInfo()->node(), branchOfB->taskNode().get());
     EXPECT_EQ(mirror->taskForId(idOfB), nullptr);
     EXPECT_TRUE(mirror->recordOf(a)->GetSuccessors().empty());
     EXPECT_TRUE(mirror->GetRelations().empty());

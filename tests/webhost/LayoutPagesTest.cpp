@@ -128,17 +128,23 @@ protected:
 
 } // namespace
 
+// The board by priority has the three steps of the one priority scale
+// (0 to 1000, 500 for none): Design's priority 1 is low, Research has none.
 TEST_F(LayoutPagesTest, KanbanCardDraggedToAnotherColumnIsOneUndoStep)
 {
-    // A priority disc places its topic in its column, as a value does.
-    research->setIcons({ QStringLiteral("priority1"), QStringLiteral("check") });
+    build->setPriority(800);
     undo.removeAllActions();
     open(QStringLiteral("kanban"));
     EXPECT_EQ(evaluate(QStringLiteral("document.querySelectorAll('.card').length")).toInt(), 6);
+    EXPECT_EQ(evaluate(QStringLiteral(
+                  "Array.from(document.querySelectorAll('.column h2')).map(h => h.firstChild.textContent).join('|')"))
+                  .toString(),
+        QStringLiteral("High|Normal|Low"));
     const QString inColumn = QStringLiteral(
         "document.querySelector('.column[data-key=\"%1\"] .card[data-oid=\"%2\"]') !== null");
-    EXPECT_TRUE(evaluate(inColumn.arg("1", research->uniqueId())).toBool());
-    EXPECT_TRUE(evaluate(inColumn.arg("1", design->uniqueId())).toBool());
+    EXPECT_TRUE(evaluate(inColumn.arg("low", design->uniqueId())).toBool());
+    EXPECT_TRUE(evaluate(inColumn.arg("normal", research->uniqueId())).toBool());
+    EXPECT_TRUE(evaluate(inColumn.arg("high", build->uniqueId())).toBool());
     // The view's selection shows on the board.
     context->setSelection(KPSelection::selectionWithNode(research.get()));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -150,10 +156,10 @@ TEST_F(LayoutPagesTest, KanbanCardDraggedToAnotherColumnIsOneUndoStep)
         10000));
     screenshot(QStringLiteral("kanban-light"));
 
-    // The page's drag of Launch onto the "Priority 2" column.
+    // The page's drag of Launch onto the "High" column.
     evaluate(QStringLiteral(R"js((() => {
         const card = document.querySelector('.card[data-oid="%1"]');
-        const lane = document.querySelector('.column[data-key="2"]');
+        const lane = document.querySelector('.column[data-key="high"]');
         const data = new DataTransfer();
         card.dispatchEvent(new DragEvent('dragstart', { dataTransfer: data, bubbles: true }));
         lane.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
@@ -161,20 +167,16 @@ TEST_F(LayoutPagesTest, KanbanCardDraggedToAnotherColumnIsOneUndoStep)
         return true;
     })())js")
                  .arg(launch->uniqueId()));
-    // The move sets the value and the disc together.
-    ASSERT_TRUE(QTest::qWaitFor([this] {
-        return launch->priority() == 2 && launch->icons() == QStringList { "priority2" }
-            && undo.canUndo();
-    }));
+    // The move sets the value the outline's pop-up sets for "High".
+    ASSERT_TRUE(QTest::qWaitFor([this] { return launch->priority() == 1000 && undo.canUndo(); }));
     ASSERT_TRUE(QTest::qWaitFor([this] { return undo.groupingLevel() == 0; }));
     EXPECT_EQ(undo.undoActionName(), "Move Card");
 
     // Undo moves the card back on the page too.
     undo.undo();
     EXPECT_EQ(launch->priority(), 500);
-    EXPECT_TRUE(launch->icons().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return evaluate(inColumn.arg("500", launch->uniqueId())).toBool(); }, 10000));
+        [&] { return evaluate(inColumn.arg("normal", launch->uniqueId())).toBool(); }, 10000));
     EXPECT_FALSE(undo.canUndo());
 }
 

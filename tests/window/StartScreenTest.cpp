@@ -22,6 +22,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
+#include "scheduling/nodes/KPTaskNode.h"
 #include "widgets/KPExtScrollView.h"
 #include "widgets/QNImageBrowser.h"
 #include "window/KPWindowSetup.h"
@@ -73,6 +75,33 @@ template <typename Source> Source *showSource(KPTemplateControllerU &start)
     return nullptr;
 }
 
+// The program's start without a file to open: the start screen shows.
+void launchWithoutFiles(KPAppController &application)
+{
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    application.openFiles({});
+    application.applicationDidFinishLaunching();
+    turnRunLoop();
+}
+
+// Picks the shipped template of that title on the Templates page; false
+// when the page or the template is missing.
+bool selectShippedTemplate(KPTemplateControllerU &start, const QString &title)
+{
+    auto *templates = showSource<KPSourceControllerTemplates>(start);
+    if (!templates)
+        return false;
+    for (int row = 0; row < templates->grid()->count(); ++row) {
+        if (templates->grid()->item(row)->text() == title) {
+            const bool selected = templates->selectTemplateAtIndex(row);
+            turnRunLoop();
+            return selected;
+        }
+    }
+    return false;
+}
+
 class StartScreenTest : public ::testing::Test
 {
 protected:
@@ -110,28 +139,14 @@ TEST_F(StartScreenTest, NewcomerMakesAMapFromATemplateAndReopensItFromRecent)
     const QString path = folder.filePath(QStringLiteral("meeting.ztdx"));
     {
         KPAppController application;
-        KPWindowSetup::install(application);
-        application.applicationWillFinishLaunching();
-        application.openFiles({});
-        application.applicationDidFinishLaunching();
-        turnRunLoop();
+        launchWithoutFiles(application);
         EXPECT_TRUE(application.documentWindows().isEmpty());
         ASSERT_TRUE(KPTemplateControllerU::hasSharedController());
         KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
         EXPECT_TRUE(start.isVisible());
 
-        auto *templates = showSource<KPSourceControllerTemplates>(start);
-        ASSERT_TRUE(templates);
-        ASSERT_GT(templates->grid()->count(), 2);
         // The meeting notes, whatever their place in the grid.
-        qsizetype meeting = -1;
-        for (int row = 0; row < templates->grid()->count(); ++row) {
-            if (templates->grid()->item(row)->text() == QStringLiteral("Meeting Notes"))
-                meeting = row;
-        }
-        ASSERT_GE(meeting, 0);
-        ASSERT_TRUE(templates->selectTemplateAtIndex(meeting));
-        turnRunLoop();
+        ASSERT_TRUE(selectShippedTemplate(start, QStringLiteral("Meeting Notes")));
         ASSERT_TRUE(start.chooseButton()->isEnabled());
         QTest::mouseClick(start.chooseButton(), Qt::LeftButton);
         turnRunLoop();
@@ -417,6 +432,47 @@ TEST_F(StartScreenTest, EveryShippedTemplateOpens)
     EXPECT_FALSE(KPTemplateControllerU::openNewDocumentWithTemplate(
         folder.filePath(QStringLiteral("gone.zttx"))));
     EXPECT_EQ(alerts, QStringList { QStringLiteral("Template cannot be open") });
+    EXPECT_TRUE(application.applicationShouldTerminate());
+}
+
+// The Project Plan template opens as a project in the Gantt chart: its
+// tasks have their durations and links and are scheduled from today.
+TEST_F(StartScreenTest, TheProjectPlanTemplateOpensAsAScheduledProject)
+{
+    KPAppController application;
+    launchWithoutFiles(application);
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    ASSERT_TRUE(selectShippedTemplate(start, QStringLiteral("Project Plan")));
+    QTest::mouseClick(start.chooseButton(), Qt::LeftButton);
+    for (int i = 0; i < 5; ++i)
+        turnRunLoop();
+    ASSERT_EQ(application.documentWindows().size(), 1);
+    auto *controller = qobject_cast<KPWindowController *>(
+        KPActionRouter::windowDelegate(application.documentWindows().first()));
+    ASSERT_TRUE(controller);
+    KPDocument *document = controller->document();
+    KPDocumentNode *node = document->documentNode();
+    EXPECT_EQ(node->timeScaleType(), KPDocumentTimeScaleProjectManagement);
+    EXPECT_EQ(node->documentLayout(), KPDocumentLayoutGantt);
+    const auto task = [node](const char *title) {
+        KPBranchNode *branch = branchTitledIn(node, QString::fromLatin1(title));
+        return branch ? qobject_cast<KPTaskNode *>(branch->taskNode().get()) : nullptr;
+    };
+    KPTaskNode *goals = task("Goals");
+    KPTaskNode *scope = task("Scope");
+    KPTaskNode *launch = task("Launch");
+    ASSERT_TRUE(goals && scope && launch);
+    ASSERT_TRUE(goals->beginDate() && scope->beginDate() && launch->endDate());
+    EXPECT_EQ(goals->duration()->duration(), 2 * 8 * 3600);
+    EXPECT_GE(*scope->beginDate(), *goals->endDate()) << "Scope follows Goals";
+    EXPECT_TRUE(launch->isMilestone());
+    // The project starts today (or on the first working day after it).
+    const qint64 today = QNDateTimeKPTaskHelper::totalDays(QNDateTime::currentDate());
+    const qint64 first = QNDateTimeKPTaskHelper::totalDays(*goals->beginDate());
+    EXPECT_GE(first, today);
+    EXPECT_LE(first, today + 3);
+    EXPECT_GT(*launch->endDate(), *goals->endDate());
+    EXPECT_FALSE(document->undoManager()->canUndo());
     EXPECT_TRUE(application.applicationShouldTerminate());
 }
 

@@ -4,6 +4,7 @@
 #include "dates/QNDateTime.h"
 #include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentLayout.h"
+#include "styles/PMDocumentStyle.h"
 #include "platform/UndoManager.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPZoomViewController.h"
@@ -425,4 +426,41 @@ TEST_F(WebLayoutWindowTest, APageReadsTheIconGroups)
     EXPECT_EQ(marks.value("id"), QStringLiteral("marks"));
     EXPECT_EQ(marks.value("mutualexclusive"), false);
     EXPECT_EQ(marks.value("icons").toList().size(), 1);
+}
+
+// Each board and wheel of a family draws its own variant, whichever the
+// document showed before: a window opened on the board by completion shows
+// the board by priority, on the one priority scale, and back again; the
+// second year wheel plans by quarters and weeks where the first shows months.
+TEST_F(WebLayoutWindowTest, EachLayoutOfAFamilyDrawsItsOwnVariant)
+{
+    node()->documentStyle()->setDocumentKanbanSubtype(QStringLiteral("completion"));
+    node()->documentStyle()->setDocumentType(QStringLiteral("kanban"));
+    controller = std::make_unique<KPWindowController>();
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutKanbanCompletion);
+    const QString columns = QStringLiteral(
+        "Array.from(document.querySelectorAll('.column h2')).map(h => h.firstChild.textContent).join('|')");
+    const QString byCompletion = QStringLiteral("0%|25%|50%|75%|Done");
+    const QString byPriority = QStringLiteral("High|Normal|Low");
+    // The board the window opened on is still loading when the user turns
+    // to the other one.
+    const std::pair<qint32, QString> boards[] = { { KPDocumentLayoutKanbanPriority, byPriority },
+        { KPDocumentLayoutKanbanCompletion, byCompletion }, { KPDocumentLayoutKanbanPriority, byPriority } };
+    for (const auto &[tag, shown] : boards) {
+        SCOPED_TRACE(tag);
+        KPHtmlLayoutView *board = showPage(tag);
+        ASSERT_TRUE(board);
+        EXPECT_EQ(textOf(board->api(), columns), shown);
+    }
+    const QString count = QStringLiteral("String(document.querySelectorAll('text.%1').length)");
+    KPHtmlLayoutView *wheel = showPage(KPDocumentLayoutYearwheel1);
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(textOf(wheel->api(), count.arg("month")), QStringLiteral("12"));
+    EXPECT_EQ(textOf(wheel->api(), count.arg("quarter")), QStringLiteral("0"));
+    wheel = showPage(KPDocumentLayoutYearwheel2);
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(textOf(wheel->api(), count.arg("month")), QStringLiteral("0"));
+    EXPECT_EQ(textOf(wheel->api(), count.arg("quarter")), QStringLiteral("4"));
+    EXPECT_NE(textOf(wheel->api(), count.arg("week")), QStringLiteral("0"));
 }

@@ -1,52 +1,42 @@
 // A kanban board of the map's topics: one column per priority, completion
-// step or resource (the document's kanban subtype chooses). Dragging a card to
-// another column gives its topic that column's value, as one undo step.
+// step or resource (the view's subtype chooses, else the document's).
+// Dragging a card to another column gives its topic that column's value, as
+// one undo step.
 // The resources board shows assignments without changing them.
 'use strict';
 
 const host = window.zthost;
 const outline = host.outlinePanel();
 const content = document.getElementById('content');
-const properties = ['branchtext.text', 'branch.priority', 'branch.icons', 'branch.percentcomplete',
+const properties = ['branchtext.text', 'branch.priority', 'branch.percentcomplete',
   'branch.resourceoids', 'resource.name'];
-const noPriority = '500';
-const priorityDisc = /^priority([1-9])$/;
 let grouping = 'priority';
 let map = null;
 let selected = null;
 
-function iconsOf(topic) {
-  return (topic.values['branch.icons'] || '').split(';').filter(Boolean);
-}
+// A topic's priority is on the document's one scale, 0 to 1000 with 500 for
+// none; the board's columns are its three steps (the value divided by 500,
+// to the nearest whole number), as the outline's pop-up and a topic's
+// information name them, and a move sets the value the pop-up sets.
+const priorityColumns = [
+  { key: 'high', title: 'High', value: 1000 },
+  { key: 'normal', title: 'Normal', reset: true },
+  { key: 'low', title: 'Low', value: 0 },
+];
 
-// A topic's priority is its priority disc (the icons "priority1" to
-// "priority9"), else a priority value of 1 to 9; the board shows and sets both.
 function priorityOf(topic) {
-  const disc = iconsOf(topic).map((name) => priorityDisc.exec(name)).find(Boolean);
-  if (disc) return disc[1];
-  const value = topic.values['branch.priority'] || '';
-  return /^[1-9]$/.test(value) ? value : noPriority;
+  const text = topic.values['branch.priority'];
+  const value = text === undefined || text === '' ? 500 : Number(text);
+  const step = Math.min(Math.max(Math.round(value / 500), 0), 2);
+  return ['low', 'normal', 'high'][step];
 }
 
-// The columns of the grouping and how a card's values place it in one;
-// `alsoSets` names what else a move writes, with empty text for a reset.
+// The columns of the grouping and how a card's values place it in one.
 const groupings = {
   priority: {
     property: 'branch.priority',
-    columns() {
-      const used = new Set(map.topics.map(priorityOf));
-      const columns = [{ key: noPriority, title: 'No priority', reset: true }];
-      for (let p = 1; p <= 9; p++) {
-        if (p <= 5 || used.has(String(p))) columns.push({ key: String(p), title: `Priority ${p}`, value: p });
-      }
-      return columns;
-    },
+    columns: () => priorityColumns,
     columnOf: priorityOf,
-    alsoSets(topic, column) {
-      const icons = iconsOf(topic).filter((name) => !priorityDisc.test(name));
-      if (!column.reset) icons.unshift(`priority${column.value}`);
-      return { 'branch.icons': icons.join(';') };
-    },
   },
   completion: {
     property: 'branch.percentcomplete',
@@ -80,12 +70,8 @@ function element(tag, className, text) {
 
 async function moveCard(oid, column) {
   const rule = groupings[grouping];
-  const writes = { [rule.property]: column.reset ? '' : column.value };
-  if (rule.alsoSets) Object.assign(writes, rule.alsoSets(map.byId.get(oid), column));
-  for (const [property, value] of Object.entries(writes)) {
-    if (value === '') await host.call('resetProperty', { oid, property });
-    else await host.call('setProperty', { oid, property, value });
-  }
+  if (column.reset) await host.call('resetProperty', { oid, property: rule.property });
+  else await host.call('setProperty', { oid, property: rule.property, value: column.value });
   await host.call('saveState', { savestateType: 'Move Card' });
 }
 
@@ -185,7 +171,9 @@ async function start() {
     'resetProperty', 'saveState', 'setSelection', 'createObject', 'registerObjectProperties', 'viewReady',
     'createDialog']);
   await host.settings();
-  const subtype = await host.call('getProperty', { property: 'document.kanban.subtype' });
+  // The view names the board it shows; a page opened without it follows the document.
+  const subtype = new URLSearchParams(window.location.search).get('subtype')
+    || await host.call('getProperty', { property: 'document.kanban.subtype' });
   if (groupings[subtype]) grouping = subtype;
   host.commands(Object.assign(host.topicCommands({
     map: () => map,

@@ -1,6 +1,7 @@
 // A year wheel: the months around a circle, and each dated topic as an arc
 // from its start to its end date, one ring per main topic (or stacked where
-// arcs would overlap).
+// arcs would overlap). The second wheel (subtype "yearwheel2") plans by
+// quarters and weeks: its face shows the four quarters and every week.
 'use strict';
 
 const host = window.zthost;
@@ -15,6 +16,7 @@ let ringByMainTopic = true;
 let ringWidth = 22;
 let scale = 1;
 let drawing = null;
+const byWeeks = new URLSearchParams(window.location.search).get('subtype') === 'yearwheel2';
 host.zoomable((factor) => { scale = factor; applyScale(); }, () => naturalSize());
 
 function angleOf(date, year) {
@@ -99,15 +101,8 @@ function render() {
   drawing.dataset.extent = String(extent);
   drawing.dataset.width = String(extent + legendWidth);
   drawing.append(svg('circle', { r: outer - 24, class: 'face' }));
-  for (let m = 0; m < 12; m++) {
-    const from = angleOf(new Date(Date.UTC(year, m, 1)), year);
-    const to = angleOf(new Date(Date.UTC(year, m + 1, 1)), year);
-    const [x1, y1] = point(inner - 4, from);
-    const [x2, y2] = point(outer - 24, from);
-    drawing.append(svg('line', { x1, y1, x2, y2, class: 'month-line' }));
-    const [lx, ly] = point(outer - 10, (from + to) / 2);
-    drawing.append(svg('text', { x: lx, y: ly, class: 'month' }, months[m]));
-  }
+  if (byWeeks) drawWeeksAndQuarters(year, inner, outer);
+  else drawMonths(year, inner, outer);
   drawing.append(svg('text', { x: 0, y: 0, class: 'year' }, String(year)));
   const title = map.roots.length ? map.roots[0].values['branchtext.text'] || '' : '';
   drawing.append(svg('text', { x: 0, y: 22, class: 'map-title' }, title));
@@ -136,6 +131,54 @@ function render() {
   });
   content.replaceChildren(drawing);
   applyScale();
+}
+
+// A spoke of the face from the inner to the outer ring at a date.
+function spoke(date, year, inner, outer, className) {
+  const angle = angleOf(date, year);
+  const [x1, y1] = point(inner - 4, angle);
+  const [x2, y2] = point(outer - 24, angle);
+  drawing.append(svg('line', { x1, y1, x2, y2, class: className }));
+}
+
+function label(from, to, year, radius, className, text) {
+  const [x, y] = point(radius, (angleOf(from, year) + angleOf(to, year)) / 2);
+  drawing.append(svg('text', { x, y, class: className }, text));
+}
+
+function drawMonths(year, inner, outer) {
+  for (let m = 0; m < 12; m++) {
+    const from = new Date(Date.UTC(year, m, 1));
+    spoke(from, year, inner, outer, 'month-line');
+    label(from, new Date(Date.UTC(year, m + 1, 1)), year, outer - 10, 'month', months[m]);
+  }
+}
+
+// Every Monday a thin spoke, every fourth week its number, every quarter a
+// strong spoke and its name.
+function drawWeeksAndQuarters(year, inner, outer) {
+  const monday = new Date(Date.UTC(year, 0, 1));
+  monday.setUTCDate(monday.getUTCDate() + ((8 - monday.getUTCDay()) % 7));
+  for (let week = 0; monday.getUTCFullYear() === year; week++) {
+    spoke(monday, year, inner + 30, outer, 'week-line');
+    if (week % 4 === 0) {
+      const next = new Date(monday.getTime() + 7 * 86400000);
+      label(monday, next, year, inner + 10, 'week', String(isoWeek(monday)));
+    }
+    monday.setUTCDate(monday.getUTCDate() + 7);
+  }
+  for (let q = 0; q < 4; q++) {
+    const from = new Date(Date.UTC(year, 3 * q, 1));
+    spoke(from, year, inner, outer, 'quarter-line');
+    label(from, new Date(Date.UTC(year, 3 * q + 3, 1)), year, outer - 10, 'quarter', `Q${q + 1}`);
+  }
+}
+
+function isoWeek(date) {
+  const thursday = new Date(date.getTime());
+  thursday.setUTCDate(thursday.getUTCDate() + 3 - ((thursday.getUTCDay() + 6) % 7));
+  const yearStart = Date.UTC(thursday.getUTCFullYear(), 0, 1);
+  return Math.ceil(((thursday - yearStart) / 86400000 + 1) / 7);
 }
 
 function mainTopicIndex(topic) {

@@ -2,11 +2,13 @@
 
 #include "foundation/QNLogger.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
 #include "model/KPWarning.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
+#include "platform/UndoManager.h"
 #include "properties/PMProperty.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -177,6 +179,26 @@ void CKpBaseDocument::repairTaskIds()
                     KPTaskRelationNode::makePredecessorReference(target->uniqueId()));
         }
     }
+}
+
+KPTaskNode *CKpBaseDocument::EnsureTaskOf(KPBranchNode *branch)
+{
+    // Every topic of a project is a task: a summary made of topics that never
+    // had a task of their own would show no dates, duration or bar, and the
+    // roll-up would have nowhere to write. The task is made outside undo, as
+    // the engine's results are, and the notice it raises is the engine's own.
+    if (_document->timeScaleType() != KPDocumentTimeScaleProjectManagement)
+        return nullptr;
+    platform::UndoManager *undo = _document->undoManager();
+    const bool registering = undo && undo->isUndoRegistrationEnabled();
+    if (registering)
+        undo->disableUndoRegistration();
+    ++_editing;
+    auto *task = qobject_cast<KPTaskNode *>(branch->ensuredTaskNode());
+    --_editing;
+    if (registering)
+        undo->enableUndoRegistration();
+    return task;
 }
 
 void CKpBaseDocument::MirrorCreated(CBaseNode *node)

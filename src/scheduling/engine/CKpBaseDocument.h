@@ -112,6 +112,7 @@ protected:
     void LinkRemoved(CTaskRelation *link, LinkRemoval reason) override;
     SummaryLinkRepair ResolveInvalidPredecessorLinkToSummary(CTaskRelation *link) override;
     COwner *RootOwner() override { return this; }
+    KPTaskNode *EnsureTaskOf(KPBranchNode *branch) override;
     void MirrorCreated(CBaseNode *node) override;
     void RecordCreated(CTaskTimeInfo *record) override;
     void RelationCreated(CTaskRelation *link) override;

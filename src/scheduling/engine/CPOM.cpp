@@ -486,6 +486,8 @@ void CPOM::initializeNode(CBaseNode *node)
 std::unique_ptr<CTaskTimeInfo> CPOM::makeTimeInfo(CBaseNode *node)
 {
     auto *task = qobject_cast<KPTaskNode *>(node->branchNode()->taskNode().get());
+    if (!task)
+        task = EnsureTaskOf(node->branchNode());
     std::unique_ptr<CTaskTimeInfo> record;
     if (task) {
         record = adopt<CTaskTimeInfo>(task, node);

@@ -145,6 +145,9 @@ protected:
     // A mirror, record or link was made and registered: the host reads the
     // model's values into it. A mirror is told before its sub-branches are
     // mirrored, a record before the links into its task.
+    // The task of a branch that has none yet, made where the document says
+    // every branch is a task; none elsewhere.
+    virtual KPTaskNode *EnsureTaskOf(KPBranchNode *) { return nullptr; }
     virtual void MirrorCreated(CBaseNode *) { }
     virtual void RecordCreated(CTaskTimeInfo *) { }
     virtual void RelationCreated(CTaskRelation *) { }

@@ -588,6 +588,11 @@ double CPmEngine::GetAcceptableFinish(CBaseNode *node, double date)
 
 double CPmEngine::AdjustStartToWorkingTime(const CTaskTimeInfo &record, double date) const
 {
+    // A task on its resources' calendars starts when the first of them works,
+    // whatever the project's calendar says of that day: never on a day all of
+    // them have off, and on a day only they work.
+    if (!KeepsAnswers(record) && !record.IsMilestone() && !record.IsElapsed())
+        return m_pProject->GetTaskWorkingTimeFrom(record, date);
     // The answer depends on the date and on whether the task is a milestone
     // or elapsed, nothing else of the task.
     const int kind = (record.IsMilestone() ? 1 : 0) | (record.IsElapsed() ? 2 : 0);

@@ -199,10 +199,11 @@ double CProjectBase::GetTaskStartDate(const CTaskTimeInfo &record, double finish
 
 double CProjectBase::TaskWorkingSecond(const CTaskTimeInfo &record, double date, bool later) const
 {
-    const bool own = record.m_bResourceCalendars && record.taskNode();
-    if (later)
-        return own ? record.TaskFinishSeconds(date, 1, false) : GetFinishDate(date, 1, false);
-    return own ? record.TaskStartSeconds(date, 1, false) : GetStartDate(date, 1, false);
+    // A task's own answer counts its resources' working seconds; asking it for
+    // the finish of one second would count each resource's whole work instead.
+    if (record.m_bResourceCalendars && record.taskNode())
+        return record.TaskWorkingSecond(date, later);
+    return later ? GetFinishDate(date, 1, false) : GetStartDate(date, 1, false);
 }
 
 double CProjectBase::GetTaskWorkingTimeFrom(const CTaskTimeInfo &record, double date) const

@@ -76,6 +76,14 @@ double CTaskTimeInfo::TaskStartSeconds(double finish, double span, bool elapsed)
     return taskinfodetail::taskDate(taskNode(), &KPTaskNode::taskBeginDate, finish, span, elapsed);
 }
 
+double CTaskTimeInfo::TaskWorkingSecond(double date, bool later) const
+{
+    KPTaskNode *task = taskNode();
+    const KPTaskNode::Date found
+        = task ? task->taskWorkingSecond(taskinfodetail::dateOf(date), later) : KPTaskNode::Date();
+    return found ? taskinfodetail::secondsOf(found) : date;
+}
+
 CProjectBase *CTaskTimeInfo::GetProject() const
 {
     CKpBaseDocument *document = GetKpBaseDocument();

@@ -381,6 +381,9 @@ public:
     // The same in seconds, for the passes.
     double TaskFinishSeconds(double start, double span, bool elapsed) const;
     double TaskStartSeconds(double finish, double span, bool elapsed) const;
+    // The end of the first working second of the task at or after date
+    // (later), or the start of its last one at or before it.
+    double TaskWorkingSecond(double date, bool later) const;
     // The project of the engine document; null without one.
     CProjectBase *GetProject() const;
 

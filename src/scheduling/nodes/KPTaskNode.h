@@ -10,6 +10,7 @@
 #include <optional>
 
 class KPBranchNode;
+class KPCalendarNode;
 class KPProjectNode;
 class KPReferenceNode;
 class KPResourceAssignmentNode;
@@ -219,6 +220,10 @@ public:
     // what reads it.
     static std::optional<KPTimeSpanFormatter::Typed> typedDurationForBranches(
         const QString &text, const QList<KPBranchNode *> &branches, QString *error);
+    // The end of the first second at or after date in which the task can
+    // work (later), or the start of the last one at or before it: by the
+    // calendars of its work resources, else by the project's.
+    Date taskWorkingSecond(const QNDateTime &date, bool later);
 
     // Assignments.
     const std::optional<AssignmentList> &assignments() const { return _assignments; }
@@ -332,6 +337,12 @@ private:
     bool askToMoveBeforeProjectStart(const QNDateTime &date);
     Date resourceCalendarDate(
         const QNDateTime &date, const QNTimeSpanTask &span, bool elapsed, bool finish);
+    // The calendars of the work resources a task is scheduled by, with their
+    // assignments; none for a summary or an elapsed task.
+    QList<std::pair<KPCalendarNode *, KPResourceAssignmentNode *>> workCalendars();
+    // The project whose calendar the task's dates need; none, reported,
+    // without document or project.
+    KPProjectNode *calendarProject();
     void readTaskRepairs();
     bool readLinks(const platform::XMLElement &element, platform::Error *outError);
     bool readAssignments(const platform::XMLElement &element, platform::Error *outError);

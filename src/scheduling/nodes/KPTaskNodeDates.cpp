@@ -320,47 +320,84 @@ void KPTaskNode::setConstraintDateInitialize(const Date &date, bool initialize)
 
 // Dates in the resources' calendars -----------------------------------------------------------
 
-KPTaskNode::Date KPTaskNode::resourceCalendarDate(
-    const QNDateTime &date, const QNTimeSpanTask &span, bool elapsed, bool finish)
+QList<std::pair<KPCalendarNode *, KPResourceAssignmentNode *>> KPTaskNode::workCalendars()
+{
+    QList<std::pair<KPCalendarNode *, KPResourceAssignmentNode *>> found;
+    if (summary() || elapsed() || !_assignments)
+        return found;
+    for (const auto &assignment : std::as_const(*_assignments)) {
+        KPTaskResourceNode *resource = assignment->taskResource();
+        KPCalendarNode *calendar = resource && resource->type() == KPTaskResourceNode::TypeWork
+            ? resource->calendar()
+            : nullptr;
+        if (calendar)
+            found.append({ calendar, assignment.get() });
+    }
+    return found;
+}
+
+KPProjectNode *KPTaskNode::calendarProject()
 {
     if (!documentNode()) {
         taskdatesdetail::report(QStringLiteral("KPDocumentNode must be present"));
-        return std::nullopt;
+        return nullptr;
     }
     KPProjectNode *project = this->project();
-    if (!project) {
+    if (!project)
         taskdatesdetail::report(QStringLiteral("KPProjectNode must be present"));
+    return project;
+}
+
+KPTaskNode::Date KPTaskNode::resourceCalendarDate(
+    const QNDateTime &date, const QNTimeSpanTask &span, bool elapsed, bool finish)
+{
+    KPProjectNode *project = calendarProject();
+    if (!project)
         return std::nullopt;
-    }
     if (span.duration() == 0)
         return date;
     Date best;
-    if (!summary() && !this->elapsed() && _assignments && !_assignments->isEmpty()) {
-        // The task ends when its last resource is done (and starts when its
-        // first one begins), whatever the order of the assignments.
-        for (const auto &assignment : std::as_const(*_assignments)) {
-            KPTaskResourceNode *resource = assignment->taskResource();
-            KPCalendarNode *calendar = resource && resource->type() == KPTaskResourceNode::TypeWork
-                ? resource->calendar()
-                : nullptr;
-            if (!calendar)
-                continue;
-            const double units = assignment->units();
-            QNDateTime candidate = date;
-            if (std::abs(units) >= KPDoubleComparer::tolerance) {
-                const auto part
-                    = QNTimeSpanTask::initWithDuration(assignment->workDuration() / units);
-                candidate = finish ? calendar->finishDate(date, part, elapsed)
-                                   : calendar->startDate(date, part, elapsed);
-            }
-            if (!best || (finish ? candidate > *best : candidate < *best))
-                best = candidate;
+    // The task ends when its last resource is done (and starts when its
+    // first one begins), whatever the order of the assignments.
+    for (const auto &[calendar, assignment] : workCalendars()) {
+        const double units = assignment->units();
+        QNDateTime candidate = date;
+        if (std::abs(units) >= KPDoubleComparer::tolerance) {
+            const auto part = QNTimeSpanTask::initWithDuration(assignment->workDuration() / units);
+            candidate = finish ? calendar->finishDate(date, part, elapsed)
+                               : calendar->startDate(date, part, elapsed);
         }
+        if (!best || (finish ? candidate > *best : candidate < *best))
+            best = candidate;
     }
     if (best)
         return best;
     return finish ? project->finishDate(date, span, elapsed)
                   : project->startDate(date, span, elapsed);
+}
+
+KPTaskNode::Date KPTaskNode::taskWorkingSecond(const QNDateTime &date, bool later)
+{
+    KPProjectNode *project = calendarProject();
+    if (!project)
+        return std::nullopt;
+    const QNTimeSpanTask second = QNTimeSpanTask::initWithDuration(1);
+    const auto ask = [&](const KPCalendarNode &calendar) {
+        return later ? calendar.finishDate(date, second, false)
+                     : calendar.startDate(date, second, false);
+    };
+    // The task works while any of its resources does: its first working
+    // second is the earliest of theirs, its last the latest.
+    Date best;
+    for (const auto &[calendar, assignment] : workCalendars()) {
+        // A resource on no share of the task does none of its work.
+        if (std::abs(assignment->units()) < KPDoubleComparer::tolerance)
+            continue;
+        const QNDateTime candidate = ask(*calendar);
+        if (!best || (later ? candidate < *best : candidate > *best))
+            best = candidate;
+    }
+    return best ? best : ask(*project);
 }
 
 KPTaskNode::Date KPTaskNode::taskFinishDate(

@@ -1,0 +1,322 @@
+// A project planned as a user plans one: ten tasks under a central topic and
+// three phases, two people on calendars of their own, links with lags, a
+// holiday, a deadline and a start-no-earlier-than constraint. Every date the
+// engine writes is held against a plain walk through the working hours of
+// the calendars the task works by, day by day.
+#include "EngineTestSupport.h"
+
+#include "dates/DateArithmetic.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <map>
+#include <optional>
+#include <vector>
+
+using namespace schedulingtest;
+
+namespace {
+namespace resourcecalendarwalk {
+
+    constexpr qint64 oneDay = datearithmetic::secondsPerDay;
+    constexpr int searchDays = 400;
+
+    // Working hours of one day as [from, to) in seconds of the day.
+    using Day = std::vector<std::pair<qint64, qint64>>;
+
+    Day hours(std::initializer_list<std::pair<int, int>> spans)
+    {
+        Day day;
+        for (const auto &[from, to] : spans)
+            day.emplace_back(from * 3600, to * 3600);
+        return day;
+    }
+
+    // A calendar as plain data: week days Monday first, a day left out takes
+    // the base calendar's; exceptions by day number, the own before the base's.
+    struct Calendar
+    {
+        std::array<std::optional<Day>, 7> week;
+        std::map<qint64, Day> exceptions;
+        const Calendar *base = nullptr;
+
+        const Day &day(qint64 number) const
+        {
+            for (const Calendar *calendar = this; calendar; calendar = calendar->base) {
+                if (const auto found = calendar->exceptions.find(number);
+                    found != calendar->exceptions.end())
+                    return found->second;
+            }
+            // 0001-01-01, day number 0, is a Monday.
+            const auto weekday = std::size_t(number % 7);
+            const Calendar *calendar = this;
+            while (!calendar->week[weekday] && calendar->base)
+                calendar = calendar->base;
+            static const Day none;
+            return calendar->week[weekday] ? *calendar->week[weekday] : none;
+        }
+
+        // The first working moment at or after t.
+        qint64 firstWorking(qint64 t) const
+        {
+            for (qint64 number = t / oneDay; number < t / oneDay + searchDays; ++number) {
+                for (const auto &[from, to] : day(number)) {
+                    if (number * oneDay + to > t)
+                        return std::max(t, number * oneDay + from);
+                }
+            }
+            ADD_FAILURE() << "no working time";
+            return t;
+        }
+
+        // Where work seconds of work from t end (forwards) or begin (backwards).
+        qint64 walk(qint64 t, qint64 work, bool forwards) const
+        {
+            if (work == 0)
+                return t;
+            for (int step = 0; step < searchDays; ++step) {
+                const qint64 number = t / oneDay + (forwards ? step : -step);
+                Day intervals = day(number);
+                if (!forwards)
+                    std::reverse(intervals.begin(), intervals.end());
+                for (const auto &[from, to] : intervals) {
+                    const qint64 dayFrom = number * oneDay + from;
+                    const qint64 dayTo = number * oneDay + to;
+                    const qint64 start = forwards ? std::max(dayFrom, t) : dayFrom;
+                    const qint64 end = forwards ? dayTo : std::min(dayTo, t);
+                    if (end <= start)
+                        continue;
+                    const qint64 take = std::min(end - start, work);
+                    work -= take;
+                    if (work == 0)
+                        return forwards ? start + take : end - take;
+                }
+            }
+            ADD_FAILURE() << "the work never ends";
+            return t;
+        }
+
+        // The working seconds between two moments.
+        qint64 between(qint64 from, qint64 to) const
+        {
+            qint64 total = 0;
+            for (qint64 number = from / oneDay; number <= to / oneDay; ++number) {
+                for (const auto &[start, end] : day(number))
+                    total += std::max<qint64>(0,
+                        std::min(to, number * oneDay + end) - std::max(from, number * oneDay + start));
+            }
+            return total;
+        }
+    };
+
+    qint64 secondsAt(int day, int hour, int minute = 0)
+    {
+        return at(2027, 1, day, hour, minute).baseSeconds();
+    }
+
+    QNDateTime dateAt(qint64 seconds)
+    {
+        return QNDateTime::dateTimeWithBaseSeconds(seconds);
+    }
+
+    std::shared_ptr<KPWeekDayNode> weekDay(int type, const Day &intervals)
+    {
+        auto day = std::make_shared<KPWeekDayNode>();
+        day->setDayType(type);
+        for (const auto &[from, to] : intervals)
+            EXPECT_TRUE(day->addWorkingTimeStart(dateAt(from), dateAt(to)));
+        return day;
+    }
+
+    struct Link
+    {
+        int predecessor; // index into the table
+        qint32 type;
+        double lagDays;
+    };
+
+    struct Task
+    {
+        const char *title;
+        int parent; // index into the table, -1 for the central topic
+        double days; // -1: a summary
+        std::vector<int> people; // 0 Ann, 1 Bob
+        std::vector<Link> links;
+        std::optional<qint64> startNoEarlierThan;
+    };
+
+} // namespace resourcecalendarwalk
+} // namespace
+
+using namespace resourcecalendarwalk;
+
+class ResourceCalendarScheduleTest : public EngineDocumentTest
+{
+};
+
+TEST_F(ResourceCalendarScheduleTest, EveryDateIsTheWalkOfItsCalendars)
+{
+    KPSchedulingSetup::install();
+    constexpr auto FS = KPTaskRelationNode::FinishToStart;
+    constexpr auto SS = KPTaskRelationNode::StartToStart;
+    constexpr auto FF = KPTaskRelationNode::FinishToFinish;
+    // The project works Monday to Friday, 08:00-12:00 and 13:00-17:00, and not
+    // on Wednesday 13 January. Ann never works on Mondays and Fridays; Bob
+    // works only 10:00-15:00 on Tuesdays, not on Fridays, and on Saturday
+    // mornings.
+    Calendar standard;
+    for (int weekday = 0; weekday < 7; ++weekday)
+        standard.week[std::size_t(weekday)] = weekday < 5 ? hours({ { 8, 12 }, { 13, 17 } }) : Day();
+    standard.exceptions[secondsAt(13, 0) / oneDay] = Day();
+    Calendar ann { {}, {}, &standard };
+    ann.week[0] = ann.week[4] = Day();
+    Calendar bob { {}, {}, &standard };
+    bob.week[1] = hours({ { 10, 15 } });
+    bob.week[4] = Day();
+    bob.week[5] = hours({ { 8, 12 } });
+    const Calendar *people[] = { &ann, &bob };
+
+    const std::vector<Task> table = {
+        /* 0 */ { "House", -1, -1, {}, {}, {} },
+        /* 1 */ { "Design", 0, -1, {}, {}, {} },
+        /* 2 */ { "Brief", 1, 1, {}, {}, {} },
+        /* 3 */ { "Sketch", 1, 2, { 1 }, { { 2, SS, 1 } }, {} },
+        /* 4 */ { "Site", 0, -1, {}, {}, {} },
+        /* 5 */ { "Survey", 4, 3, { 0 }, {}, {} },
+        /* 6 */ { "Build", 0, -1, {}, {}, {} },
+        /* 7 */ { "Frame", 6, 4, {}, { { 5, FS, 2 } }, {} },
+        /* 8 */ { "Wiring", 6, 2, { 0 }, { { 3, FS, 0 } }, {} },
+        /* 9 */ { "Paint", 6, 1, { 1 }, { { 7, FS, 0 } }, secondsAt(20, 8) },
+        /* 10 */ { "Inspect", 6, 1, { 0, 1 }, { { 9, FS, 1 } }, {} },
+        /* 11 */ { "Handover", 0, 0, {}, { { 10, FS, 0 } }, {} },
+        /* 12 */ { "Docs", 0, 1, { 0 }, { { 3, FF, 0 } }, {} },
+        /* 13 */ { "Sign-off", 0, 1, {}, { { 11, FS, 0 } }, {} },
+    };
+
+    // The document: the project calendar, Ann's and Bob's, the tasks.
+    project->setProjectStartDate(at(2027, 1, 4, 8));
+    project->addDay(holiday(at(2027, 1, 13)));
+    auto ann_ = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    auto bob_ = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Bob"));
+    const std::shared_ptr<KPTaskResourceNode> resources[] = { ann_, bob_ };
+    for (const auto &resource : resources) {
+        resource->setType(KPTaskResourceNode::TypeWork);
+        document->addTaskResource(resource);
+    }
+    project->evaluateCalendars();
+    for (std::size_t person = 0; person < 2; ++person) {
+        KPCalendarNode *calendar = resources[person]->calendar();
+        ASSERT_TRUE(calendar && calendar != project.get());
+        for (int weekday = 0; weekday < 7; ++weekday) {
+            if (const auto &own = people[person]->week[std::size_t(weekday)])
+                calendar->setDefaultDay(weekDay(weekday, *own));
+        }
+    }
+    std::vector<KPTaskNode *> tasks;
+    for (const Task &row : table) {
+        KPTaskNode *task = addTask(QString::fromLatin1(row.title), 0,
+            row.parent < 0 ? nullptr : tasks[std::size_t(row.parent)]);
+        tasks.push_back(task);
+        QList<KPNode *> assigned;
+        for (int person : row.people)
+            assigned << resources[person].get();
+        if (!assigned.isEmpty())
+            task->parentBranch()->setTaskReferencesForResources(assigned);
+        // Typed once the people are on the task, the duration is each one's work.
+        if (row.days > 0)
+            task->setDuration(QNTimeSpanTask::initWithDuration(row.days * workingDay));
+        for (const Link &l : row.links)
+            link(tasks[std::size_t(l.predecessor)], task, l.type, l.lagDays * workingDay);
+        if (row.startNoEarlierThan) {
+            task->setConstraintType(KPTaskNode::StartNoEarlierThan);
+            task->setConstraintDate(dateAt(*row.startNoEarlierThan));
+        }
+    }
+    tasks[13]->setDeadline(at(2027, 1, 28, 17));
+    schedule();
+
+    // The walk: each task in table order (every link points back), starting
+    // where its links allow (the project start without any) at the first
+    // working moment of any of its people, or of the project without people,
+    // and ending when the last of them has done the task's work.
+    std::vector<qint64> start(table.size()), finish(table.size());
+    const qint64 projectStart = secondsAt(4, 8);
+    const auto lagged
+        = [&](qint64 date, double days) { return standard.walk(date, qint64(days * workingDay), true); };
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        const Task &row = table[index];
+        if (row.days < 0)
+            continue;
+        std::vector<const Calendar *> calendars;
+        for (int person : row.people)
+            calendars.push_back(people[person]);
+        if (calendars.empty())
+            calendars.push_back(&standard);
+        const qint64 work = qint64(row.days * workingDay);
+        qint64 bound = projectStart;
+        std::optional<qint64> finishBound;
+        for (const Link &l : row.links) {
+            const std::size_t from = std::size_t(l.predecessor);
+            if (l.type == FF)
+                finishBound = lagged(finish[from], l.lagDays);
+            else
+                bound = std::max(bound, lagged(l.type == SS ? start[from] : finish[from], l.lagDays));
+        }
+        if (row.startNoEarlierThan)
+            bound = std::max(bound, *row.startNoEarlierThan);
+        qint64 s = bound;
+        if (work > 0) {
+            s = std::numeric_limits<qint64>::max();
+            for (const Calendar *calendar : calendars)
+                s = std::min(s, calendar->firstWorking(bound));
+        }
+        qint64 f = 0;
+        for (const Calendar *calendar : calendars)
+            f = std::max(f, calendar->walk(s, work, true));
+        if (finishBound && f < *finishBound) {
+            f = *finishBound;
+            s = std::numeric_limits<qint64>::max();
+            for (const Calendar *calendar : calendars)
+                s = std::min(s, calendar->walk(f, work, false));
+        }
+        start[index] = s;
+        finish[index] = f;
+    }
+    // Summaries span their sub-tasks, later summaries first.
+    for (std::size_t index = table.size(); index-- > 0;) {
+        if (table[index].days >= 0)
+            continue;
+        start[index] = std::numeric_limits<qint64>::max();
+        finish[index] = 0;
+        for (std::size_t sub = 0; sub < table.size(); ++sub) {
+            if (table[sub].parent != int(index))
+                continue;
+            start[index] = std::min(start[index], start[sub]);
+            finish[index] = std::max(finish[index], finish[sub]);
+        }
+    }
+
+    // What the walk gives where a person's days off matter most: Ann's three
+    // days of Survey begin on Tuesday, not on the Monday the project starts;
+    // Inspect begins with Bob on Saturday and ends with Ann on Tuesday.
+    EXPECT_EQ(dateAt(start[5]), at(2027, 1, 5, 8));
+    EXPECT_EQ(dateAt(finish[5]), at(2027, 1, 7, 17));
+    EXPECT_EQ(dateAt(start[10]), at(2027, 1, 23, 8));
+    EXPECT_EQ(dateAt(finish[10]), at(2027, 1, 26, 17));
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        SCOPED_TRACE(table[index].title);
+        KPTaskNode *task = tasks[index];
+        ASSERT_TRUE(task->beginDate() && task->endDate() && task->duration());
+        EXPECT_EQ(*task->beginDate(), dateAt(start[index]));
+        EXPECT_EQ(*task->endDate(), dateAt(finish[index]));
+        if (table[index].days < 0)
+            EXPECT_EQ(task->duration()->duration(), standard.between(start[index], finish[index]));
+        for (const auto &assignment : task->assignments().value_or(KPTaskNode::AssignmentList()))
+            EXPECT_EQ(assignment->workDuration(), table[index].days * workingDay);
+    }
+    document->setTaskResources({});
+}
