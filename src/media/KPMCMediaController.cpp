@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QSlider>
@@ -291,8 +292,18 @@ void KPMCMediaController::loadInterface()
     _searchControl = new QLineEdit;
     _searchControl->setPlaceholderText(tr("Search"));
     _searchControl->setClearButtonEnabled(true);
+    // Busy while the search thread walks the catalog; results stream in
+    // meanwhile, so only the turning shows that more may come.
+    _searchProgress = new QProgressBar;
+    _searchProgress->setObjectName(QStringLiteral("searchProgress"));
+    _searchProgress->setRange(0, 0);
+    _searchProgress->setTextVisible(false);
+    _searchProgress->setMaximumWidth(48);
+    _searchProgress->setToolTip(tr("Searching"));
+    _searchProgress->hide();
     searchRow->addWidget(_searchMenuButton);
     searchRow->addWidget(_searchControl);
+    searchRow->addWidget(_searchProgress);
     lowerLayout->addLayout(searchRow);
     _mediaView = new KPGridImageView;
     _mediaView->setDataSource(this);
@@ -1280,7 +1291,7 @@ void KPMCMediaController::updateSearchMenu()
 void KPMCMediaController::onSearch(const QString &text)
 {
     const QString keyword = text.trimmed();
-    _searchProgress = false;
+    setSearchProgressRunning(false);
     _storage->cleanSearchFolder();
     KPMCItem::Ptr scope;
     const QString areaName = searchArea();
@@ -1295,7 +1306,7 @@ void KPMCMediaController::onSearch(const QString &text)
         = _storage->searchContextWithKeyword(keyword, &items);
     if (_background)
         _background->startSearch(context);
-    _searchProgress = !keyword.isEmpty();
+    setSearchProgressRunning(!keyword.isEmpty());
     update();
     if (const auto search = _storage->searchFolder())
         selectCategory(search);
@@ -1316,7 +1327,13 @@ void KPMCMediaController::foundItem(const KPMCItem::Ptr &item)
         _storage->addToSearchFolder(item);
         return;
     }
-    _searchProgress = false;
+    setSearchProgressRunning(false);
     if (_mediaView)
         _mediaView->viewport()->update();
+}
+
+void KPMCMediaController::setSearchProgressRunning(bool running)
+{
+    if (_searchProgress)
+        _searchProgress->setVisible(running);
 }

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMimeData;
+class QProgressBar;
 class QPropertyAnimation;
 class QSlider;
 class QSplitter;
@@ -127,6 +128,8 @@ public:
     KPGridImageView *mediaView() const { return _mediaView; }
     KPMCBackgroundWork *backgroundWork() const { return _background; }
     QLineEdit *searchField() const { return _searchControl; }
+    // Turns beside the search field while a search runs; hidden otherwise.
+    QProgressBar *searchProgress() const { return _searchProgress; }
     QLabel *statusText() const { return _statusText; }
     KPMCItemProperyController *propertyController() const { return _properyController; }
 
@@ -233,6 +236,7 @@ private:
     void updateRowIcon(QTreeWidgetItem *row);
     void smartFoldersChanged();
     void foundItem(const KPMCItem::Ptr &item);
+    void setSearchProgressRunning(bool running);
     void startDrag(int index);
     // A link to the item in the category (the item itself in Favourites).
     void addItemToCategory(const KPMCItem::Ptr &category, const KPMCItem::Ptr &item);
@@ -257,7 +261,6 @@ private:
     QSet<QString> _pendingThumbnails;
     KPMCBackgroundWork *_background = nullptr;
     QString _searchAreaWithoutDocument;
-    bool _searchProgress = false;
 
     KPOwnedWidget<KPInspectorView> _containerView;
     QWidget *_content = nullptr;
@@ -266,6 +269,7 @@ private:
     KPGridImageView *_mediaView = nullptr;
     QLineEdit *_searchControl = nullptr;
     QToolButton *_searchMenuButton = nullptr;
+    QProgressBar *_searchProgress = nullptr;
     QSlider *_scaleSlider = nullptr;
     QLabel *_statusText = nullptr;
     QWidget *_propViewBox = nullptr;

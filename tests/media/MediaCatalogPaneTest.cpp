@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -142,6 +143,29 @@ TEST_F(MediaCatalogPaneTest, SearchResultsArriveFromTheWorkerThreadInOrder)
     waitForSearch();
     EXPECT_TRUE(storage->searchFolder()->subitems().isEmpty());
     EXPECT_EQ(pane->currentCategory()->uniqueId(), QStringLiteral("SEARCH"));
+}
+
+// The field's row shows a search turning from the first key typed until
+// its last match is in; clearing the field stops it at once.
+TEST_F(MediaCatalogPaneTest, TheSearchRowShowsProgressWhileASearchRuns)
+{
+    QLineEdit *field = pane->searchField();
+    QProgressBar *progress = pane->searchProgress();
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->parentWidget(), field->parentWidget()) << "in the search row";
+    EXPECT_TRUE(progress->isHidden()) << "idle";
+    QTest::keyClicks(field, QStringLiteral("pet"));
+    EXPECT_FALSE(progress->isHidden()) << "the matches are still to come";
+    waitForSearch();
+    EXPECT_EQ(names(storage->searchFolder()->subitems()), QStringList({ "Kitten", "Dog" }));
+    EXPECT_TRUE(progress->isHidden()) << "the last step stops it";
+    QTest::keyClicks(field, QStringLiteral("s"));
+    EXPECT_FALSE(progress->isHidden());
+    field->clear();
+    EXPECT_TRUE(progress->isHidden()) << "an empty field ends the search";
+    waitForSearch();
+    EXPECT_TRUE(progress->isHidden());
+    EXPECT_TRUE(storage->searchFolder()->subitems().isEmpty());
 }
 
 TEST_F(MediaCatalogPaneTest, ThumbnailsAreMadeOffTheMainThreadAndMissingFilesShowSo)
