@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace mcitemdetail {
@@ -667,6 +668,22 @@ KPMCItem::ThumbnailRequest KPMCMedia::thumbnailRequest() const
 }
 
 // The thumbnail cache --------------------------------------------------------------------------
+
+int KPMCCache::countProcessors()
+{
+    return std::max(1L, sysconf(_SC_NPROCESSORS_CONF));
+}
+
+quint32 KPMCCache::limitForProcessorCount(int processors)
+{
+    // A single processor makes thumbnails slowly: keep three times as many.
+    return processors < 2 ? 3000 : 1000;
+}
+
+KPMCCache::KPMCCache(const QString &path)
+    : KPMCCache(path, limitForProcessorCount(countProcessors()))
+{
+}
 
 KPMCCache::KPMCCache(const QString &path, quint32 limit)
     : _path(path)

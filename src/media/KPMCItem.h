@@ -257,12 +257,17 @@ public:
 
 // The bounded in-memory cache of thumbnails: at most limit + 1 entries,
 // the oldest stored leaving first; storing a key again makes it the newest.
-// Locked: the thumbnail loader stores into it from its thread.
+// The limit is 1000, or 3000 on a host with a single processor. Locked: the
+// thumbnail loader stores into it from its thread.
 class KPMCCache
 {
 public:
-    static constexpr quint32 defaultLimit = 1000;
-    explicit KPMCCache(const QString &path, quint32 limit = defaultLimit);
+    // The processors the host has (configured, not only those online).
+    static int countProcessors();
+    static quint32 limitForProcessorCount(int processors);
+    // Limited for this host.
+    explicit KPMCCache(const QString &path);
+    KPMCCache(const QString &path, quint32 limit);
     void saveInCacheObject(const QImage &object, const QString &key, int schema = 0);
     QImage cachedObjectForKey(const QString &key) const;
     bool containsKey(const QString &key) const;

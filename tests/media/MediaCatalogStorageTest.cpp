@@ -317,6 +317,15 @@ TEST_F(MediaCatalogStorageTest, ThumbnailsComeFromTheBoundedCache)
     EXPECT_TRUE(cache.containsKey(QStringLiteral("0"))) << "storing again made it the newest";
     cache.close();
     EXPECT_EQ(cache.count(), 0);
+
+    // The catalog's own cache is sized for the host it runs on.
+    ASSERT_TRUE(storage->cache());
+    EXPECT_EQ(storage->cache()->limit(),
+        KPMCCache::limitForProcessorCount(KPMCCache::countProcessors()));
+    EXPECT_GE(KPMCCache::countProcessors(), 1);
+    const std::pair<int, quint32> limits[] = { { 0, 3000 }, { 1, 3000 }, { 2, 1000 }, { 64, 1000 } };
+    for (const auto &[processors, limit] : limits)
+        EXPECT_EQ(KPMCCache::limitForProcessorCount(processors), limit) << processors;
 }
 
 TEST_F(MediaCatalogStorageTest, PreviewsKeepSmallPicturesAndFitLargeOnes)
