@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "views/KPLocalPasteboardTypes.h"
 
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -195,6 +197,22 @@ void KPIconsOutline::keyPressEvent(QKeyEvent *event)
     QTreeWidget::keyPressEvent(event);
 }
 
+void KPIconsOutline::contextMenuEvent(QContextMenuEvent *event)
+{
+    using namespace iconsstoragemanager_cpp;
+    QTreeWidgetItem *row = itemAt(event->pos());
+    const int kind = kindOf(row);
+    if (kind != GroupRow && kind != IconRow) {
+        event->ignore();
+        return;
+    }
+    // The menu's commands act on the selected row: the one clicked.
+    setCurrentItem(row, NameColumn);
+    _manager->updateUI();
+    _manager->contextMenu()->popup(event->globalPos());
+    event->accept();
+}
+
 // --- The editor ------------------------------------------------------------
 
 KPIconsStorageManager::KPIconsStorageManager(QWidget *parent)
@@ -206,6 +224,7 @@ KPIconsStorageManager::KPIconsStorageManager(QWidget *parent)
     , _removeButton(new QPushButton(iconsstoragemanager_cpp::localized(QStringLiteral("Remove"))))
     , _symbolsButton(
           new QPushButton(iconsstoragemanager_cpp::localized(QStringLiteral("Symbols…"))))
+    , _contextMenu(new QMenu(this))
 {
     using iconsstoragemanager_cpp::localized;
     setWindowTitle(localized(QStringLiteral("Icon Library")));
@@ -229,6 +248,13 @@ KPIconsStorageManager::KPIconsStorageManager(QWidget *parent)
     layout->addWidget(_outline);
     layout->addLayout(buttons);
     layout->addWidget(box);
+    _contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    _addIconsItem = _contextMenu->addAction(_addButton->text());
+    QAction *addGroupItem = _contextMenu->addAction(_addGroupButton->text());
+    _removeItem = _contextMenu->addAction(_removeButton->text());
+    connect(_addIconsItem, &QAction::triggered, this, [this] { add(AddPicturesTag); });
+    connect(addGroupItem, &QAction::triggered, this, [this] { add(AddGroupTag); });
+    connect(_removeItem, &QAction::triggered, this, &KPIconsStorageManager::remove);
     connect(_addButton, &QPushButton::clicked, this, [this] { add(AddPicturesTag); });
     connect(_addGroupButton, &QPushButton::clicked, this, [this] { add(AddGroupTag); });
     connect(_removeButton, &QPushButton::clicked, this, &KPIconsStorageManager::remove);
@@ -373,6 +399,8 @@ void KPIconsStorageManager::updateUI()
         && (kind == KPIconsOutline::GroupRow || kind == KPIconsOutline::IconRow);
     _addButton->setEnabled(row);
     _removeButton->setEnabled(row);
+    _addIconsItem->setEnabled(row);
+    _removeItem->setEnabled(row);
 }
 
 // --- Actions ---------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+class QMenu;
 class QMimeData;
 class QPushButton;
 class KPIconsStorageManager;
@@ -36,6 +37,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void startDrag(Qt::DropActions actions) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A group or icon row is selected and gets the editor's menu; the
+    // add-group row and empty space get none.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     KPIconsStorageManager *_manager;
@@ -74,6 +78,8 @@ public:
 
     KPIconsStorage *proxyStorage() const { return _proxyStorage.get(); }
     KPIconsOutline *outline() const { return _outline; }
+    // The rows' menu: Add Icons…, Add Group, Remove.
+    QMenu *contextMenu() const { return _contextMenu; }
     QTreeWidgetItem *groupRow(const QString &group) const;
     QTreeWidgetItem *iconRow(const QString &group, const QString &icon) const;
 
@@ -114,6 +120,9 @@ private:
     QPushButton *_addGroupButton;
     QPushButton *_removeButton;
     QPushButton *_symbolsButton;
+    QMenu *_contextMenu;
+    QAction *_addIconsItem = nullptr;
+    QAction *_removeItem = nullptr;
     std::unique_ptr<KPIconsStorage> _proxyStorage;
     bool _reloading = false;
 };

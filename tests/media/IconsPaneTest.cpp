@@ -18,6 +18,7 @@
 #include "window/KPToolbar.h"
 #include "window/QNToolbarItem.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QImageWriter>
 #include <QLabel>
@@ -78,6 +79,15 @@ protected:
             parts << section.group + QStringLiteral(": ") + items.join(u' ');
         }
         return parts.join(QStringLiteral("; "));
+    }
+
+    // The editor on the custom group, on screen so its rows have places.
+    static void showEditor(KPIconsStorageManager &editor)
+    {
+        editor.prepare(custom);
+        editor.resize(400, 400);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     }
 
     std::unique_ptr<KPIconsInspector> pane;
@@ -476,10 +486,7 @@ TEST_F(IconsPaneTest, TheSymbolsButtonOpensACharacterMap)
 TEST_F(IconsPaneTest, TextDroppedOnTheOutline)
 {
     KPIconsStorageManager editor;
-    editor.prepare(custom);
-    editor.resize(400, 400);
-    editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_NO_FATAL_FAILURE(showEditor(editor));
     QWidget *viewport = editor.outline()->viewport();
     const QPoint at = editor.outline()->visualItemRect(editor.groupRow(custom)).center();
     QMimeData data;
@@ -495,6 +502,57 @@ TEST_F(IconsPaneTest, TextDroppedOnTheOutline)
     EXPECT_EQ(editor.proxyStorage()->customGroupIcons(custom), QStringList({ "ROCKET" }));
     windowtest::turnRunLoop();
     EXPECT_TRUE(editor.iconRow(custom, QStringLiteral("ROCKET")));
+    editor.done(KPIconsStorageManager::CancelTag);
+}
+
+// A right click on a group or icon row selects it and offers the editor's
+// commands; the add-group row offers none.
+TEST_F(IconsPaneTest, TheEditorsRowsHaveAContextMenu)
+{
+    KPIconsStorageManager editor;
+    ASSERT_NO_FATAL_FAILURE(showEditor(editor));
+    ASSERT_TRUE(editor.dropText(QStringLiteral("\U0001F600\U0001F680"), custom, -1));
+    windowtest::turnRunLoop();
+    KPIconsOutline *outline = editor.outline();
+    QMenu *menu = editor.contextMenu();
+    const auto rightClick = [&](QTreeWidgetItem *row) {
+        const QPoint at = outline->visualItemRect(row).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, outline->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(outline->viewport(), &event);
+    };
+    const auto choose = [&](const QString &title) {
+        for (QAction *action : menu->actions())
+            if (action->text() == title) {
+                ASSERT_TRUE(action->isEnabled()) << title.toStdString();
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        FAIL() << "no item " << title.toStdString();
+    };
+    QStringList titles;
+    for (const QAction *action : menu->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, QStringList({ "Add Icons…", "Add Group", "Remove" }));
+
+    outline->setCurrentItem(editor.groupRow(custom));
+    rightClick(editor.iconRow(custom, QStringLiteral("ROCKET")));
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(outline->currentItem(), editor.iconRow(custom, QStringLiteral("ROCKET")))
+        << "the clicked row is the one acted on";
+    choose(QStringLiteral("Remove"));
+    EXPECT_EQ(editor.proxyStorage()->customGroupIcons(custom), QStringList({ "GRINNING FACE" }));
+    windowtest::turnRunLoop();
+
+    rightClick(editor.groupRow(custom));
+    ASSERT_TRUE(menu->isVisible());
+    choose(QStringLiteral("Add Group"));
+    EXPECT_EQ(editor.proxyStorage()->customGroups(), QStringList({ custom, "New Icon Group" }));
+    windowtest::turnRunLoop();
+
+    QTreeWidgetItem *addGroupRow = outline->topLevelItem(outline->topLevelItemCount() - 1);
+    ASSERT_FALSE(editor.groupRow(addGroupRow->text(KPIconsOutline::NameColumn)));
+    rightClick(addGroupRow);
+    EXPECT_FALSE(menu->isVisible()) << "the add-group row has no menu";
     editor.done(KPIconsStorageManager::CancelTag);
 }
 

@@ -320,10 +320,11 @@ TEST_F(MediaCatalogStorageTest, ThumbnailsComeFromTheBoundedCache)
 
     // The catalog's own cache is sized for the host it runs on.
     ASSERT_TRUE(storage->cache());
-    EXPECT_EQ(storage->cache()->limit(),
-        KPMCCache::limitForProcessorCount(KPMCCache::countProcessors()));
+    EXPECT_EQ(
+        storage->cache()->limit(), KPMCCache::limitForProcessorCount(KPMCCache::countProcessors()));
     EXPECT_GE(KPMCCache::countProcessors(), 1);
-    const std::pair<int, quint32> limits[] = { { 0, 3000 }, { 1, 3000 }, { 2, 1000 }, { 64, 1000 } };
+    const std::pair<int, quint32> limits[]
+        = { { 0, 3000 }, { 1, 3000 }, { 2, 1000 }, { 64, 1000 } };
     for (const auto &[processors, limit] : limits)
         EXPECT_EQ(KPMCCache::limitForProcessorCount(processors), limit) << processors;
 }
