@@ -278,6 +278,7 @@ void KPGridImageView::postSelectionChanged()
 {
     platform::NotificationCenter::defaultCenter().post(selectionDidChangeNotification);
     Q_EMIT selectionDidChange();
+    announceFocusedCell();
 }
 
 void KPGridImageView::selectItemAtIndex(int index)
@@ -343,21 +344,44 @@ void KPGridImageView::setAllowsMultipleSelection(bool allows)
 void KPGridImageView::clickAt(QMouseEvent *event, bool doubleClick)
 {
     const int index = itemIndexAtPoint(contentPoint(event->position()));
-    selectItemAtIndex(NotFound);
-    if (index != NotFound)
-        selectItemAtIndex(index);
+    selectOnly(index);
     const bool secondary = event->button() == Qt::RightButton;
     const bool control
         = event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier);
     if (secondary || (control && !doubleClick)) {
-        if (QMenu *menu = index != NotFound ? menuForIndex(index) : nullptr)
+        // Empty space asks too (index NotFound): the data source may offer
+        // what concerns the whole grid there.
+        if (QMenu *menu = menuForIndex(index))
             menu->popup(event->globalPosition().toPoint());
+        else if (secondary)
+            event->ignore();
         return;
     }
     if (doubleClick)
         Q_EMIT doubleAction();
     else
         Q_EMIT action();
+}
+
+void KPGridImageView::selectOnly(int index)
+{
+    selectItemAtIndex(NotFound);
+    if (index != NotFound)
+        selectItemAtIndex(index);
+}
+
+void KPGridImageView::pressItemAtIndex(int index)
+{
+    if (index < 0 || index >= numberOfItems())
+        return;
+    selectOnly(index);
+    Q_EMIT action();
+}
+
+void KPGridImageView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    announceFocusedCell();
 }
 
 void KPGridImageView::mousePressEvent(QMouseEvent *event)

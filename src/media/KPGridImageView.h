@@ -120,8 +120,14 @@ public:
 
     QImage dragImageForImage(const QImage &image, QSize size) const;
 
-    // Accessibility: the grid is a list of its thumbnails (installed once
-    // for the program by the first grid).
+    // What a click on the item does, for assistive tools: the item
+    // selected, then the action.
+    void pressItemAtIndex(int index);
+
+    // Accessibility: the grid is a table of its thumbnails with the rows
+    // and columns of its layout; the selected item is the focused cell
+    // while the grid has the focus (installed once for the program by the
+    // first grid).
     static void installAccessibility();
     QAccessible::Id accessibleCellId(int index);
 
@@ -146,6 +152,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -157,8 +164,12 @@ private:
     void ensureConstructed();
     void postSelectionChanged();
     void clickAt(QMouseEvent *event, bool doubleClick);
+    // The selection cleared (as for NotFound), then the item added.
+    void selectOnly(int index);
     QPointF contentPoint(QPointF viewportPoint) const;
     void dropAccessibleCells();
+    // Tells assistive tools which cell has the focus now.
+    void announceFocusedCell();
 
     KPGridImageDataSource *_dataSource = nullptr;
     KPThumbnailCell _cell;

@@ -1,5 +1,7 @@
 #include "media/KPGridImageView.h"
 
+#include "widgets/QNAccessibleCellTable.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -8,9 +10,12 @@
 namespace {
 namespace gridaccessibilitydetail {
 
-    // One thumbnail of a grid: a layout item named by its title (else its
-    // tooltip text), placed where the grid draws it.
-    class CellInterface final : public QAccessibleInterface
+    // One thumbnail of a grid: a cell at its row and column, named by its
+    // title (else its tooltip text), placed where the grid draws it. Its one
+    // action, press, does what a click on it does.
+    class CellInterface final : public QAccessibleInterface,
+                                public QAccessibleTableCellInterface,
+                                public QAccessibleActionInterface
     {
     public:
         CellInterface(KPGridImageView *grid, int index)
@@ -50,31 +55,74 @@ namespace gridaccessibilitydetail {
                 = content.translated(0, -_grid->verticalScrollBar()->value()).toAlignedRect();
             return QRect(_grid->viewport()->mapToGlobal(local.topLeft()), local.size());
         }
-        QAccessible::Role role() const override { return QAccessible::ListItem; }
+        QAccessible::Role role() const override { return QAccessible::Cell; }
         QAccessible::State state() const override
         {
             QAccessible::State state;
             state.selectable = true;
-            state.selected = _grid && _grid->selectedIndexes().contains(_index);
-            state.invisible = _grid && !_grid->visibleItemIndexes().contains(_index);
+            state.focusable = true;
+            if (!_grid)
+                return state;
+            state.selected = _grid->selectedIndexes().contains(_index);
+            state.invisible = !_grid->visibleItemIndexes().contains(_index);
+            state.focused = _grid->hasFocus() && _grid->selectedItem() == _index;
             return state;
         }
+        void *interface_cast(QAccessible::InterfaceType type) override
+        {
+            if (type == QAccessible::TableCellInterface)
+                return static_cast<QAccessibleTableCellInterface *>(this);
+            if (type == QAccessible::ActionInterface)
+                return static_cast<QAccessibleActionInterface *>(this);
+            return nullptr;
+        }
+
+        // The cell in its table.
+        bool isSelected() const override { return state().selected; }
+        QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+        QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+        int columnIndex() const override
+        {
+            return _grid && _grid->column() > 0 ? _index % _grid->column() : 0;
+        }
+        int rowIndex() const override
+        {
+            return _grid && _grid->column() > 0 ? _index / _grid->column() : 0;
+        }
+        int columnExtent() const override { return 1; }
+        int rowExtent() const override { return 1; }
+        QAccessibleInterface *table() const override { return parent(); }
+
+        // Press.
+        QStringList actionNames() const override { return { pressAction() }; }
+        void doAction(const QString &name) override
+        {
+            if (name == pressAction() && _grid)
+                _grid->pressItemAtIndex(_index);
+        }
+        QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     private:
         QPointer<KPGridImageView> _grid;
         int _index;
     };
 
-    // The grid: a list whose children are its thumbnails, made on demand
-    // and kept until the grid reloads.
-    class GridInterface final : public QAccessibleWidget
+    // The grid: a table of its thumbnails, row by row as the last layout
+    // placed them; cells are made on demand and kept until the grid reloads.
+    class GridInterface final : public QAccessibleWidget, public QNAccessibleCellTable
     {
     public:
         explicit GridInterface(KPGridImageView *grid)
-            : QAccessibleWidget(grid, QAccessible::List, KPGridImageView::tr("Grid"))
+            : QAccessibleWidget(grid, QAccessible::Table, KPGridImageView::tr("Grid"))
         {
         }
         KPGridImageView *grid() const { return static_cast<KPGridImageView *>(widget()); }
+        void *interface_cast(QAccessible::InterfaceType type) override
+        {
+            if (type == QAccessible::TableInterface)
+                return static_cast<QAccessibleTableInterface *>(this);
+            return QAccessibleWidget::interface_cast(type);
+        }
         int childCount() const override { return grid()->numberOfItems(); }
         QAccessibleInterface *child(int index) const override
         {
@@ -95,6 +143,24 @@ namespace gridaccessibilitydetail {
             const int index = grid()->itemIndexAtPoint(
                 QPointF(local) + QPointF(0, grid()->verticalScrollBar()->value()));
             return index == KPGridImageView::NotFound ? nullptr : child(index);
+        }
+
+        // The table.
+        int rowCount() const override { return grid()->row(); }
+        int columnCount() const override { return grid()->column(); }
+        QAccessibleInterface *cellAt(int row, int column) const override
+        {
+            if (row < 0 || column < 0 || column >= columnCount())
+                return nullptr;
+            return child(row * columnCount() + column);
+        }
+        QList<QAccessibleInterface *> selectedCells() const override
+        {
+            QList<QAccessibleInterface *> cells;
+            for (int index : grid()->sortedSelectedIndexes())
+                if (QAccessibleInterface *cell = child(index))
+                    cells.append(cell);
+            return cells;
         }
     };
 
@@ -134,4 +200,14 @@ void KPGridImageView::dropAccessibleCells()
     for (QAccessible::Id id : std::as_const(_accessibleCells))
         QAccessible::deleteAccessibleInterface(id);
     _accessibleCells.clear();
+}
+
+void KPGridImageView::announceFocusedCell()
+{
+    const int index = selectedItem();
+    if (!QAccessible::isActive() || !hasFocus() || index < 0 || index >= numberOfItems())
+        return;
+    QAccessibleEvent event(
+        QAccessible::accessibleInterface(accessibleCellId(index)), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }

@@ -848,9 +848,11 @@ bool KPMCMediaController::isSelectedFavorite() const
 KPMCMediaController::MenuKind KPMCMediaController::menuKindForItem(const KPMCItem::Ptr &item)
 {
     const KPMCItem::Ptr category = currentCategory();
-    if (!category || !item)
+    if (!category)
         return MenuKind::None;
-    const bool folder = item->isFolder();
+    // No item (empty space in the grid) gets an item's menu of the
+    // category, whose item commands are then off: Paste still reaches it.
+    const bool folder = item && item->isFolder();
     if (category->isUserItem()) {
         if (folder)
             return item->isSystemFolder() && item->isUserItem() ? MenuKind::LinkFolder
@@ -876,12 +878,12 @@ QMenu *KPMCMediaController::menuForItem(const KPMCItem::Ptr &item)
         return nullptr;
     auto *menu = new QMenu(_content);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString uid = item ? item->uniqueId() : QString();
     for (const CommandEntry &entry : entriesFor(kind)) {
         QAction *action = menu->addAction(tr(entry.title));
-        action->setData(item->uniqueId());
+        action->setData(uid);
         action->setEnabled(validateCommand(entry.command, item));
         const Command command = entry.command;
-        const QString uid = item->uniqueId();
         connect(action, &QAction::triggered, this,
             [this, command, uid] { performCommand(command, _storage->itemForId(uid)); });
     }

@@ -1,6 +1,7 @@
 #include "widgets/QNMatrix.h"
 
 #include "platform/Bundle.h"
+#include "widgets/QNAccessibleCellTable.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -8,7 +9,7 @@
 
 namespace qnmatrix {
 
-class AccessibleMatrix : public QAccessibleWidget, public QAccessibleTableInterface
+class AccessibleMatrix : public QAccessibleWidget, public QNAccessibleCellTable
 {
 public:
     explicit AccessibleMatrix(QWidget *widget)
@@ -55,15 +56,8 @@ public:
         QAbstractButton *cell = matrix()->cellAt(row, column);
         return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
     }
-    QAccessibleInterface *caption() const override { return nullptr; }
-    QAccessibleInterface *summary() const override { return nullptr; }
-    QString columnDescription(int) const override { return {}; }
-    QString rowDescription(int) const override { return {}; }
     int columnCount() const override { return matrix()->numberOfColumns(); }
     int rowCount() const override { return matrix()->numberOfRows(); }
-    int selectedCellCount() const override { return int(matrix()->selectedCells().size()); }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     QList<QAccessibleInterface *> selectedCells() const override
     {
         QList<QAccessibleInterface *> cells;
@@ -71,15 +65,6 @@ public:
             cells.append(QAccessible::queryAccessibleInterface(cell));
         return cells;
     }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent *) override { }
 
     // A point over a cell gives the cell; any other point the matrix.
     QAccessibleInterface *childAt(int x, int y) const override

@@ -10,10 +10,12 @@
 #include "widgets/QNPopoverController.h"
 #include <QToolButton>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -408,6 +410,37 @@ TEST_F(MediaCatalogPaneTest, CopyAndPasteCarryTheItem)
     pane->deleteSelected();
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(item(QStringLiteral("DOG")));
+}
+
+// Empty space of the thumbnails has the category's item menu too: its
+// item commands are off, Paste puts into the category.
+TEST_F(MediaCatalogPaneTest, ARightClickOnEmptySpacePastesIntoTheCategory)
+{
+    QWidget *view = pane->containerView();
+    view->resize(300, 600);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QGuiApplication::clipboard()->setMimeData(catalogItem(QStringLiteral("DOG")));
+    select(QStringLiteral("USER"));
+    ASSERT_TRUE(shown().isEmpty());
+    QWidget *grid = pane->mediaView()->viewport();
+    const QPoint at(grid->width() / 2, grid->height() / 2);
+    QTest::mousePress(grid, Qt::RightButton, {}, at);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QStringList enabled;
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->isEnabled())
+            enabled << action->text();
+        if (action->text() == QStringLiteral("Paste"))
+            paste = action;
+    }
+    EXPECT_EQ(enabled, QStringList { QStringLiteral("Paste") });
+    ASSERT_TRUE(paste);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    EXPECT_EQ(shown(), QStringList({ "Dog" }));
+    view->hide();
 }
 
 TEST_F(MediaCatalogPaneTest, ThePopoverShowsAPictureAndEditsItsItem)

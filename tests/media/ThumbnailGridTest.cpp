@@ -2,6 +2,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -26,6 +27,12 @@ public:
     {
         return QString::number(index);
     }
+    QMenu *gridImageViewMenuForIndex(KPGridImageView *, int index) override
+    {
+        menusAsked << index;
+        return nullptr;
+    }
+    QList<int> menusAsked;
 };
 
 class ThumbnailGridTest : public ::testing::Test
@@ -53,10 +60,10 @@ protected:
             xs << grid.rectAtItemIndex(i).x();
         return xs;
     }
-    void click(QPoint at)
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
-        QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at),
-            Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), button, button, {});
         QCoreApplication::sendEvent(grid.viewport(), &press);
     }
 
@@ -123,6 +130,13 @@ TEST_F(ThumbnailGridTest, ClicksSelectAndAnEmptySelectionFallsBackToTheFirstItem
     EXPECT_EQ(grid.selectedIndexes(), QSet<int>({ 0 }));
     grid.selectItemAtIndex(99);
     EXPECT_EQ(grid.selectedIndexes(), QSet<int>({ 0 })) << "past the end is ignored";
+
+    // A right click asks for a menu over an item and over empty space alike,
+    // and sends no action.
+    click(QPoint(90, 20), Qt::RightButton);
+    click(QPoint(290, 190), Qt::RightButton);
+    EXPECT_EQ(source.menusAsked, QList<int>({ 1, KPGridImageView::NotFound }));
+    EXPECT_EQ(actions.count(), 3);
 }
 
 TEST_F(ThumbnailGridTest, OnlyItemsNearTheVisibleRectangleAreDrawn)
@@ -138,23 +152,61 @@ TEST_F(ThumbnailGridTest, OnlyItemsNearTheVisibleRectangleAreDrawn)
     EXPECT_EQ(grid.visibleItemIndexes().first(), 12) << "the row at 298 (within 20 of the top)";
 }
 
-TEST_F(ThumbnailGridTest, AccessibilitySeesAListOfTheThumbnails)
+// Assistive tools see a table laid out as the grid is, whose cells can be
+// pressed like a click and tell which one has the focus.
+TEST_F(ThumbnailGridTest, AccessibilitySeesATableOfTheThumbnails)
 {
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&grid);
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->role(), QAccessible::List);
-    EXPECT_EQ(list->childCount(), 10);
-    QAccessibleInterface *third = list->child(2);
-    ASSERT_TRUE(third);
-    EXPECT_EQ(third->text(QAccessible::Name), QStringLiteral("2"));
-    EXPECT_EQ(third->rect().size(), QSize(64, 64));
-    EXPECT_EQ(list->indexOfChild(third), 2);
-    EXPECT_EQ(list->childAt(third->rect().center().x(), third->rect().center().y()), third);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->childCount(), 10);
+    QAccessibleTableInterface *rows = table->tableInterface();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->columnCount(), 4);
+    QAccessibleInterface *seventh = rows->cellAt(1, 2);
+    ASSERT_TRUE(seventh);
+    EXPECT_EQ(seventh, table->child(6));
+    EXPECT_EQ(rows->cellAt(2, 2), table->child(10)) << "past the last item: none";
+    EXPECT_EQ(seventh->role(), QAccessible::Cell);
+    EXPECT_EQ(seventh->text(QAccessible::Name), QStringLiteral("6"));
+    EXPECT_EQ(seventh->rect().size(), QSize(64, 64));
+    EXPECT_EQ(table->indexOfChild(seventh), 6);
+    EXPECT_EQ(table->childAt(seventh->rect().center().x(), seventh->rect().center().y()), seventh);
+    ASSERT_TRUE(seventh->tableCellInterface());
+    EXPECT_EQ(seventh->tableCellInterface()->rowIndex(), 1);
+    EXPECT_EQ(seventh->tableCellInterface()->columnIndex(), 2);
+    EXPECT_EQ(seventh->tableCellInterface()->table(), table);
+
+    // Press: the item selected, and the action sent.
+    QSignalSpy actions(&grid, &KPGridImageView::action);
     grid.selectItemAtIndex(2);
-    EXPECT_TRUE(third->state().selected);
+    ASSERT_TRUE(seventh->actionInterface());
+    EXPECT_EQ(seventh->actionInterface()->actionNames(),
+        QStringList { QAccessibleActionInterface::pressAction() });
+    seventh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(grid.selectedIndexes(), QSet<int>({ 6 }));
+    EXPECT_EQ(actions.count(), 1);
+    EXPECT_TRUE(seventh->state().selected);
+    EXPECT_EQ(rows->selectedCells(), QList<QAccessibleInterface *>({ seventh }));
+
+    // The selected cell is the focused one while the grid has the focus.
+    EXPECT_TRUE(seventh->state().focusable);
+    grid.clearFocus();
+    EXPECT_FALSE(seventh->state().focused);
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    EXPECT_TRUE(seventh->state().focused);
+    EXPECT_FALSE(table->child(2)->state().focused);
+    grid.selectItemAtIndex(3);
+    EXPECT_TRUE(table->child(3)->state().focused);
+    EXPECT_FALSE(seventh->state().focused);
+
     source.count = 3;
     grid.reloadData();
-    EXPECT_EQ(list->childCount(), 3);
+    EXPECT_EQ(table->childCount(), 3);
+    EXPECT_EQ(rows->rowCount(), 1);
 }
 
 TEST(ThumbnailCellTest, GeometryOfTheImageAndTheTitle)
