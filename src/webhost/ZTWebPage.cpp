@@ -6,12 +6,48 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWebEngineView>
 
 ZTWebPage::ZTWebPage(QWebEngineProfile *profile, ZTWebViewHost *host, QObject *parent)
     : QWebEnginePage(profile, parent)
     , _host(host)
 {
+    connect(
+        this, &QWebEnginePage::featurePermissionRequested, this, &ZTWebPage::askFeaturePermission);
+}
+
+void ZTWebPage::askFeaturePermission(const QUrl &origin, Feature feature)
+{
+    const char *what = feature == MediaAudioCapture ? "your microphone"
+        : feature == MediaVideoCapture              ? "your camera"
+        : feature == MediaAudioVideoCapture         ? "your camera and microphone"
+                                                    : nullptr;
+    if (!what) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+        return;
+    }
+    // Not a blocking prompt: the engine waits for the answer, and the page
+    // (or its window) may go while the sheet is open.
+    auto *sheet
+        = new QMessageBox(QMessageBox::Question, tr("Allow the page to use %1?").arg(tr(what)),
+            tr("“%1” wants to use %2.")
+                .arg(origin.host().isEmpty() ? origin.toString() : origin.host(), tr(what)),
+            QMessageBox::NoButton, QWebEngineView::forPage(this));
+    sheet->setObjectName(QStringLiteral("featurePermission"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    QPushButton *allow = sheet->addButton(tr("Allow"), QMessageBox::AcceptRole);
+    QPushButton *deny = sheet->addButton(tr("Don't Allow"), QMessageBox::RejectRole);
+    sheet->setDefaultButton(deny);
+    sheet->setEscapeButton(deny);
+    const QPointer<ZTWebPage> page(this);
+    connect(sheet, &QMessageBox::finished, sheet, [page, sheet, allow, origin, feature] {
+        if (page)
+            page->setFeaturePermission(origin, feature,
+                sheet->clickedButton() == allow ? PermissionGrantedByUser : PermissionDeniedByUser);
+    });
+    sheet->open();
 }
 
 bool ZTWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)

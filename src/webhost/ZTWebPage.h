@@ -25,5 +25,10 @@ protected:
     QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles, const QStringList &acceptedMimeTypes) override;
 
 private:
+    // A request for the camera or the microphone is put to the user as a
+    // sheet on the view's window, answered as the user says; any other
+    // feature is refused.
+    void askFeaturePermission(const QUrl &origin, Feature feature);
+
     QPointer<ZTWebViewHost> _host;
 };

@@ -237,10 +237,14 @@ int main(int argc, char **argv)
 #ifdef ZT_TEST_WEB_PAGES
     // Hosted pages' schemes exist only when registered before the
     // application object. CI runs as root, where the engine's sandbox cannot
-    // start: the tests, never the program, turn it off.
+    // start: the tests, never the program, turn it off. Pages that ask for
+    // a camera or microphone get the engine's made-up devices, so no test
+    // reaches the machine's own (and a bare machine has some to offer).
     ZTWebProfile::registerSchemes();
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-gpu");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
+            + " --disable-gpu --use-fake-device-for-media-stream");
 #endif
     TestApplication app(argc, argv);
     CLNumericLocale::useFileNumberFormat();

@@ -6,8 +6,10 @@
 #include "webhost/ZTWebViewDist.h"
 #include "webhost/ZTWebViewHost.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -190,4 +192,64 @@ TEST_F(WebViewHostTest, APageOutsideAVerifiedCopyLoadsNothing)
     EXPECT_FALSE(host.load(QUrl::fromLocalFile(QDir(bundles.path()).filePath("kanban/index.html"))));
     EXPECT_FALSE(host.load(QUrl("https://example.org/index.html")));
     EXPECT_FALSE(host.pageHasBridge());
+}
+
+// A page's request for the microphone or the camera is put to the user on
+// the view's window, and the page gets the answer the user gives; other
+// features are refused without asking.
+TEST_F(WebViewHostTest, CameraAndMicrophoneRequestsAskTheUser)
+{
+    publishProbe();
+    auto *handler = new EchoHandler;
+    ZTWebViewHost host(handler);
+    host.webView()->show();
+    ASSERT_TRUE(host.load(ZTWebViewHost::urlForView("kanban")));
+    ASSERT_TRUE(waitUntil([&] { return host.view()->title() == "echo:hello"; }));
+    const auto ask = [&](const QString &constraints) {
+        handler->jsEval("document.title = 'asking'; navigator.mediaDevices.getUserMedia("
+            + constraints
+            + ")"
+              ".then(function (s) { s.getTracks().forEach(function (t) { t.stop(); });"
+              " document.title = 'granted'; },"
+              " function (e) { document.title = 'refused:' + e.name; })");
+        QMessageBox *sheet = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            sheet = host.webView()->findChild<QMessageBox *>(QStringLiteral("featurePermission"));
+            return sheet && sheet->isVisible();
+        })) << host.view()->title().toStdString();
+        return sheet;
+    };
+    const auto answer = [&](QMessageBox *sheet, const QString &button) {
+        for (QAbstractButton *choice : sheet->buttons())
+            if (choice->text() == button)
+                QTest::mouseClick(choice, Qt::LeftButton);
+    };
+    struct Case
+    {
+        const char *constraints;
+        const char *named;
+        const char *button;
+        const char *result;
+    } cases[] = {
+        { "{ audio: true }", "your microphone", "Don't Allow", "refused:NotAllowedError" },
+        { "{ video: true }", "your camera", "Allow", "granted" },
+        { "{ audio: true, video: true }", "your camera and microphone", "Allow", "granted" },
+    };
+    for (const Case &c : cases) {
+        QMessageBox *sheet = ask(QString::fromLatin1(c.constraints));
+        ASSERT_TRUE(sheet) << c.constraints;
+        EXPECT_TRUE(sheet->text().contains(QLatin1String(c.named))) << sheet->text().toStdString();
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        answer(sheet, QString::fromLatin1(c.button));
+        EXPECT_TRUE(waitUntil([&] { return host.view()->title() == QLatin1String(c.result); }))
+            << c.constraints << " " << host.view()->title().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    handler->jsEval("document.title = 'asking'; Notification.requestPermission().then(function (p) "
+                    "{ document.title = p; })");
+    EXPECT_TRUE(waitUntil([&] { return host.view()->title() == "denied"; }))
+        << host.view()->title().toStdString();
+    EXPECT_FALSE(host.webView()->findChild<QMessageBox *>(QStringLiteral("featurePermission")));
+    host.destroy();
 }
