@@ -833,8 +833,16 @@ bool KPAppController::helpCanGoForward() const
 
 void KPAppController::requestSupport(QObject *sender)
 {
-    if (!KPHelpBook::composeSupportMail())
+    if (!KPHelpBook::composeSupportMail(prepareSupportInfo()))
         gotoOnlineSupport(sender);
+}
+
+QStringList KPAppController::prepareSupportInfo() const
+{
+    KPHelpBook::SystemFacts facts = KPHelpBook::SystemFacts::current();
+    if (_webVersionInfo)
+        facts.webViewVersions = _webVersionInfo();
+    return KPHelpBook::supportInfo(facts);
 }
 
 void KPAppController::gotoOnlineSupport(QObject *)

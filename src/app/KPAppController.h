@@ -91,6 +91,10 @@ public:
     // so a map shows them as the pages do. The web layer installs it.
     using BundleFolders = std::function<QStringList()>;
     void setWebBundleFolders(BundleFolders folders) { _webBundleFolders = std::move(folders); }
+    // The hosted pages' version lines for the support report, one per
+    // bundle; the web layer installs it too.
+    using WebVersionInfo = std::function<QStringList()>;
+    void setWebVersionInfo(WebVersionInfo info) { _webVersionInfo = std::move(info); }
     // The splash window: shown for two seconds, then it fades out over one
     // second; once it has gone the start screen comes (when no document
     // window is open) and, once after each update of the program, the What's
@@ -319,6 +323,8 @@ public:
     KPHelpWindow *helpWindow() const;
     // A support e-mail with the report, else the support page.
     Q_INVOKABLE void requestSupport(QObject *sender);
+    // The report a support request carries, about this machine and run.
+    QStringList prepareSupportInfo() const;
     Q_INVOKABLE void gotoOnlineSupport(QObject *sender);
     Q_INVOKABLE void gotoHomePage(QObject *sender);
 
@@ -359,6 +365,7 @@ private:
     std::unique_ptr<KPDocumentController> _documentController;
     std::unique_ptr<KPDocumentWindowFactory> _windowFactory;
     BundleFolders _webBundleFolders;
+    WebVersionInfo _webVersionInfo;
     QList<OpenWindow> _windows;
     SavePathChooser _savePathChooser;
     OpenPathsChooser _openPathsChooser;

@@ -231,7 +231,8 @@ QStringList supportInfo(const SystemFacts &facts)
     lines << format("Processor Count = %@", QString::number(facts.processorCount))
           << format("Active Processor Count = %@", QString::number(facts.activeProcessorCount))
           << format("CPU Type = %@", facts.cpuType) << format("Platform = %@", facts.platform)
-          << appInfoString() << platform::Bundle::main().bundleIdentifier();
+          << appInfoString() << facts.webViewVersions
+          << platform::Bundle::main().bundleIdentifier();
 
     const QLocale locale;
     const QString name = locale.name();
@@ -313,14 +314,14 @@ bool openAddress(const QString &address)
         || QDesktopServices::openUrl(QUrl(address));
 }
 
-bool composeSupportMail()
+bool composeSupportMail(const QStringList &report)
 {
     const QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
     const QString resources = platform::Bundle::main().resourcePath();
     const bool speaks = !resources.isEmpty()
         && QFileInfo(QDir(resources).filePath(language + QStringLiteral(".lproj"))).isDir();
     QStringList arguments { QStringLiteral("--subject"), supportSubject(), QStringLiteral("--body"),
-        supportInfo(SystemFacts::current()).join(QLatin1Char('\n')) };
+        report.join(QLatin1Char('\n')) };
     for (const QUrl &log : logFiles())
         arguments << QStringLiteral("--attach") << log.toLocalFile();
     arguments << supportRecipient(language, speaks);

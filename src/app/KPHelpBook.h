@@ -42,6 +42,8 @@ struct SystemFacts
     int activeProcessorCount = 0;
     QString cpuType;
     QString platform;
+    // The hosted pages' bundles: name, copy and build, one text each.
+    QStringList webViewVersions;
     static SystemFacts current();
 };
 
@@ -49,8 +51,8 @@ struct SystemFacts
 const QStringList &reportedSettings();
 // "<name> version <short> (<build>) ".
 QString appInfoString();
-// The body of a support report: the placeholder line, system, program,
-// locale, calendar and settings blocks.
+// The body of a support report: the placeholder line, system, program
+// (with the hosted pages' versions), locale, calendar and settings blocks.
 QStringList supportInfo(const SystemFacts &facts);
 // Log files of the program's data folder.
 QList<QUrl> logFiles();
@@ -76,7 +78,7 @@ extern const char *const helpIndexAddress;
 namespace KPHelpBook {
 // Opens an address with the desktop's handler ("xdg-open" when installed).
 bool openAddress(const QString &address);
-// Composes the support e-mail with "xdg-email": report as body, logs as
-// attachments. False when the desktop has no mail composer.
-bool composeSupportMail();
+// Composes the support e-mail with "xdg-email": the report as body, logs
+// as attachments. False when the desktop has no mail composer.
+bool composeSupportMail(const QStringList &report);
 } // namespace KPHelpBook

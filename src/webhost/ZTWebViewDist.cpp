@@ -307,8 +307,15 @@ QString ZTWebViewDist::versionInfoForView(const QString &view)
 
 QStringList ZTWebViewDist::versionInfoForAllViews()
 {
-    QStringList texts;
+    // The dialogs and the layouts' pages first, as support reads them; the
+    // bundles that came later follow.
+    QStringList views { QStringLiteral("zentalydialogs"), QStringLiteral("kanban"),
+        QStringLiteral("timeline"), QStringLiteral("yearwheel"), QStringLiteral("tasksync") };
     for (const QString &view : viewNames())
+        if (!views.contains(view))
+            views.append(view);
+    QStringList texts;
+    for (const QString &view : std::as_const(views))
         texts.append(versionInfoForView(view));
     return texts;
 }

@@ -44,6 +44,8 @@ public:
     // empty when the view has none or the path is not a plain relative one.
     static QUrl localViewResourceURL(const QString &path);
     static QString versionInfoForView(const QString &view);
+    // Every view's text: zentalydialogs, kanban, timeline, yearwheel and
+    // tasksync, then the other views.
     static QStringList versionInfoForAllViews();
 
     // True when `folder` is a valid distribution; `reason` says why not.

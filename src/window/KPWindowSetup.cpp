@@ -131,6 +131,7 @@ void KPWindowSetup::install(KPAppController &controller)
         }
         return folders;
     });
+    controller.setWebVersionInfo([] { return ZTWebViewDist::versionInfoForAllViews(); });
     installOpening();
     installNavigation(controller);
     KPWindowController::installMapToolServices();

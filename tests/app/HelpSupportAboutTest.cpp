@@ -4,6 +4,7 @@
 #include "app/KPHelpButton.h"
 #include "app/KPHelpWindow.h"
 #include "app/KPPreferencesWindow.h"
+#include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "support/ApplicationDelegate.h"
 #include "support/DesktopHandOff.h"
@@ -128,6 +129,8 @@ TEST(SupportReport, ListsSystemLocaleAndSettingsInOrder)
     facts.uptimeSeconds = 86400 + 3600 + 61;
     facts.processorCount = 8;
     facts.activeProcessorCount = 6;
+    facts.webViewVersions
+        = QStringList { "kanban bundled0007 1a2b3c4d\n  2024-05-01 [bundled] /b", "timeline " };
     const QStringList lines = KPHelpBook::supportInfo(facts);
     const QString rule(40, QLatin1Char('='));
     ASSERT_GE(lines.size(), 20);
@@ -136,7 +139,13 @@ TEST(SupportReport, ListsSystemLocaleAndSettingsInOrder)
             "Memory = 8589934592", "Uptime = 01:01:01", "Processor Count = 8",
             "Active Processor Count = 6" }));
     EXPECT_EQ(lines.count(rule), 3);
-    EXPECT_TRUE(lines.contains(KPHelpBook::appInfoString()));
+    // The hosted pages' versions follow the program's line, before its
+    // identifier.
+    const qsizetype program = lines.indexOf(KPHelpBook::appInfoString());
+    ASSERT_GE(program, 0);
+    EXPECT_EQ(lines.mid(program + 1, 3),
+        (QStringList { facts.webViewVersions.at(0), facts.webViewVersions.at(1),
+            platform::Bundle::main().bundleIdentifier() }));
     EXPECT_TRUE(lines.contains(QStringLiteral("LastZTStyle_gantt = (null)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("KPLegendCurrentTypeItem = icons")));
     // The settings close the report, in their order.
@@ -213,6 +222,7 @@ TEST_F(DesktopStubs, SupportRequestComposesTheMailWithItsReport)
 {
     stub(QStringLiteral("xdg-email"));
     KPAppController controller;
+    controller.setWebVersionInfo([] { return QStringList { "kanban bundled0007 1a2b3c4d" }; });
     controller.requestSupport(nullptr);
     const QStringList args = recorded(QStringLiteral("xdg-email"));
     ASSERT_GE(args.size(), 5);
@@ -220,6 +230,8 @@ TEST_F(DesktopStubs, SupportRequestComposesTheMailWithItsReport)
     EXPECT_EQ(args.at(1), KPHelpBook::supportSubject());
     EXPECT_EQ(args.at(2), QStringLiteral("--body"));
     EXPECT_TRUE(args.contains(QStringLiteral("System Information")));
+    EXPECT_TRUE(args.contains(QStringLiteral("kanban bundled0007 1a2b3c4d")))
+        << "the installed version lines";
     EXPECT_TRUE(args.last().endsWith(QStringLiteral("support@zentaly.org")));
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
+#include "app/KPHelpBook.h"
 #include "model/KPBranchNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
@@ -155,6 +156,23 @@ TEST(WindowSetup, AWideMapIsFittedBeforeItsFirstPaint)
     EXPECT_LT(map->scale(), 1.0);
     EXPECT_EQ(painted.scales, QList<double>({ map->scale() })) << "one paint, fitted";
     map->removeEventFilter(&painted);
+}
+
+// The support report names each hosted page's bundle, as the web layer
+// finds it, after the program's own line: the dialogs and the pages of
+// the first layouts first, the later bundles after them.
+TEST(WindowSetup, TheSupportReportListsTheHostedPagesVersions)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    const QStringList lines = application.prepareSupportInfo();
+    const qsizetype program = lines.indexOf(KPHelpBook::appInfoString());
+    ASSERT_GE(program, 0);
+    const QStringList views { "zentalydialogs", "kanban", "timeline", "yearwheel", "tasksync",
+        "fishbone", "tasksbackstage" };
+    for (qsizetype i = 0; i < views.size(); ++i)
+        EXPECT_TRUE(lines.value(program + 1 + i).startsWith(views.at(i) + QLatin1Char(' ')))
+            << lines.value(program + 1 + i).toStdString();
 }
 
 } // namespace
