@@ -73,11 +73,13 @@ QPointer<KPAppController> &sharedInstance()
     return controller;
 }
 
-QStringList askForDocumentPaths()
+// The files of the document classes that open now: style files alone while
+// a style is being designed.
+QStringList askForDocumentPaths(const KPDocumentController &documents)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileDialog::getOpenFileNames(nullptr, localized("Open"), folder,
-        localized("Zentaly Document (*.ztdx);;Zentaly Template (*.zttx)"));
+        documents.openPanelNameFilters().join(QStringLiteral(";;")));
 }
 
 } // namespace controllerdetail
@@ -88,7 +90,7 @@ KPAppController::KPAppController(QObject *parent)
     : QObject(parent)
     , _documentController(std::make_unique<KPDocumentController>())
     , _savePathChooser([](KPDocument *document) { return askForSavePath(document, nullptr); })
-    , _openPathsChooser(askForDocumentPaths)
+    , _openPathsChooser([this] { return askForDocumentPaths(*_documentController); })
 {
     KPPreferences::setupDefaultSettings();
     if (!sharedInstance())
@@ -403,18 +405,31 @@ void KPAppController::createCustomStyle(QObject *)
     presentNewDocument(std::move(document));
 }
 
+QString KPAppController::savePanelFolder(const KPDocument *document)
+{
+    const KPDocumentNode *node = document ? document->documentNode() : nullptr;
+    if (node && node->isStyleTemplate())
+        return KPPreferences::userStylesFolder();
+    const QString last
+        = platform::UserDefaults::standard().string(QStringLiteral("KPLastDocumentFolder"));
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 QString KPAppController::askForSavePath(KPDocument *document, QWidget *parent)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const bool style = document->documentNode() && document->documentNode()->isStyleTemplate();
+    const QString extension = style ? QStringLiteral("styles") : QStringLiteral("ztdx");
     // An untitled document is named after its central topic, which may hold a slash.
     const QString name = document->displayName().replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString proposed = document->fileName().isEmpty()
-        ? QDir(folder).filePath(name + QStringLiteral(".ztdx"))
+        ? QDir(savePanelFolder(document)).filePath(name + QLatin1Char('.') + extension)
         : document->fileName();
-    QString path = QFileDialog::getSaveFileName(
-        parent, localized("Save"), proposed, localized("Zentaly Document (*.ztdx)"));
+    QString path = QFileDialog::getSaveFileName(parent, localized("Save"), proposed,
+        style ? localized("Zentaly Styles (*.styles)") : localized("Zentaly Document (*.ztdx)"));
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".ztdx");
+        path += QLatin1Char('.') + extension;
     return path;
 }
 
@@ -500,9 +515,17 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    const auto isWatched = [watched](const OpenWindow &entry) { return entry.window == watched; };
+    // The document in front decides what the open dialog and the recent
+    // list offer.
+    if (event->type() == QEvent::WindowActivate) {
+        const auto active = std::find_if(_windows.cbegin(), _windows.cend(), isWatched);
+        if (active != _windows.cend() && active->document)
+            _documentController->setCurrentDocument(active->document);
+        return false;
+    }
     if (event->type() != QEvent::Close || _terminating)
         return false;
-    const auto isWatched = [watched](const OpenWindow &entry) { return entry.window == watched; };
     auto open = std::find_if(_windows.begin(), _windows.end(), isWatched);
     if (open == _windows.end())
         return false;

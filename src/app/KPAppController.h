@@ -226,9 +226,14 @@ public:
     // Where an untitled document is saved when the user chooses Save while
     // quitting; empty is a cancel. By default a save dialog.
     void setSavePathChooser(SavePathChooser chooser) { _savePathChooser = std::move(chooser); }
-    // The save dialog: the document's file, else its name in the documents
-    // folder; ".ztdx" added when the chosen name has no suffix.
+    // The save dialog: the document's file, else its name in the
+    // savePanelFolder(); ".ztdx" (a style template: ".styles", the only kind
+    // it offers) added when the chosen name has no suffix.
     static QString askForSavePath(KPDocument *document, QWidget *parent);
+    // Where the save dialog of a document without a file opens: a style
+    // template in the user's styles folder, a map in "KPLastDocumentFolder",
+    // else in the documents folder.
+    static QString savePanelFolder(const KPDocument *document);
 
     // "relaunchzt" beside the program; empty when it is not there.
     static QString relaunchHelperPath();

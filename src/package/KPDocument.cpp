@@ -346,6 +346,12 @@ bool KPDocument::readFromData(
         node->destroy();
         return false;
     }
+    // The other writer leaves the look to the style it names, and builds
+    // before 800 stored an incomplete copy of it.
+    if (readType == ZentalyDocumentType
+        && ((node->documentGenerator() == 2 && !node->loadStyleDefined())
+            || (node->documentGenerator() == 1 && node->generatorVersion() < 800)))
+        applyBaseStyleToNode(*node);
     const KPDocumentPackage::Damage damage = KPDocumentPackage::damage(*node);
     if (readType == ZentalyTemplateDocumentType)
         _fileType = ZentalyDocumentType;
@@ -417,9 +423,8 @@ void KPDocument::commitAllEditing()
     _documentNode->disableUndo();
     _documentNode->setValueForProperty(
         QVariant::fromValue(QNDateTime::currentDate()), p_documentLastsaved);
-    _documentNode->setValueForProperty(
-        _documentNode->intPropertyOr(p_documentRevision, 0) + 1, p_documentRevision);
     _documentNode->enableUndo();
+    _documentNode->setDocumentRevision(_documentNode->documentRevision() + 1);
 }
 
 QByteArray KPDocument::dataOfType(const QString &type, platform::Error *outError)
@@ -450,11 +455,31 @@ bool KPDocument::writeToFile(const QString &path, const QString &type, platform:
                 QStringLiteral("The save was cancelled."), {}, {} };
         return false;
     }
+    // A style being designed is a style file, never a map.
+    if (_documentNode && _documentNode->isStyleTemplate()) {
+        if (type != ZentalyStyleType) {
+            documentdetail::fail(outError,
+                platform::Bundle::main()
+                    .localizedString(QStringLiteral("This document cannot be save to format %@"))
+                    .replace(QLatin1String("%@"), type));
+            return false;
+        }
+        if (!saveDocumentAsZTStyleToURL(path, outError))
+            return false;
+        Q_EMIT didSave(path);
+        return true;
+    }
     const QByteArray bytes = dataOfType(type, outError);
     if (bytes.isEmpty() || !documentdetail::writeBytes(path, bytes, outError))
         return false;
     Q_EMIT didSave(path);
     return true;
+}
+
+QString KPDocument::typeForFile(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower() == QLatin1String("styles") ? ZentalyStyleType
+                                                                         : ZentalyDocumentType;
 }
 
 bool KPDocument::save(platform::Error *outError)
@@ -468,13 +493,17 @@ bool KPDocument::save(platform::Error *outError)
 
 bool KPDocument::saveAs(const QString &path, platform::Error *outError)
 {
-    if (!writeToFile(path, ZentalyDocumentType, outError))
+    const QString type = typeForFile(path);
+    if (!writeToFile(path, type, outError))
         return false;
     _fileName = path;
-    _fileType = ZentalyDocumentType;
+    _fileType = type;
     markUnedited();
-    platform::UserDefaults::standard().setObject(
-        QStringLiteral("KPLastDocumentFolder"), QFileInfo(path).absolutePath());
+    // The next new map is saved where this one went; a style goes to the
+    // styles folder and says nothing about where maps are kept.
+    if (type == ZentalyDocumentType)
+        platform::UserDefaults::standard().setObject(
+            QStringLiteral("KPLastDocumentFolder"), QFileInfo(path).absolutePath());
     return true;
 }
 

@@ -80,9 +80,16 @@ public:
     bool revertToSaved(platform::Error *outError);
 
     QByteArray dataOfType(const QString &type, platform::Error *outError);
+    // A style template is written only as a style file ("Zentaly Styles
+    // Document", saveDocumentAsZTStyleToURL); any other type fails.
     bool writeToFile(const QString &path, const QString &type, platform::Error *outError);
+    // The type a file name stands for: "Zentaly Styles Document" for a
+    // ".styles" file, else "Zentaly Document".
+    static QString typeForFile(const QString &path);
     // Saves to the document's file; the document must have one.
     bool save(platform::Error *outError);
+    // Writes the type the name stands for; a map's folder becomes
+    // "KPLastDocumentFolder".
     bool saveAs(const QString &path, platform::Error *outError);
 
     // Autosave: a copy beside the document (".~<name>.autosave.ztdx"), or in
@@ -151,9 +158,10 @@ public:
     // no node means the document's own.
     void applyDocumentStyle(const ZTStyleDocument *style, KPDocumentNode *node = nullptr);
     // Only ".styles" files that read without error are applied.
-    bool applyDocumentStyleAtPath(const QString &path);
+    bool applyDocumentStyleAtPath(const QString &path, KPDocumentNode *node = nullptr);
     // The library's file of the style name for the layout (-1: the node's).
     QString pathForStyleName(const QString &name, qint32 layoutTag = -1) const;
+    // The style the document style names as the base of the layout.
     bool applyBaseStyle();
     // "KPDefaultApplicationStyle" for the map layouts, else
     // "KPDefaultApplicationStyle_<layout>".
@@ -252,6 +260,7 @@ private:
     // ZTStyleTemplateDocument.cpp
     bool readStyleData(const QByteArray &data, platform::Error *outError);
     qint32 layoutTagOr(qint32 layoutTag) const;
+    bool applyBaseStyleToNode(KPDocumentNode &node);
     bool askOldTimeScale() const;
     void scheduleAutosave();
     void autosaveIfEdited();

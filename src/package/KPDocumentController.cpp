@@ -2,6 +2,7 @@
 
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
+#include "package/ZTStyleTemplateDocument.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -46,11 +47,13 @@ KPDocument *KPDocumentController::openDocument(const QString &path, platform::Er
 {
     if (KPDocument *open = documentForFileName(path))
         return open;
-    auto read = std::make_unique<KPDocument>();
-    const QString autosaved = KPDocument::newerAutosavedCopy(path);
+    const QString type = KPDocument::typeForFile(path);
+    std::unique_ptr<KPDocument> read = makeDocumentOfType(type);
+    // Style templates keep no autosaved copies.
+    const QString autosaved
+        = read->autosavesInPlace() ? KPDocument::newerAutosavedCopy(path) : QString();
     const bool fromAutosave = !autosaved.isEmpty() && useAutosave && useAutosave(autosaved);
-    if (!read->readFromFile(
-            fromAutosave ? autosaved : path, KPDocument::ZentalyDocumentType, outError))
+    if (!read->readFromFile(fromAutosave ? autosaved : path, type, outError))
         return nullptr;
     // A damaged package opens as an untitled copy and keeps no file name.
     if (!read->fileName().isEmpty())
@@ -92,6 +95,33 @@ QList<KPDocument *> KPDocumentController::documents() const
             open.append(document);
     }
     return open;
+}
+
+QStringList KPDocumentController::documentClassNames() const
+{
+    const QString styleTemplate = QString::fromLatin1(ZTStyleTemplateDocument::staticMetaObject.className());
+    if (currentIsStyleTemplate())
+        return { styleTemplate };
+    return { QString::fromLatin1(KPDocument::staticMetaObject.className()), styleTemplate };
+}
+
+std::unique_ptr<KPDocument> KPDocumentController::makeDocumentOfType(const QString &type)
+{
+    if (type == KPDocument::ZentalyStyleType)
+        return std::make_unique<ZTStyleTemplateDocument>();
+    return std::make_unique<KPDocument>();
+}
+
+QStringList KPDocumentController::openPanelNameFilters() const
+{
+    QStringList filters;
+    for (const QString &name : documentClassNames()) {
+        if (name == QLatin1String(ZTStyleTemplateDocument::staticMetaObject.className()))
+            filters << tr("Zentaly Styles (*.styles)");
+        else
+            filters << tr("Zentaly Document (*.ztdx)") << tr("Zentaly Template (*.zttx)");
+    }
+    return filters;
 }
 
 bool KPDocumentController::currentIsStyleTemplate() const

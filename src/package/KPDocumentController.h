@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 
 namespace platform {
@@ -41,6 +42,16 @@ public:
     void addDocument(KPDocument *document);
     void removeDocument(KPDocument *document);
     QList<KPDocument *> documents() const;
+
+    // The document classes that open files: ZTStyleTemplateDocument alone
+    // while a style template is the current document, else KPDocument and
+    // ZTStyleTemplateDocument.
+    QStringList documentClassNames() const;
+    // A new, empty document of the class that reads the type: a style
+    // template for "Zentaly Styles Document".
+    static std::unique_ptr<KPDocument> makeDocumentOfType(const QString &type);
+    // The open dialog's filters for the files of documentClassNames().
+    QStringList openPanelNameFilters() const;
 
     KPDocument *currentDocument() const { return _current; }
     void setCurrentDocument(KPDocument *document) { _current = document; }

@@ -319,6 +319,10 @@ std::shared_ptr<KPDocumentNode> KPDocumentPackage::initWithZipData(
                                : packagedetail::reasonOf(loadError));
         return nullptr;
     }
+    // The style files the document names give it their look now.
+    node->disableUndo();
+    node->_loadStyles();
+    node->enableUndo();
     loadSideParts(*node);
     // Opening only tells of icons the library lacks; it embeds nothing.
     if (KPDocumentIconsStorage::installed())
@@ -582,9 +586,11 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::styleXMLDocumentForSty
         if (group->attributeValue(attribute).value_or(QString()).isEmpty())
             group->setAttribute(attribute, value);
     };
-    fillIn(QStringLiteral("n"), name);
-    fillIn(QStringLiteral("Owner.ref"), mainStyleId);
+    // In the order a part read back writes its attributes, so that a part
+    // made new is written alike once it has been read.
     fillIn(QStringLiteral("OId"), UniqueIds::bracketedUUID());
+    fillIn(QStringLiteral("Owner.ref"), mainStyleId);
+    fillIn(QStringLiteral("n"), name);
     document->rootElement()->addChild(group);
     return document;
 }

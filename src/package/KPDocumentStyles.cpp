@@ -54,7 +54,7 @@ void KPDocument::applyDocumentStyle(const ZTStyleDocument *style, KPDocumentNode
     target->applyDocumentStyle(style, tag);
 }
 
-bool KPDocument::applyDocumentStyleAtPath(const QString &path)
+bool KPDocument::applyDocumentStyleAtPath(const QString &path, KPDocumentNode *node)
 {
     if (QFileInfo(path).suffix().toLower() != QLatin1String("styles"))
         return false;
@@ -62,7 +62,7 @@ bool KPDocument::applyDocumentStyleAtPath(const QString &path)
     const ZTStyleDocument style(path, ZTStyleDocument::type(), &error);
     if (!error.isNull())
         return false;
-    applyDocumentStyle(&style);
+    applyDocumentStyle(&style, node);
     return true;
 }
 
@@ -75,10 +75,17 @@ QString KPDocument::pathForStyleName(const QString &name, qint32 layoutTag) cons
 
 bool KPDocument::applyBaseStyle()
 {
-    if (!_documentNode)
+    return _documentNode && applyBaseStyleToNode(*_documentNode);
+}
+
+bool KPDocument::applyBaseStyleToNode(KPDocumentNode &node)
+{
+    const QString base = node.documentStyle()->documentBaseStyle();
+    if (base.isEmpty())
         return false;
-    const QString base = _documentNode->documentStyle()->documentBaseStyle();
-    return !base.isEmpty() && applyDocumentStyleAtPath(pathForStyleName(base));
+    const QString path
+        = KPStylesStorage::sharedStorage().URLToStyleName(base, node.documentLayout());
+    return applyDocumentStyleAtPath(path, &node);
 }
 
 bool KPDocument::applyDefaultStyle()

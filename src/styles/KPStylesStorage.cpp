@@ -161,8 +161,10 @@ QString KPStylesStorage::userStylesFolder()
         = platform::UserDefaults::standard().string(QStringLiteral("KPUserCustomStylesFolder"));
     if (!chosen.isEmpty())
         return QDir::cleanPath(chosen);
-    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Zentaly/Styles"));
+    // The preferences' own default, so that a style saved where the
+    // preferences put styles is one the gallery lists.
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        + QStringLiteral("/Zentaly Styles"));
 }
 
 const KPStylesStorage::StyleItems &KPStylesStorage::stylesForLayout(qint32 tag)

@@ -345,6 +345,10 @@ void KPWindowController::showCentralTopicAtActualSize()
 
 void KPWindowController::observeDocument()
 {
+    // A save while a gesture runs would write the map halfway through it;
+    // editors that type commit what they hold on willSave and allow it.
+    _document->setReadyForSavingCheck(
+        [] { return KPToolManager::sharedManager().isReadyForSaving(); });
     _documentConnections.append(connect(_document, &KPDocument::documentNodeWillChange, this,
         &KPWindowController::documentNodeWillChange));
     _documentConnections.append(connect(_document, &KPDocument::documentNodeDidChange, this,
@@ -948,6 +952,9 @@ void KPWindowController::saveDocumentAs(QObject *)
 
 void KPWindowController::reportSaveFailure(const platform::Error &error)
 {
+    // A save refused during a gesture is silent: the user goes on with it.
+    if (error.code == KPDocument::userCancelledCode)
+        return;
     if (!error.isNull() && _window)
         QMessageBox::warning(
             _window, tr("The document could not be saved"), error.localizedFailureReason);

@@ -660,10 +660,15 @@ TEST_F(StylesCommandsTest, CustomStylesAreMadeFromTheDefaultAndSavedWithoutTheir
     EXPECT_TRUE(QFile::exists(picture));
 
     node()->setStyleTemplate(true);
+    const QString look = folder.filePath(QStringLiteral("look.styles"));
+    ASSERT_TRUE(document.saveAs(look, nullptr));
+    const QString preview = folder.filePath(QStringLiteral("look.png"));
+    ASSERT_TRUE(QFile::copy(picture, preview));
     EXPECT_TRUE(controller->validateItem(save).enabled);
     looks()->saveAsCustomStyle(nullptr);
-    EXPECT_FALSE(QFile::exists(picture));
-    EXPECT_TRUE(QFile::exists(map));
+    EXPECT_FALSE(QFile::exists(preview));
+    EXPECT_TRUE(QFile::exists(picture));
+    EXPECT_TRUE(QFile::exists(look));
     documents.removeDocument(style);
     style->deleteLater();
 }

@@ -168,7 +168,7 @@ TEST(DocumentSaving, SavingCommitsEditingAndRevertDropsChanges)
     platform::Error error;
     ASSERT_TRUE(document.saveAs(path, &error));
     EXPECT_EQ(rootTitle(path), QStringLiteral("Edited"));
-    EXPECT_EQ(document.documentNode()->intPropertyOr("document.revision", 0), 1);
+    EXPECT_EQ(document.documentNode()->documentRevision(), 2) << "a new document is revision 1";
 
     document.documentNode()->rootBranches().first()->setTitle(QStringLiteral("Unsaved"));
     ASSERT_TRUE(document.revertToSaved(&error));

@@ -8,6 +8,7 @@
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
+#include "views/KPToolManager.h"
 #include "window/KPExportPanels.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowServices.h"
@@ -95,6 +96,20 @@ protected:
         turnRunLoop();
     }
 
+    // Saves the map, titled "Plan", as plan.ztdx; answers what the file holds.
+    QByteArray saveAsPlan()
+    {
+        central->setTitle(QStringLiteral("Plan"));
+        pauseBetweenEdits();
+        trigger("saveDocumentAs");
+        return savedBytes();
+    }
+    QByteArray savedBytes() const
+    {
+        QFile saved(path);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    }
+
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
     KPWindowServicesScope services;
@@ -156,13 +171,7 @@ TEST_F(SavingWindow, ASavedDocumentIsUneditedUntilTheNextEdit)
 // shows the edit, and the user is told why.
 TEST_F(SavingWindow, ASaveTheDiskCannotHoldKeepsTheOldFileAndTheEdits)
 {
-    central->setTitle(QStringLiteral("Plan"));
-    pauseBetweenEdits();
-    trigger("saveDocumentAs");
-    QFile saved(path);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray before = saved.readAll();
-    saved.close();
+    const QByteArray before = saveAsPlan();
     ASSERT_FALSE(before.isEmpty());
     ASSERT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
 
@@ -175,8 +184,7 @@ TEST_F(SavingWindow, ASaveTheDiskCannotHoldKeepsTheOldFileAndTheEdits)
         ASSERT_TRUE(disk.limited());
         trigger("saveDocument");
     }
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), before) << "the old file is whole";
+    EXPECT_EQ(savedBytes(), before) << "the old file is whole";
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_EQ(shownTitle(window), QStringLiteral("plan*"));
     ASSERT_EQ(told.size(), 1);
@@ -191,14 +199,8 @@ TEST_F(SavingWindow, ASaveTheDiskCannotHoldKeepsTheOldFileAndTheEdits)
 // otherwise save over the other's work unseen.
 TEST_F(SavingWindow, SaveAsOntoAFileOpenInAnotherWindowLeavesBothAlone)
 {
-    central->setTitle(QStringLiteral("Plan"));
-    pauseBetweenEdits();
-    trigger("saveDocumentAs");
+    const QByteArray before = saveAsPlan();
     ASSERT_EQ(document->fileName(), path);
-    QFile saved(path);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray before = saved.readAll();
-    saved.close();
 
     application.newFromTemplate(nullptr);
     ASSERT_EQ(application.documentWindows().size(), 2);
@@ -213,8 +215,7 @@ TEST_F(SavingWindow, SaveAsOntoAFileOpenInAnotherWindowLeavesBothAlone)
 
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral("plan.ztdx"))) << told.first().toStdString();
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), before);
+    EXPECT_EQ(savedBytes(), before);
     EXPECT_TRUE(other->document()->fileName().isEmpty());
     EXPECT_TRUE(other->document()->isDocumentEdited());
     EXPECT_EQ(document->fileName(), path);
@@ -224,6 +225,38 @@ TEST_F(SavingWindow, SaveAsOntoAFileOpenInAnotherWindowLeavesBothAlone)
     trigger("saveDocumentAs");
     EXPECT_EQ(told.size(), 1) << "the window that holds the file saves as before";
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+}
+
+// A save asked for while a gesture runs (a rubber band being drawn) would
+// write the map halfway through it: it is refused without a word, and goes
+// through once the button is up.
+TEST_F(SavingWindow, ASaveDuringAGestureIsRefusedWithoutAWord)
+{
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const QByteArray before = saveAsPlan();
+    central->setTitle(QStringLiteral("Plan B"));
+    pauseBetweenEdits();
+
+    QWidget *view = controller->mapView();
+    ASSERT_TRUE(view);
+    const QPoint corner(4, 4);
+    QTest::mousePress(view, Qt::LeftButton, {}, corner);
+    KPTool *tool = KPToolManager::sharedManager().currentTool();
+    ASSERT_TRUE(tool && tool->isActive());
+    QAction *save = controller->actionNamed(QStringLiteral("saveDocument"));
+    ASSERT_TRUE(save && save->isEnabled());
+    save->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(savedBytes(), before);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+
+    QTest::mouseRelease(view, Qt::LeftButton, {}, corner);
+    turnRunLoop();
+    trigger("saveDocument");
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
