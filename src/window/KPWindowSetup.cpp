@@ -13,8 +13,10 @@
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
 #include "views/KPToolManager.h"
+#include "styles/KPStylesStorage.h"
 #include "views/KPWindowControlling.h"
 #include "webhost/ZTWebViewDist.h"
+#include "webhost/ZTWebViewHost.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -132,6 +134,8 @@ void KPWindowSetup::install(KPAppController &controller)
         return folders;
     });
     controller.setWebVersionInfo([] { return ZTWebViewDist::versionInfoForAllViews(); });
+    // A layout the program ships no styles for finds them in its hosted page.
+    KPStylesStorage::sharedStorage().setHostedPageAddress(&ZTWebViewHost::urlForView);
     installOpening();
     installNavigation(controller);
     KPWindowController::installMapToolServices();

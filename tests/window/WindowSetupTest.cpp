@@ -9,10 +9,13 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
 #include "model/KPWarning.h"
+#include "model/KPDocumentLayout.h"
 #include "package/KPDocumentController.h"
+#include "styles/KPStylesStorage.h"
 #include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
 #include "window/KPWindowServices.h"
+#include "webhost/ZTWebViewHost.h"
 #include "window/KPWindowSetup.h"
 
 #include <QApplication>
@@ -206,6 +209,23 @@ TEST(WindowSetup, EveryCommandOfTheWindowHasAPerformer)
     for (const QString &command : std::as_const(commands) - commandwalk::skippedCommands())
         EXPECT_TRUE(router.targetForAction(command.toUtf8())) << command.toStdString();
     router.setApplicationDelegate(previousDelegate);
+}
+
+// The fishbone layout ships no styles of its own: the program looks for
+// them in the "styles" folder of its hosted page.
+TEST(WindowSetup, ALayoutWithoutShippedStylesFindsThemInItsHostedPage)
+{
+    KPStylesStorage &library = KPStylesStorage::sharedStorage();
+    library.setHostedPageAddress({});
+    const QString shipped = library.stylesPathForLayoutTag(KPDocumentLayoutFishbone);
+    KPAppController application;
+    KPWindowSetup::install(application);
+    const QString hosted = library.stylesPathForLayoutTag(KPDocumentLayoutFishbone);
+    EXPECT_NE(hosted, shipped);
+    EXPECT_EQ(hosted,
+        ZTWebViewHost::urlForView(QStringLiteral("fishbone"), { { QStringLiteral("_"), QStringLiteral("styles") } })
+            .path());
+    EXPECT_TRUE(hosted.endsWith(QLatin1String("/styles"))) << hosted.toStdString();
 }
 
 } // namespace
