@@ -1,5 +1,8 @@
 #include "layout/KPStylePreview.h"
 
+#include "layout/KPBranchLineDrawer.h"
+#include "layout/KPShapeDrawer.h"
+
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "properties/PMContext.h"
@@ -45,43 +48,13 @@ namespace stylepreview {
         painter.strokePath(strokes, QPen(Qt::white, 1));
     }
 
-    // The branch line of a style: a curve leaving its start level and
-    // reaching its end level.
-    void branchLine(QPainter &painter, QPointF from, QPointF to, const PMBranchStyle &style)
-    {
-        QPainterPath path(from);
-        const double middle = (from.x() + to.x()) / 2;
-        path.cubicTo(middle, from.y(), middle, to.y(), to.x(), to.y());
-        painter.strokePath(path,
-            QPen(style.branchLineColor(), style.branchLineWidth(), Qt::SolidLine, Qt::RoundCap));
-    }
-
-    // The shape of a style: its frame filled and outlined, or a line under
-    // the title for the unframed kinds.
-    void shape(QPainter &painter, const QRectF &rect, const PMBranchStyle &style)
-    {
-        const QPen border(style.branchFrameLineColor(), style.branchFrameLineWidth());
-        const qint64 type = style.branchFrameType();
-        if (type == 0 || type == 24) {
-            painter.setPen(QPen(style.branchLineColor(), style.branchLineWidth()));
-            painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-            return;
-        }
-        const double roundness
-            = std::min<double>(style.branchFrameLineRoundness(), rect.height() / 2);
-        painter.setPen(border.color().alpha() > 0 ? border : QPen(Qt::NoPen));
-        const QColor fill = style.branchFrameFillColor();
-        painter.setBrush(fill.isValid() && fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
-        painter.drawRoundedRect(rect, roundness, roundness);
-    }
-
     // Drawn at double size and halved, so thick frames keep their proportion.
     void halvedShape(QPainter &painter, const QRectF &rect, const PMBranchStyle &style)
     {
         painter.save();
         painter.translate(rect.topLeft());
         painter.scale(0.5, 0.5);
-        shape(painter, QRectF(QPointF(0, 0), rect.size() * 2), style);
+        KPShapeDrawer::drawShapeWithFrame(painter, QRectF(QPointF(0, 0), rect.size() * 2), style);
         painter.restore();
     }
 
@@ -116,7 +89,8 @@ namespace stylepreview {
             if (childStyle->branchFrameLineWidth() < 2)
                 childStyle->setBranchFrameLineWidth(2);
             const double side = i % 2 == 0 ? -0.0875 * W : 0.0875 * W;
-            branchLine(painter, QPointF(0.5 * W + side, 0.5 * H), end, *childStyle);
+            KPBranchLineDrawer::drawBranchLine(
+                painter, QPointF(0.5 * W + side, 0.5 * H), end, *childStyle, 1, false);
         }
         centralStyle->setBranchFrameLineWidth(8);
         halvedShape(painter, centralFrame, *centralStyle);

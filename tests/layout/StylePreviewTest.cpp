@@ -107,3 +107,32 @@ TEST_F(StylePreviewTest, MapSketchDrawsTheFirstBranchStylesAndWidensThem)
     EXPECT_EQ(first->branchLineWidth(), 5);
     EXPECT_EQ(first->branchFrameLineWidth(), 8);
 }
+
+// The sketch draws topics and lines as the map does: a central topic whose
+// style asks for a cloud is a cloud, not a box, and the map's own frame is
+// drawn round it.
+TEST_F(StylePreviewTest, MapSketchDrawsTheShapesTheStylesAskFor)
+{
+    addMap(1);
+    const auto central = PMStyle::styleWithContext<PMBranchStyle>(
+        document->defaultContext(), document->rootBranches().first().get());
+    const QColor fill(200, 40, 40);
+    central->setBranchFrameFillColor(fill);
+    // The central frame, y-up: (0.325 W, 0.35 H) 0.35 W by 0.3 H of the
+    // 252 x 180 rectangle inset from (2, 6).
+    const QRectF frame(81.9, 63, 88.2, 54);
+    const auto shown = [](const QImage &image, QPointF yUp) {
+        return image.pixelColor(int(yUp.x()), 191 - int(yUp.y()));
+    };
+    const QPointF nearCorner = frame.topLeft() + QPointF(4, 4);
+
+    central->setBranchBorderType(0);
+    const QImage box = thumbnailFor(0);
+    EXPECT_EQ(shown(box, frame.center()), fill);
+    EXPECT_GT(shown(box, nearCorner).alpha(), 0) << "a box fills its corners";
+
+    central->setBranchBorderType(13);
+    const QImage cloud = thumbnailFor(0);
+    EXPECT_EQ(shown(cloud, frame.center()), fill);
+    EXPECT_EQ(shown(cloud, nearCorner).alpha(), 0) << "a cloud leaves them empty";
+}
