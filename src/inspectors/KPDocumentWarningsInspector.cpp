@@ -6,7 +6,11 @@
 #include "platform/Bundle.h"
 #include "window/KPWindowContext.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -185,6 +189,19 @@ QString KPDocumentWarningsInspector::solveTitle(const KPWarning &warning)
     if (auto *branch = qobject_cast<KPBranchNode *>(owner))
         return branch->warningSolveTitle(warning);
     return {};
+}
+
+QString KPDocumentWarningsInspector::askWhereToExtract(
+    const QString &folder, const QString &proposedName, const QString &extension)
+{
+    const QString file = extension.isEmpty() ? proposedName : proposedName + QLatin1Char('.') + extension;
+    const QString filter = extension.isEmpty() ? QString() : QStringLiteral("*.") + extension;
+    QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), tr("Extract"),
+        folder.isEmpty() ? file : QDir(folder).filePath(file), filter);
+    if (!path.isEmpty() && !extension.isEmpty()
+        && QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) != 0)
+        path += QLatin1Char('.') + extension;
+    return path;
 }
 
 void KPDocumentWarningsInspector::solveAction()

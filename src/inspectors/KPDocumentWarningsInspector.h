@@ -52,6 +52,11 @@ public:
     void solveAction();
     // The owner's title for solving the warning; empty when it offers none.
     static QString solveTitle(const KPWarning &warning);
+    // The save dialog an extracted resource is written through: in the
+    // folder (none: the dialog's own), proposing the name, for files of the
+    // extension, which a name typed without it gets. Empty when cancelled.
+    static QString askWhereToExtract(
+        const QString &folder, const QString &proposedName, const QString &extension);
     void reloadData();
     void updateControls() override;
     QString inspectorTitle() const override;

@@ -14,6 +14,7 @@
 #include "inspectors/KPSearchController.h"
 #include "inspectors/KPStyleWindowCommands.h"
 #include "inspectors/KPTextNoteInspector.h"
+#include "model/KPDocumentNode.h"
 #include "window/KPWindowServices.h"
 
 #include <QDialog>
@@ -45,6 +46,8 @@ void install(KPWindowServices &services)
     services.openDocumentSettings = [](KPWindowController *controller) {
         KPDocumentSettingsManager::manager(controller)->beginSheetForWindowController(controller);
     };
+    // The pane's Extract writes an embedded file where the user says.
+    KPDocumentNode::setSavePathChooser(&KPDocumentWarningsInspector::askWhereToExtract);
     services.openDocumentWarnings = [](KPWindowController *) {
         QDialog *panel = KPDocumentWarningsInspector::sharedInspector().window();
         panel->show();

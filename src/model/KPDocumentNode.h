@@ -448,7 +448,7 @@ public:
     bool extractResource(const QString &resource);
     // Asks for the file to save into: the start folder (empty for none), the
     // proposed name and the file extension; empty when the user cancels. The
-    // window installs a save panel; without one nothing is extracted.
+    // warnings pane installs its save dialog; without one nothing is extracted.
     using SavePathChooser = std::function<QString(
         const QString &folder, const QString &proposedName, const QString &extension)>;
     static void setSavePathChooser(SavePathChooser chooser);

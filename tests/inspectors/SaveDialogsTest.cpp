@@ -1,4 +1,5 @@
 #include "inspectors/KPCollectionPageInspector.h"
+#include "inspectors/KPDocumentWarningsInspector.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPStyleWindowCommands.h"
 #include "inspectors/KPWindowGalleryCache.h"
@@ -6,6 +7,7 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPPreferences.h"
+#include "package/KPDocumentPackage.h"
 #include "package/ZTStyleTemplateDocument.h"
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,7 +34,7 @@ namespace {
 
 // The program's windows with the looks layer: the application's own
 // controller, its save and open dialogs as the user sees them.
-class StyleFilesTest : public ::testing::Test
+class SaveDialogsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -90,7 +94,7 @@ protected:
 // styles folder and offers style files only; the style file written joins
 // the map windows' style gallery, and opening it from the command line
 // shows it as a style being designed again.
-TEST_F(StyleFilesTest, ANewStyleIsSavedAsAStyleFileTheGalleryListsAndReopens)
+TEST_F(SaveDialogsTest, ANewStyleIsSavedAsAStyleFileTheGalleryListsAndReopens)
 {
     application.newFromTemplate(nullptr);
     KPWindowController *map = frontController();
@@ -135,7 +139,7 @@ TEST_F(StyleFilesTest, ANewStyleIsSavedAsAStyleFileTheGalleryListsAndReopens)
 }
 
 // A map's save dialog opens where the last map was saved.
-TEST_F(StyleFilesTest, AMapsSaveDialogOpensInTheLastDocumentFolder)
+TEST_F(SaveDialogsTest, AMapsSaveDialogOpensInTheLastDocumentFolder)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -151,6 +155,51 @@ TEST_F(StyleFilesTest, AMapsSaveDialogOpensInTheLastDocumentFolder)
     EXPECT_EQ(offered, QStringList({ "Zentaly Document (*.ztdx)" }));
     EXPECT_EQ(map->document()->fileName(), folder.filePath(QStringLiteral("Plan.ztdx")));
     platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
+}
+
+// Document Warnings > Extract, as the program has it: an unpacked document
+// still holding an embedded file warns of it on opening; Extract asks where
+// the file goes, writes it there and takes it out of the package.
+TEST_F(SaveDialogsTest, DocumentWarningsExtractAnEmbeddedFileWhereTheUserSays)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
+    {
+        KPDocument made;
+        ASSERT_TRUE(made.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+        made.documentNode()->addRootBranch(branchTitled(QStringLiteral("Plan")));
+        KPDocumentPackage::setDataNamed(
+            *made.documentNode(), "the budget", QStringLiteral("Resources/budget.pdf"));
+        ASSERT_TRUE(made.saveAs(path, nullptr));
+    }
+    platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastExtractFolder"));
+    KPDocument *document = application.openDocument(path);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->documentNode()->warnings().size(), 1);
+    KPWindowController *window = controllerOf(application.windowForDocument(document));
+    QApplication::setActiveWindow(window->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    trigger(window, "showDocumentWarningsPanel");
+    KPDocumentWarningsInspector &panel = KPDocumentWarningsInspector::sharedInspector();
+    ASSERT_TRUE(panel.window()->isVisible());
+    ASSERT_EQ(panel.tableView()->rowCount(), 1);
+    panel.tableView()->selectRow(0);
+    panel.updateControls();
+    ASSERT_EQ(panel.solveButton()->text(), QStringLiteral("Extract"));
+
+    const QString extracted = folder.filePath(QStringLiteral("budget.pdf"));
+    answerSaveDialogWith(extracted);
+    QTest::mouseClick(panel.solveButton(), Qt::LeftButton);
+    turnRunLoop();
+    EXPECT_EQ(offered, QStringList({ "*.pdf" }));
+    QFile written(extracted);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("the budget"));
+    EXPECT_TRUE(document->documentNode()->warnings().isEmpty());
+    EXPECT_FALSE(document->documentNode()->hasInternalResourceForName(QStringLiteral("budget.pdf")));
+    EXPECT_EQ(panel.tableView()->rowCount(), 0);
+    panel.window()->hide();
 }
 
 } // namespace
