@@ -325,6 +325,38 @@ public:
     // on first request the package's list of that name, else an empty one.
     QVariantMap &optionsForName(const QString &name);
     QVariantMap &userInterfaceOptions() { return optionsForName(QStringLiteral("ui-state")); }
+
+    // Additional folders (KPDocumentNodeAdditionalFolders.cpp): the folders
+    // of the files the document links, and those the user adds, by key (the
+    // folder's last component, lengthened with parent components to stay
+    // unique). "//folders//" lists the keys in order; each key's entry holds
+    // "path", "files" (the linked files in it), "datas" (file path to bytes)
+    // and "selected" (kept without files, copied by the exports);
+    // "//references//" maps a reference's id to its file. The class
+    // operations work on any such dictionary, the others on the document's.
+    static QString addAdditionalFolder(const QString &folder, QVariantMap &info);
+    static void removeAdditionalFolder(const QString &key, QVariantMap &info);
+    // Answers "<folder key>/<file name>".
+    static QString addAdditionalFolderForFilePath(
+        const QString &filePath, const QByteArray &data, const QString &refId, QVariantMap &info);
+    // A folder left without files and not selected goes.
+    static void removeAdditionalFolderForFilePath(
+        const QString &filePath, const QString &refId, QVariantMap &info);
+    // Drops the first components of lengthened keys of folders with files
+    // while the shorter key is free.
+    static void optimizeAdditionalFoldersInfo(QVariantMap &info);
+    // The option list "additional_folders", edited in place.
+    QVariantMap &additionalFolders() { return optionsForName(QStringLiteral("additional_folders")); }
+    // A copy of it the caller may change freely.
+    QVariantMap copyAdditionalFolders() { return additionalFolders(); }
+    QString addAdditionalFolder(const QString &folder);
+    void removeAdditionalFolder(const QString &key);
+    QString addAdditionalFolderForFilePath(const QString &filePath);
+    void removeAdditionalFolderForFilePath(const QString &filePath);
+    // The linked file of a reference, which its id names from then on.
+    QString addAdditionalFolderForFilePath(const QString &filePath, const QString &refId) override;
+    void removeAdditionalFolderForReferenceId(const QString &refId) override;
+    QString additionalFilePathForReferenceId(const QString &refId) override;
     // The views' settings containers kept with the document: on first request
     // read from the package, else made empty, with the document as parent;
     // none while no package support is installed.

@@ -150,17 +150,6 @@ int KPReferenceHost::releaseInternalResource(const QString &name)
     return 0;
 }
 
-QString KPReferenceHost::addAdditionalFolderForFilePath(const QString &path, const QString &refId)
-{
-    _additionalFiles.insert(refId, path);
-    return {};
-}
-
-void KPReferenceHost::removeAdditionalFolderForReferenceId(const QString &refId)
-{
-    _additionalFiles.remove(refId);
-}
-
 QList<std::shared_ptr<KPNode>> KPReferenceHost::citationsOwnedBy(const QString &)
 {
     return {};

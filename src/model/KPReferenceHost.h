@@ -14,7 +14,8 @@ class QNZipArchive;
 // targets written, and the document's citations and task objects.
 //
 // The document node takes it as a second base class and hands over its
-// package archive; everything else has a working default kept here:
+// package archive and its record of linked files; everything else has a
+// working default kept here:
 //
 //     if (KPReferenceHost *host = KPReferenceHost::of(reference->documentNode()))
 //         target = host->addInternalResource(data, QStringLiteral("plan.pdf"));
@@ -71,15 +72,12 @@ public:
     virtual QString pathForExtractingInternalResources() const { return _extractingPath; }
     void setPathForExtractingInternalResources(const QString &path) { _extractingPath = path; }
 
-    // The record of files kept beside the package. This keeps only the file
-    // of each reference; naming the folders for the package is the package
-    // writer's, so it answers no package path until that writer takes over.
-    virtual QString addAdditionalFolderForFilePath(const QString &path, const QString &refId);
-    virtual void removeAdditionalFolderForReferenceId(const QString &refId);
-    QString additionalFilePathForReferenceId(const QString &refId) const
-    {
-        return _additionalFiles.value(refId);
-    }
+    // The record of the linked files, by the id of the reference that links
+    // each: the document's additional folders. Answers the path under which
+    // the package refers to the file ("<folder key>/<file name>").
+    virtual QString addAdditionalFolderForFilePath(const QString &path, const QString &refId) = 0;
+    virtual void removeAdditionalFolderForReferenceId(const QString &refId) = 0;
+    virtual QString additionalFilePathForReferenceId(const QString &refId) = 0;
 
     // The document's citations whose owner is the node id, and their removal
     // and return. None are kept until the citation list answers here.
@@ -101,6 +99,5 @@ private:
     QString _extractingPath;
     quint32 _saveOptions = 0;
     bool _documentPacked = false;
-    QHash<QString, QString> _additionalFiles;
     QHash<QString, int> _internalResourceUsers;
 };

@@ -3,6 +3,7 @@
 #include "foundation/QNAlertPanel.h"
 #include "foundation/graphics/NSImageEx.h"
 #include "foundation/system/KPStringPathExtension.h"
+#include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceHost.h"
 #include "platform/Bundle.h"

@@ -16,132 +16,37 @@ namespace {
 namespace foldersdetail {
 
     const QString foldersKey = QStringLiteral("//folders//");
-    const QString referencesKey = QStringLiteral("//references//");
     const QString pathKey = QStringLiteral("path");
-    const QString filesKey = QStringLiteral("files");
-    const QString datasKey = QStringLiteral("datas");
-    const QString selectedKey = QStringLiteral("selected");
     const QString optionName = QStringLiteral("additional_folders");
-
-    QString parentPath(const QString &path)
-    {
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        return slash <= 0 ? (slash == 0 ? QStringLiteral("/") : QString()) : path.left(slash);
-    }
-
-    QString lastComponent(const QString &path)
-    {
-        return path.section(QLatin1Char('/'), -1);
-    }
 
 } // namespace foldersdetail
 } // namespace
 
 QString KPDocumentPackage::addAdditionalFolder(const QString &folder, QVariantMap &info)
 {
-    using namespace foldersdetail;
-    QStringList keys = info.value(foldersKey).toStringList();
-    for (const QString &key : keys) {
-        if (info.value(key).toMap().value(pathKey).toString() == folder)
-            return key;
-    }
-    QString key = lastComponent(folder);
-    QString rest = parentPath(folder);
-    while (keys.contains(key)) {
-        if (rest.isEmpty() || rest == QLatin1String("/")) {
-            // No parent left to tell the folders apart: a number does, so
-            // that two folders never share one key and their files.
-            const QString stem = key;
-            for (int number = 2; keys.contains(key); ++number)
-                key = stem + QStringLiteral(" %1").arg(number);
-            break;
-        }
-        key = lastComponent(rest) + QLatin1Char('/') + key;
-        rest = parentPath(rest);
-    }
-    keys.append(key);
-    info.insert(foldersKey, keys);
-    info.insert(key, QVariantMap { { pathKey, folder } });
-    return key;
+    return KPDocumentNode::addAdditionalFolder(folder, info);
 }
 
 void KPDocumentPackage::removeAdditionalFolder(const QString &key, QVariantMap &info)
 {
-    QStringList keys = info.value(foldersdetail::foldersKey).toStringList();
-    keys.removeAll(key);
-    info.insert(foldersdetail::foldersKey, keys);
-    info.remove(key);
+    KPDocumentNode::removeAdditionalFolder(key, info);
 }
 
 QString KPDocumentPackage::addAdditionalFolderForFilePath(
     const QString &filePath, const QByteArray &data, const QString &refId, QVariantMap &info)
 {
-    using namespace foldersdetail;
-    const QString key = addAdditionalFolder(parentPath(filePath), info);
-    QVariantMap folder = info.value(key).toMap();
-    QStringList files = folder.value(filesKey).toStringList();
-    if (!files.contains(filePath))
-        files.append(filePath);
-    folder.insert(filesKey, files);
-    if (!data.isNull()) {
-        QVariantMap datas = folder.value(datasKey).toMap();
-        datas.insert(filePath, data);
-        folder.insert(datasKey, datas);
-    }
-    info.insert(key, folder);
-    if (!refId.isEmpty()) {
-        QVariantMap references = info.value(referencesKey).toMap();
-        references.insert(refId, filePath);
-        info.insert(referencesKey, references);
-    }
-    return key + QLatin1Char('/') + lastComponent(filePath);
+    return KPDocumentNode::addAdditionalFolderForFilePath(filePath, data, refId, info);
 }
 
 void KPDocumentPackage::removeAdditionalFolderForFilePath(
     const QString &filePath, const QString &refId, QVariantMap &info)
 {
-    using namespace foldersdetail;
-    QString path = filePath;
-    if (!refId.isEmpty()) {
-        QVariantMap references = info.value(referencesKey).toMap();
-        if (path.isEmpty())
-            path = references.value(refId).toString();
-        references.remove(refId);
-        info.insert(referencesKey, references);
-    }
-    if (path.isEmpty())
-        return;
-    const QString folderPath = parentPath(path);
-    for (const QString &key : info.value(foldersKey).toStringList()) {
-        QVariantMap folder = info.value(key).toMap();
-        if (folder.value(pathKey).toString() != folderPath)
-            continue;
-        QStringList files = folder.value(filesKey).toStringList();
-        files.removeAll(path);
-        folder.insert(filesKey, files);
-        info.insert(key, folder);
-        if (files.isEmpty() && folder.value(selectedKey).toInt() == 0)
-            removeAdditionalFolder(key, info);
-        return;
-    }
+    KPDocumentNode::removeAdditionalFolderForFilePath(filePath, refId, info);
 }
 
 void KPDocumentPackage::optimizeAdditionalFoldersInfo(QVariantMap &info)
 {
-    using namespace foldersdetail;
-    QStringList keys = info.value(foldersKey).toStringList();
-    for (QString &key : keys) {
-        if (info.value(key).toMap().value(filesKey).toStringList().isEmpty())
-            continue;
-        while (key.contains(QLatin1Char('/'))) {
-            const QString shorter = key.section(QLatin1Char('/'), 1);
-            if (keys.contains(shorter))
-                break;
-            info.insert(shorter, info.take(key));
-            key = shorter;
-        }
-    }
-    info.insert(foldersKey, keys);
+    KPDocumentNode::optimizeAdditionalFoldersInfo(info);
 }
 
 QString KPDocumentPackage::pathForResource(const QString &resource, const QString &inputFilePath)

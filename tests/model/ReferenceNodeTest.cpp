@@ -1,6 +1,8 @@
 #include "ReferenceTestSupport.h"
 
 #include "model/KPNodeObserving.h"
+#include "model/KPReferenceMediaCatalog.h"
+#include "platform/XMLElement.h"
 #include "properties/PMProperty.h"
 
 #include <QDir>
@@ -281,4 +283,93 @@ TEST_F(ReferenceFixture, EmbeddedNamesAreCleanedAndNumbered)
     EXPECT_TRUE(dots.startsWith(QStringLiteral("local:Resources/")));
     EXPECT_FALSE(dots.endsWith(QStringLiteral("..")));
     document->removeFromObservers(&changes);
+}
+
+namespace {
+
+// A catalog of one item, whose file lies in the fixture's folder.
+class FolderCatalog : public KPReferenceMediaCatalog
+{
+public:
+    QString file;
+    QVariant itemForId(const QString &) override { return {}; }
+    QString filePathForId(const QString &uid) override
+    {
+        return uid == QLatin1String("P1") ? file : QString();
+    }
+    QString pcPathFromKPUID(const QString &) override { return {}; }
+    QString mmcPathFromWindowsPath(const QString &, const QString &) override { return {}; }
+};
+
+QStringList folderFiles(KPDocumentNode &document, const QString &key)
+{
+    return document.additionalFolders().value(key).toMap().value(QStringLiteral("files")).toStringList();
+}
+
+} // namespace
+
+// Linked files reach the document's additional folders: each folder once,
+// under a key kept unique, listing the files linked in it while a link to
+// them is left; a folder goes with its last linked file unless it was
+// chosen for the exports.
+TEST_F(ReferenceFixture, LinkedFilesAreRecordedAmongTheAdditionalFolders)
+{
+    const QString plan = writeFile(QStringLiteral("a/Docs/plan.pdf"), "plan");
+    const QString notes = writeFile(QStringLiteral("a/Docs/notes.txt"), "notes");
+    const QString other = writeFile(QStringLiteral("b/Docs/other.txt"), "other");
+    auto first = reference(QStringLiteral("file:") + plan, KPReferenceNode::SubtypeFile);
+    auto again = reference(QStringLiteral("file:") + plan, KPReferenceNode::SubtypeFile);
+    auto second = reference(QStringLiteral("file:") + notes, KPReferenceNode::SubtypeFile);
+    auto third = reference(QStringLiteral("file:") + other, KPReferenceNode::SubtypeFile);
+    for (const auto &ref : { first, again, second, third })
+        ref->setParentNode(document.get());
+    EXPECT_EQ(document->additionalFolders().value(QStringLiteral("//folders//")).toStringList(),
+        QStringList({ "Docs", "b/Docs" }));
+    EXPECT_EQ(folderFiles(*document, QStringLiteral("Docs")), QStringList({ plan, notes }));
+    EXPECT_EQ(folderFiles(*document, QStringLiteral("b/Docs")), QStringList({ other }));
+    EXPECT_EQ(document->additionalFilePathForReferenceId(second->uniqueId()), notes);
+
+    first->setParentNode(nullptr);
+    EXPECT_EQ(folderFiles(*document, QStringLiteral("Docs")), QStringList({ plan, notes }))
+        << "another link keeps the file listed";
+    again->setParentNode(nullptr);
+    second->setParentNode(nullptr);
+    EXPECT_FALSE(document->additionalFolders().contains(QStringLiteral("Docs")));
+
+    QVariantMap chosen = document->additionalFolders().value(QStringLiteral("b/Docs")).toMap();
+    chosen.insert(QStringLiteral("selected"), 1);
+    document->additionalFolders().insert(QStringLiteral("b/Docs"), chosen);
+    third->setParentNode(nullptr);
+    EXPECT_TRUE(folderFiles(*document, QStringLiteral("b/Docs")).isEmpty());
+    EXPECT_EQ(document->additionalFolders().value(QStringLiteral("//folders//")).toStringList(),
+        QStringList({ "b/Docs" }));
+    first->setParentNode(document.get());
+    EXPECT_EQ(document->additionalFolders().value(QStringLiteral("//folders//")).toStringList(),
+        QStringList({ "b/Docs", "Docs" }))
+        << "undoing the removal brings the folder back";
+    first->setParentNode(nullptr);
+}
+
+// With the save option that writes catalog items as files (the Word
+// export's), a catalog attachment is written as the file of its item,
+// under the folder the document records for it.
+TEST_F(ReferenceFixture, CatalogItemsAreWrittenAsFilesOfTheAdditionalFolders)
+{
+    FolderCatalog catalog;
+    catalog.file = writeFile(QStringLiteral("catalog/Shapes/star.png"), "star");
+    KPReferenceMediaCatalog *previous = KPReferenceMediaCatalog::shared();
+    KPReferenceMediaCatalog::setShared(&catalog);
+    auto ref = reference(QStringLiteral("mmc:P1"), KPReferenceNode::SubtypeFile);
+    ref->setParentNode(document.get());
+    document->setSaveOptions(KPReferenceHost::SaveOptionMediaCatalogAsFolders);
+    const auto element = ref->XMLElement();
+    document->setSaveOptions(0);
+    KPReferenceMediaCatalog::setShared(previous);
+    ASSERT_TRUE(element);
+    const auto filehandle = element->firstElementForName(QStringLiteral("filehandle"));
+    ASSERT_TRUE(filehandle);
+    EXPECT_EQ(filehandle->attributeValue(QStringLiteral("filepath")),
+        QStringLiteral("file:Shapes\\star.png"));
+    EXPECT_EQ(folderFiles(*document, QStringLiteral("Shapes")), QStringList({ catalog.file }));
+    ref->setParentNode(nullptr);
 }

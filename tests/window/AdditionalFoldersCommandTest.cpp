@@ -2,10 +2,16 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAdditionalFoldersController.h"
+#include "foundation/zip/QNZipArchive.h"
+#include "model/KPReferenceNode.h"
 #include "package/KPDocumentPackage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +69,49 @@ TEST_F(AdditionalFoldersCommandTest, AFolderTickedInTheSheetLeavesTheDocumentEdi
     sheet->doneAction();
     turnRunLoop();
     EXPECT_TRUE(document.isDocumentEdited());
+}
+
+// A map whose topic links a file lists that file's folder in Format ▸
+// Additional Folders…, where it cannot be removed while the file is
+// linked; the package keeps the folder, and it is there again on opening.
+TEST_F(AdditionalFoldersCommandTest, TheFolderOfALinkedFileIsListedAndKept)
+{
+    QTemporaryDir saved;
+    ASSERT_TRUE(saved.isValid());
+    const QString linked = saved.filePath(QStringLiteral("Budget/plan.pdf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(linked).path()));
+    QFile file(linked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("plan") == 4);
+    file.close();
+    a->addAttachment()->setTargetRef(QStringLiteral("file:") + linked);
+    const QString path = saved.filePath(QStringLiteral("map.ztdx"));
+    ASSERT_TRUE(document.saveAs(path, nullptr));
+    QFile package(path);
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    const auto archive = QNZipArchive::initWithData(package.readAll());
+    ASSERT_TRUE(archive);
+    const QString main = QString::fromUtf8(archive->dataByPath(QStringLiteral("ZentalyData")));
+    EXPECT_TRUE(main.contains(QStringLiteral("<AdditionalFolders.list><folderhandle Path=\"%1\"/>")
+                                  .arg(QFileInfo(linked).path())))
+        << main.left(600).toStdString();
+
+    KPDocument reopened;
+    ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController window;
+    ASSERT_TRUE(showWindowOn(window, reopened));
+    QAction *action = window.actionNamed(QStringLiteral("showAdditionalFoldersPanel"));
+    ASSERT_TRUE(action && KPActionRouter::shared().validateAction(action));
+    action->trigger();
+    auto *sheet = window.window()->findChild<KPAdditionalFoldersController *>();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->tableView()->rowCount(), 1);
+    EXPECT_EQ(sheet->tableView()->item(0, 1)->text(), QFileInfo(linked).path());
+    sheet->tableView()->selectRow(0);
+    EXPECT_FALSE(sheet->removeButton()->isEnabled());
+    sheet->removeAction();
+    EXPECT_EQ(sheet->tableView()->rowCount(), 1) << "a folder holding a linked file stays";
+    sheet->doneAction();
+    turnRunLoop();
 }
 
 } // namespace
