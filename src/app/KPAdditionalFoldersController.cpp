@@ -170,7 +170,7 @@ void KPAdditionalFoldersController::addAction()
         : QFileDialog::getExistingDirectory(this, afTr("Add Folder"), start);
     if (chosen.isEmpty())
         return;
-    const QString key = KPDocumentPackage::addAdditionalFolder(QDir::cleanPath(chosen), folders());
+    const QString key = KPDocumentNode::addAdditionalFolder(QDir::cleanPath(chosen), folders());
     QVariantMap folder = entry(key);
     folder.insert(selectedKey, true);
     folders().insert(key, folder);
@@ -192,7 +192,7 @@ void KPAdditionalFoldersController::removeAction()
     // A folder whose files the document links stays.
     if (!entry(keys[row]).value(filesKey).toList().isEmpty())
         return;
-    KPDocumentPackage::removeAdditionalFolder(keys[row], folders());
+    KPDocumentNode::removeAdditionalFolder(keys[row], folders());
     updateAccess();
     reloadTable();
     Q_EMIT foldersChanged();

@@ -143,17 +143,10 @@ public:
     // The attachments of all branches whose target is a linked file.
     static QList<KPReferenceNode *> externalResources(KPDocumentNode &node);
 
-    // Additional folders: the folders of linked files, by key (the folder's
-    // last component, lengthened with parent components to stay unique).
-    // Only the folder paths are stored in the main part.
+    // Additional folders: the folders of linked files (the dictionary's
+    // operations are the document node's). Only the folder paths are stored
+    // in the main part.
     static QVariantMap &additionalFolders(KPDocumentNode &node);
-    static QString addAdditionalFolder(const QString &folder, QVariantMap &info);
-    static void removeAdditionalFolder(const QString &key, QVariantMap &info);
-    static QString addAdditionalFolderForFilePath(
-        const QString &filePath, const QByteArray &data, const QString &refId, QVariantMap &info);
-    static void removeAdditionalFolderForFilePath(
-        const QString &filePath, const QString &refId, QVariantMap &info);
-    static void optimizeAdditionalFoldersInfo(QVariantMap &info);
 
     // A local file for a resource the converter asks about. A "file:" path
     // that no longer exists is looked for beside the converter's input file

@@ -22,33 +22,6 @@ namespace foldersdetail {
 } // namespace foldersdetail
 } // namespace
 
-QString KPDocumentPackage::addAdditionalFolder(const QString &folder, QVariantMap &info)
-{
-    return KPDocumentNode::addAdditionalFolder(folder, info);
-}
-
-void KPDocumentPackage::removeAdditionalFolder(const QString &key, QVariantMap &info)
-{
-    KPDocumentNode::removeAdditionalFolder(key, info);
-}
-
-QString KPDocumentPackage::addAdditionalFolderForFilePath(
-    const QString &filePath, const QByteArray &data, const QString &refId, QVariantMap &info)
-{
-    return KPDocumentNode::addAdditionalFolderForFilePath(filePath, data, refId, info);
-}
-
-void KPDocumentPackage::removeAdditionalFolderForFilePath(
-    const QString &filePath, const QString &refId, QVariantMap &info)
-{
-    KPDocumentNode::removeAdditionalFolderForFilePath(filePath, refId, info);
-}
-
-void KPDocumentPackage::optimizeAdditionalFoldersInfo(QVariantMap &info)
-{
-    KPDocumentNode::optimizeAdditionalFoldersInfo(info);
-}
-
 QString KPDocumentPackage::pathForResource(const QString &resource, const QString &inputFilePath)
 {
     const QString prefix = QStringLiteral("file:");
@@ -121,7 +94,7 @@ void KPDocumentPackage::loadAdditionalFolders(KPDocumentNode &node, const platfo
     for (const auto &handle : list.elementsForName(QStringLiteral("folderhandle"))) {
         const QString path = handle->attributeValue(QStringLiteral("Path")).value_or(QString());
         if (!path.isEmpty())
-            addAdditionalFolder(path, info);
+            KPDocumentNode::addAdditionalFolder(path, info);
     }
 }
 

@@ -142,7 +142,7 @@ TEST_F(FolderSheetsTest, TheAdditionalFoldersSheet)
 
     // A folder of linked files, and one the user adds: ticked, selected.
     QVariantMap &folders = KPDocumentPackage::additionalFolders(*document);
-    KPDocumentPackage::addAdditionalFolderForFilePath(made(QStringLiteral("linked")) + QStringLiteral("/a.png"),
+    KPDocumentNode::addAdditionalFolderForFilePath(made(QStringLiteral("linked")) + QStringLiteral("/a.png"),
         QByteArray(), QStringLiteral("ref1"), folders);
     const QString added = made(QStringLiteral("pictures"));
     unreadable = { added };
@@ -187,7 +187,7 @@ TEST_F(FolderSheetsTest, TheAdditionalFoldersSheet)
 
     // A relative path that is not there from here opens from the document's folder.
     const QString beside = made(QStringLiteral("doc/assets"));
-    KPDocumentPackage::addAdditionalFolder(QStringLiteral("assets"), folders);
+    KPDocumentNode::addAdditionalFolder(QStringLiteral("assets"), folders);
     KPReferenceHost::of(document.get())->setWorkingPath(home.filePath(QStringLiteral("doc/map.ztdx")));
     sheet.reloadTable();
     QStringList opened;

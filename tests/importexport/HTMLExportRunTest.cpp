@@ -78,7 +78,7 @@ TEST_F(HTMLExportRunTest, TheDocumentsFoldersGoBesideThePages)
     photo.write("sand");
     photo.close();
     QVariantMap &info = KPDocumentPackage::additionalFolders(*node());
-    const QString key = KPDocumentPackage::addAdditionalFolder(source, info);
+    const QString key = KPDocumentNode::addAdditionalFolder(source, info);
     ASSERT_FALSE(key.isEmpty());
     QVariantMap entry = info.value(key).toMap();
     entry.insert(QStringLiteral("selected"), 1);

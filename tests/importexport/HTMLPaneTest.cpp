@@ -160,7 +160,7 @@ TEST_F(HTMLPaneTest, ThePreviewWaitsWhileTheOptionsShow)
 // in the window's folders sheet, even when the export is then cancelled.
 TEST_F(HTMLPaneTest, AFolderTickedOnThePaneLeavesTheDocumentEdited)
 {
-    KPDocumentPackage::addAdditionalFolder(
+    KPDocumentNode::addAdditionalFolder(
         QStringLiteral("/tmp"), KPDocumentPackage::additionalFolders(*node()));
     QTemporaryDir saved;
     ASSERT_TRUE(document.saveAs(saved.filePath(QStringLiteral("map.ztdx")), nullptr));

@@ -587,17 +587,17 @@ TEST(PackageParts, SettingsAndOptionsAreReadWhenFirstAskedFor)
 TEST(PackageFolders, KeysStayUniqueAndFoldersGoWithTheirLastFile)
 {
     QVariantMap info;
-    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Users/a/Documents"), info),
+    EXPECT_EQ(KPDocumentNode::addAdditionalFolder(QStringLiteral("/Users/a/Documents"), info),
         QStringLiteral("Documents"));
-    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Users/b/Documents"), info),
+    EXPECT_EQ(KPDocumentNode::addAdditionalFolder(QStringLiteral("/Users/b/Documents"), info),
         QStringLiteral("b/Documents"));
-    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Users/a/Documents"), info),
+    EXPECT_EQ(KPDocumentNode::addAdditionalFolder(QStringLiteral("/Users/a/Documents"), info),
         QStringLiteral("Documents"));
     // A top-level folder of the same name gets a key of its own.
-    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Documents"), info),
+    EXPECT_EQ(KPDocumentNode::addAdditionalFolder(QStringLiteral("/Documents"), info),
         QStringLiteral("Documents 2"));
-    KPDocumentPackage::removeAdditionalFolder(QStringLiteral("Documents 2"), info);
-    EXPECT_EQ(KPDocumentPackage::addAdditionalFolderForFilePath(
+    KPDocumentNode::removeAdditionalFolder(QStringLiteral("Documents 2"), info);
+    EXPECT_EQ(KPDocumentNode::addAdditionalFolderForFilePath(
                   QStringLiteral("/Users/b/Documents/plan.pdf"), QByteArray(), QStringLiteral("{R1}"), info),
         QStringLiteral("b/Documents/plan.pdf"));
 
@@ -605,20 +605,20 @@ TEST(PackageFolders, KeysStayUniqueAndFoldersGoWithTheirLastFile)
     QVariantMap selected = info.value(QStringLiteral("Documents")).toMap();
     selected.insert(QStringLiteral("selected"), 1);
     info.insert(QStringLiteral("Documents"), selected);
-    KPDocumentPackage::addAdditionalFolderForFilePath(
+    KPDocumentNode::addAdditionalFolderForFilePath(
         QStringLiteral("/Users/a/Documents/x.txt"), QByteArray(), QString(), info);
-    KPDocumentPackage::removeAdditionalFolderForFilePath(QStringLiteral("/Users/a/Documents/x.txt"), {}, info);
+    KPDocumentNode::removeAdditionalFolderForFilePath(QStringLiteral("/Users/a/Documents/x.txt"), {}, info);
     EXPECT_TRUE(info.contains(QStringLiteral("Documents")));
-    KPDocumentPackage::removeAdditionalFolderForFilePath({}, QStringLiteral("{R1}"), info);
+    KPDocumentNode::removeAdditionalFolderForFilePath({}, QStringLiteral("{R1}"), info);
     EXPECT_FALSE(info.contains(QStringLiteral("b/Documents")));
     EXPECT_EQ(info.value(QStringLiteral("//folders//")).toStringList(), QStringList({ "Documents" }));
 
     // Keys are shortened when the shorter key is free.
     QVariantMap other;
-    KPDocumentPackage::addAdditionalFolder(QStringLiteral("/x/Pics"), other);
-    KPDocumentPackage::addAdditionalFolderForFilePath(QStringLiteral("/y/Pics/a.png"), QByteArray(), {}, other);
-    KPDocumentPackage::removeAdditionalFolder(QStringLiteral("Pics"), other);
-    KPDocumentPackage::optimizeAdditionalFoldersInfo(other);
+    KPDocumentNode::addAdditionalFolder(QStringLiteral("/x/Pics"), other);
+    KPDocumentNode::addAdditionalFolderForFilePath(QStringLiteral("/y/Pics/a.png"), QByteArray(), {}, other);
+    KPDocumentNode::removeAdditionalFolder(QStringLiteral("Pics"), other);
+    KPDocumentNode::optimizeAdditionalFoldersInfo(other);
     EXPECT_EQ(other.value(QStringLiteral("//folders//")).toStringList(), QStringList({ "Pics" }));
     EXPECT_EQ(other.value(QStringLiteral("Pics")).toMap().value(QStringLiteral("path")), QStringLiteral("/y/Pics"));
 

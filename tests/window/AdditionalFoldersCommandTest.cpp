@@ -54,7 +54,7 @@ TEST_F(AdditionalFoldersCommandTest, AFolderTickedInTheSheetLeavesTheDocumentEdi
 {
     ASSERT_TRUE(showWindowOn(*controller, document));
     QVariantMap &folders = KPDocumentPackage::additionalFolders(*node());
-    KPDocumentPackage::addAdditionalFolder(QStringLiteral("/tmp"), folders);
+    KPDocumentNode::addAdditionalFolder(QStringLiteral("/tmp"), folders);
     QTemporaryDir saved;
     ASSERT_TRUE(document.saveAs(saved.filePath(QStringLiteral("map.ztdx")), nullptr));
     ASSERT_FALSE(document.isDocumentEdited());
