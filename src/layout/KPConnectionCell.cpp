@@ -342,8 +342,17 @@ void KPConnectionCell::mouseExited()
 
 bool KPConnectionCell::trackMouse(const KPMouseEvent &event)
 {
-    return event.isLeftDown() && context()
-        && trackMouse(context()->convertPointToCell(event.location, this), event.modifiers);
+    if (!event.isLeftDown() || !context()
+        || !trackMouse(context()->convertPointToCell(event.location, this), event.modifiers))
+        return false;
+    // A double click opens the target, as the open command does.
+    const Qt::KeyboardModifiers chords
+        = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (event.clickCount > 1 && !(event.modifiers & chords)) {
+        if (auto *connection = qobject_cast<KPConnectionNode *>(node()))
+            connection->execute();
+    }
+    return true;
 }
 
 bool KPConnectionCell::acceptsMouseMoves(const KPMouseEvent &event)

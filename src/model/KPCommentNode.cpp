@@ -170,6 +170,13 @@ void KPCommentNode::registerCommentProperties()
     PMReference::registerProperty(commentdetail::richTitleKey, self, "title");
     PMReference::registerProperty(commentdetail::richExportKey, self, "includeInExport");
     PMReference::registerProperty(commentdetail::textmodeKey, self, "textmode");
+    PMReference::registerProperty(QStringLiteral("branchtextnote.plaintext"), self, "textString",
+        "setTextString", PMValueTypeString);
+}
+
+QString KPCommentNode::initialNodeName() const
+{
+    return isPlainText() ? commentdetail::plainElement : commentdetail::richElement;
 }
 
 void KPCommentNode::setTextCodec(const KPNoteTextCodec &codec)

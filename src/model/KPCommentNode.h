@@ -86,7 +86,7 @@ public:
     void setText(const platform::AttributedString &text);
     // The characters of the held rich text; null when none is held.
     Q_INVOKABLE QString textString() const;
-    void setTextString(const QString &text);
+    Q_INVOKABLE void setTextString(const QString &text);
     // The characters last set, for counting without loading.
     const QString &textCache() const { return _textCache; }
     bool isDataDirty() const { return _isDataDirty; }
@@ -134,6 +134,8 @@ public:
 
 protected:
     QString connectionUndoName() const override { return QStringLiteral("_commentConnection"); }
+    // "floatingtext" for a plain note, else "branchtextnote".
+    QString initialNodeName() const override;
     void attachOwnedNodes(KPDocumentNode *document) override;
     void detachOwnedNodes() override;
 

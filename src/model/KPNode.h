@@ -225,7 +225,14 @@ public:
     qint32 branchLevel() const override;
     QObject *scriptingContainer() const { return _scriptingContainer; }
     void setScriptingContainer(QObject *container) { _scriptingContainer = container; }
-    const QString &nodeName() const { return _nodeName; }
+    // The node's element name: the kind's own (initialNodeName) from the
+    // first request on, until it is set again; an empty name is asked anew.
+    const QString &nodeName() const
+    {
+        if (_nodeName.isEmpty())
+            _nodeName = initialNodeName();
+        return _nodeName;
+    }
     void setNodeName(const QString &name) { _nodeName = name; }
 
     // What the resolver asks of a node.
@@ -240,6 +247,8 @@ public:
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
 
 protected:
+    // The element name a node of this kind answers when none is set.
+    virtual QString initialNodeName() const { return {}; }
     // The default context of the document, none while detached.
     PMContext *context() const;
     void setDocumentLink(KPNode *document) { _documentNode = document; }
@@ -254,7 +263,7 @@ private:
     QPointer<KPNode> _documentNode;
     QPointer<KPNode> _parentNode;
     QList<std::shared_ptr<KPWarning>> _warnings;
-    QString _nodeName;
+    mutable QString _nodeName;
     QVariantMap _backpack;
     QPointer<QObject> _scriptingContainer;
     std::shared_ptr<PMStorage> _savedStyle;

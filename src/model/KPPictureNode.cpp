@@ -96,6 +96,11 @@ QString KPPictureNode::stylePrefix() const
                                         : picturedetail::floatingPrefix;
 }
 
+QString KPPictureNode::initialNodeName() const
+{
+    return isFloating() ? picturedetail::floatingPrefix : picturedetail::branchPrefix;
+}
+
 QString KPPictureNode::p_title() const
 {
     return (isFloating() ? picturedetail::floatingPrefix : picturedetail::branchPrefix)

@@ -77,6 +77,8 @@ public:
 
 protected:
     QString connectionUndoName() const override { return QStringLiteral("_pictureConnection"); }
+    // "floatingpicture" when floating, else "branchpicture".
+    QString initialNodeName() const override;
 
 private:
     static void registerPictureProperties();

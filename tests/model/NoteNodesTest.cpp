@@ -9,6 +9,9 @@
 #include "platform/Error.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
+#include "properties/PMContext.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
 #include "properties/PMStorage.h"
 #include "styles/PMFloatingStyle.h"
 #include "support/RotatedJPEG.h"
@@ -206,6 +209,41 @@ TEST_F(NoteNodesTest, RichNoteDerivesItsTitleAndPlainNoteKeepsTextAsTitle)
     floating->setFloatingTargetNode(root.get());
     EXPECT_EQ(floating->floatingTargetNode(), root.get());
     EXPECT_EQ(document->commentsLinkedTo(root.get()).size(), 1);
+}
+
+// A note's plain text is a property like any other: read and written by name.
+TEST_F(NoteNodesTest, ARichNotesPlainTextIsReadAndWrittenByName)
+{
+    const auto note = root->addTextnote();
+    note->setText(platform::AttributedString(QStringLiteral("Hello world")));
+    const QString key = QStringLiteral("branchtextnote.plaintext");
+    PMContext *resolver = document->defaultContext();
+    EXPECT_EQ(resolver->propertyValueByName(key, note.get()).toString(), QStringLiteral("Hello world"));
+    const auto written = resolver->makeProperty(PMReference::referenceByName(key), note.get());
+    ASSERT_TRUE(written);
+    written->setValue(QStringLiteral("Goodbye"));
+    EXPECT_EQ(note->textString(), QStringLiteral("Goodbye"));
+    EXPECT_FALSE(stores(*note, key)) << "the text is the note's, not a stored value";
+}
+
+// Pictures and notes answer the element name of where they are, fixed once
+// asked; joining the document's floating objects asks again.
+TEST_F(NoteNodesTest, NodeNamesFollowWhereTheNodeIs)
+{
+    const auto picture = root->addPicture();
+    EXPECT_EQ(picture->nodeName(), QStringLiteral("branchpicture"));
+    const auto floating = std::make_shared<KPPictureNode>();
+    EXPECT_EQ(floating->nodeName(), QStringLiteral("branchpicture")) << "not yet floating";
+    document->addPicture(floating);
+    EXPECT_EQ(floating->nodeName(), QStringLiteral("floatingpicture"));
+    root->setPicture(nullptr);
+    EXPECT_EQ(picture->nodeName(), QStringLiteral("branchpicture")) << "fixed at first use";
+
+    EXPECT_EQ(root->addTextnote()->nodeName(), QStringLiteral("branchtextnote"));
+    const auto text = std::make_shared<KPCommentNode>();
+    text->setPlainText(true);
+    document->addComment(text);
+    EXPECT_EQ(text->nodeName(), QStringLiteral("floatingtext"));
 }
 
 TEST_F(NoteNodesTest, TextPartIsWrittenOnlyWhenChangedOrMissing)

@@ -4,6 +4,9 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPHelpBook.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
+#include "layout/KPConnectionCell.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
@@ -311,6 +314,39 @@ TEST_F(OpenedWindowTest, AConnectionShowsItsTargetTopic)
     ASSERT_TRUE(otherController->selectedBranch());
     EXPECT_EQ(otherController->selectedBranch()->uniqueId(), root->uniqueId());
     EXPECT_EQ(otherController->selectedBranch()->documentNode(), other->documentNode());
+}
+
+// A double click on a connection drawn on the map opens its target: the
+// target topic is selected, not the connection.
+TEST_F(OpenedWindowTest, ADoubleClickOnAConnectionShowsItsTarget)
+{
+    auto target = windowtest::branchTitled(QStringLiteral("Target"));
+    auto source = windowtest::branchTitled(QStringLiteral("Source"));
+    root->insertBranch(target, -1);
+    root->insertBranch(source, -1);
+    const auto connection = source->addConnection();
+    connection->setTargetNode(target.get());
+    controller->selectNode(root);
+    QMainWindow *window = controller->window();
+    window->resize(900, 640);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    windowtest::turnRunLoop();
+    KPLayoutContext *context = controller->layoutContext();
+    context->performLayoutIfNeeded();
+    auto *cell = dynamic_cast<KPConnectionCell *>(context->cellForNode(connection.get()));
+    ASSERT_TRUE(cell && cell->isVisible());
+    KPMindMapView *view = controller->mapView();
+    const QPointF middle
+        = context->convertPointFromCell(Geometry::middlePoint(cell->connectionPath()), cell);
+    const QPoint at = view->widgetRectFromView(QRectF(middle, QSizeF(0, 0))).topLeft().toPoint();
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    windowtest::turnRunLoop();
+    ASSERT_EQ(controller->selection()->firstNode(), connection.get()) << "a click selects it";
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    windowtest::turnRunLoop();
+    EXPECT_EQ(controller->selectedBranch(), target.get());
 }
 
 // The warnings panel's "Locate" opens the attachments pop-up of the topic
