@@ -198,6 +198,7 @@ void KPDocumentNode::destroy()
     _styles.clear();
     _allBranches.clear();
     _connectionNodes.clear();
+    _joinedConnections.clear();
     _zipArchive.reset();
     _plists.clear();
     setWorkingPath(QString());
@@ -287,8 +288,15 @@ void KPDocumentNode::addNode(KPNode *node)
         addWarning(warning);
     if (node->isBranch())
         _allBranches.clear();
-    if (node->isConnection() && qobject_cast<KPReferenceNode *>(node))
+    if (node->isConnection() && qobject_cast<KPReferenceNode *>(node)) {
         _connectionNodes.insert(node);
+        // What a file holds is the file's: a connection read is never dropped.
+        if (!_loading) {
+            _joinedConnections.insert(node);
+            platform::RunLoop::main().performAtEndOfTurn(
+                this, QStringLiteral("checkJoinedConnections"), [this] { checkJoinedConnections(); });
+        }
+    }
     auto &sameId = _nodesById[NodeIdKey(node->uniqueId())];
     if (!sameId.contains(node))
         sameId.append(node);
@@ -310,6 +318,7 @@ void KPDocumentNode::removeNode(KPNode *node)
     }
     // Unconditional: a node being freed no longer answers to its kind.
     _connectionNodes.remove(node);
+    _joinedConnections.remove(node);
     const auto entry = _nodesById.find(NodeIdKey(node->_uid));
     if (entry != _nodesById.end()) {
         entry->removeOne(node);

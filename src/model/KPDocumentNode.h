@@ -242,6 +242,14 @@ public:
     // Connections of the other branches that point at the branch, in the
     // order of allBranches and of each branch's connections.
     QList<std::shared_ptr<KPReferenceNode>> connectionsToBranch(KPBranchNode *branch);
+    // Removes the connections that joined since the last check (outside
+    // reading) and point at no branch of the document: a branch copied from
+    // another map leaves behind its connections to that map. Runs at the end
+    // of the turn a connection joined in, so branches pasted together first
+    // all arrive; a document being installed runs it at once.
+    void checkJoinedConnections();
+    // The same for every connection between the document's branches.
+    void removeConnectionsLeadingNowhere();
 
     // Context and style parts.
     PMContext *defaultContext();
@@ -553,6 +561,7 @@ protected:
     void _notifyChange();
     // Removes the connections whose target branch left the document.
     void _updateBranchRelations();
+    void removeConnectionsLeadingNowhere(const QSet<KPNode *> &connections);
 
     bool _deallocating = false;
     bool _loading = false;
@@ -626,6 +635,8 @@ private:
     // Connections attached to the document, so relation checks and incoming
     // connection lookups need not walk every branch.
     QSet<KPNode *> _connectionNodes;
+    // Connections that joined outside reading since the last check.
+    QSet<KPNode *> _joinedConnections;
     // Ids of the branches that left since the last relation check: only
     // connections to them lose their target. A connection whose target never
     // named a branch of this document is kept, so reading a file or setting

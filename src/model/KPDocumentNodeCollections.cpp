@@ -3,6 +3,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPReferenceNode.h"
 #include "platform/Assertion.h"
+#include "platform/RunLoop.h"
 
 // List editing ------------------------------------------------------------------------
 
@@ -378,6 +379,16 @@ namespace documentlistsdetail {
         return nullptr;
     }
 
+    // In branch order, each from the branch that holds it, with undo.
+    void removeOrphans(KPDocumentNode &document, QList<std::shared_ptr<KPReferenceNode>> &orphans)
+    {
+        sortByBranchOrder(document, orphans);
+        for (const auto &orphan : std::as_const(orphans)) {
+            if (auto *holder = static_cast<KPBranchNode *>(orphan->parentNode()))
+                holder->removeReference(orphan);
+        }
+    }
+
 } // namespace documentlistsdetail
 } // namespace
 
@@ -413,9 +424,32 @@ void KPDocumentNode::_updateBranchRelations()
         if (departed.contains(target) && !branchForId(target))
             orphans.append(connection);
     }
-    documentlistsdetail::sortByBranchOrder(*this, orphans);
-    for (const auto &orphan : std::as_const(orphans)) {
-        if (auto *holder = static_cast<KPBranchNode *>(orphan->parentNode()))
-            holder->removeReference(orphan);
+    documentlistsdetail::removeOrphans(*this, orphans);
+}
+
+void KPDocumentNode::checkJoinedConnections()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(
+        this, QStringLiteral("checkJoinedConnections"));
+    removeConnectionsLeadingNowhere(std::exchange(_joinedConnections, {}));
+}
+
+void KPDocumentNode::removeConnectionsLeadingNowhere()
+{
+    removeConnectionsLeadingNowhere(_connectionNodes);
+}
+
+void KPDocumentNode::removeConnectionsLeadingNowhere(const QSet<KPNode *> &connections)
+{
+    QList<std::shared_ptr<KPReferenceNode>> orphans;
+    for (KPNode *node : connections) {
+        auto connection = documentlistsdetail::heldConnection(node);
+        if (!connection || connection->subtype() == documentlistsdetail::relatedLinkSubtype
+            || connection->targetLocation() != KPReferenceNode::LocationBranch)
+            continue;
+        const QString target = connection->targetReferenceId();
+        if (!target.isEmpty() && !branchForId(target))
+            orphans.append(connection);
     }
+    documentlistsdetail::removeOrphans(*this, orphans);
 }

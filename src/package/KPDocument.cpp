@@ -221,6 +221,9 @@ void KPDocument::installNode(const std::shared_ptr<KPDocumentNode> &node)
         old->destroy();
     }
     _documentNode = node;
+    // Connections a converter made towards branches it never made go now,
+    // not as the user's first edit.
+    _documentNode->checkJoinedConnections();
     _undoManager->removeAllActions();
     _documentNode->setUndoManager(_undoManager);
     // A project's engine mirrors its tasks from the moment it opens: an edit

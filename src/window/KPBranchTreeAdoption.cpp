@@ -1,7 +1,6 @@
 #include "window/KPBranchTreeAdoption.h"
 
 #include "model/KPBranchNode.h"
-#include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
@@ -35,14 +34,8 @@ void KPBranchTreeAdoption::adoptBranchTree(
             carryEmbeddedResource(each->picture().get(), document, resourceData);
         for (const auto &reference : each->attachments())
             carryEmbeddedResource(reference.get(), document, resourceData);
-        // A link to a topic the document does not hold leads nowhere.
-        for (const auto &connection : each->connections()) {
-            if (!connection->isConnection()
-                || KPReferenceNode::locationForTargetRef(connection->targetRef())
-                    != KPReferenceNode::LocationBranch)
-                continue;
-            if (!static_cast<KPConnectionNode *>(connection.get())->targetNode())
-                each->removeReference(connection);
-        }
+        // A connection to a topic the document does not hold is the
+        // document's to drop (KPDocumentNode::checkJoinedConnections), once
+        // every branch pasted with this one has arrived.
     }
 }

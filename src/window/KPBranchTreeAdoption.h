@@ -10,7 +10,8 @@ class KPReferenceNode;
 
 // What a branch tree copied from elsewhere (a paste, a topic moved into a
 // new document) needs to stand in the document it joins: the data of its
-// embedded pictures and attachments, and no link to a topic left behind.
+// embedded pictures and attachments. Its connections to topics left behind
+// are the document's to drop (KPDocumentNode::checkJoinedConnections).
 //
 //     KPBranchTreeAdoption::adoptBranchTree(branch, document, [](const QString &name) {
 //         return KPLocalPasteboard::shared().savedResourceForReference(name);
@@ -27,8 +28,7 @@ using ResourceData = std::function<QByteArray(const QString &name)>;
 void carryEmbeddedResource(
     KPReferenceNode *reference, KPDocumentNode *document, const ResourceData &resourceData);
 // A branch tree just added to the document: its embedded pictures and
-// attachments get their data there, and its links to topics the document
-// lacks are dropped.
+// attachments get their data there.
 void adoptBranchTree(
     KPBranchNode *branch, KPDocumentNode *document, const ResourceData &resourceData);
 

@@ -350,6 +350,8 @@ void KPWindowController::detachBranchAsDocument(QObject *)
         const auto copy = std::static_pointer_cast<KPBranchNode>(copies[i]);
         node->addRootBranch(copy);
         KPBranchTreeAdoption::adoptBranchTree(copy.get(), node, sourceData);
+        // Connections to topics left behind lead nowhere in the new document.
+        node->removeConnectionsLeadingNowhere();
         node->setTimeScaleType(timeScale);
         node->setDocumentLayout(layout);
         if (!baseStyle.isEmpty()) {

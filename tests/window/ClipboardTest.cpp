@@ -2,6 +2,7 @@
 
 #include "app/KPLocalPasteboard.h"
 #include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
@@ -130,6 +131,47 @@ TEST_F(ClipboardTest, APasteIntoAnotherDocumentKeepsEmbeddedFilesAtEveryLevel)
     const auto picture = pasted->picture();
     EXPECT_EQ(
         KPReferenceHost::of(other.documentNode())->packageData(picture->targetReferenceId()), data);
+}
+
+// Branches pasted into another map keep the connections among them and
+// lose those to the map they came from, in the paste's undo step.
+TEST_F(ClipboardTest, APasteIntoAnotherMapDropsConnectionsToTheMapItCameFrom)
+{
+    a->addConnection()->setTargetNode(b.get());
+    a1->addConnection()->setTargetNode(root.get());
+    select({ a.get(), b.get() });
+    controller->copy(nullptr);
+    select({ b.get() });
+    controller->paste(nullptr);
+    turnRunLoop();
+    ASSERT_EQ(shape(b->branches()), QStringLiteral("A(A1) B"));
+    EXPECT_EQ(b->branches()[0]->branches()[0]->connections().size(), 1)
+        << "within its own map a copy keeps its connection to the central topic";
+
+    KPDocument other;
+    ASSERT_TRUE(other.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    auto target = branchTitled(QStringLiteral("Other"));
+    other.documentNode()->addRootBranch(target);
+    other.documentNode()->undoSaveState({});
+    KPWindowController otherWindow;
+    otherWindow.setDocument(&other);
+    otherWindow.setSelection(KPSelection::selectionWithNode(target.get()));
+    otherWindow.paste(nullptr);
+    turnRunLoop();
+    ASSERT_EQ(shape(target->branches()), QStringLiteral("A(A1) B"));
+    KPBranchNode *pastedA = target->branches()[0].get();
+    ASSERT_EQ(pastedA->connections().size(), 1) << "copied together, A and B stay connected";
+    EXPECT_EQ(pastedA->connections()[0]->targetReferenceId(), target->branches()[1]->uniqueId());
+    EXPECT_TRUE(pastedA->branches()[0]->connections().isEmpty())
+        << "the central topic A1 pointed at is in the other map";
+
+    other.documentNode()->undoSaveState({});
+    otherWindow.undo(nullptr);
+    EXPECT_TRUE(target->branches().isEmpty()) << "one undo step";
+    otherWindow.redo(nullptr);
+    ASSERT_EQ(target->branches().size(), 2);
+    EXPECT_TRUE(target->branches()[0]->branches()[0]->connections().isEmpty());
+    EXPECT_EQ(target->branches()[0]->connections().size(), 1);
 }
 
 TEST_F(ClipboardTest, PlainTextPastesAsTopicsAndSpreadsheetCellsAsText)
