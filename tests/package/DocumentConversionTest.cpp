@@ -1,5 +1,6 @@
 #include "converter/KPConverter.h"
 #include "converter/KPCvt.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "foundation/text/WordRTFConverter.h"
 #include "model/KPBranchNode.h"
@@ -8,6 +9,7 @@
 #include "package/KPDocument.h"
 #include "package/KPDocumentImporter.h"
 #include "package/KPDocumentPanels.h"
+#include "package/KPZTXMLDocumentImporter.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
@@ -270,6 +272,19 @@ TEST(DocumentImporting, OlderPackagesWarnBeforeTheirImporterRuns)
     EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Data is invalid"));
     KPDocumentImporter::unregisterType(KPDocument::ZentalyMacDocumentType);
     EXPECT_TRUE(KPDocument::indicatorImageForType(KPDocument::ZentalyMacDocumentType).isNull());
+}
+
+// The exchange importer's and the converter's progress pictures ship with
+// the program.
+TEST(DocumentImporting, TheExchangeImportAndTheConverterHaveTheirPictures)
+{
+    const QString type = KPZTXMLDocumentImporter::KPFormatZTXML;
+    KPDocumentImporter::registerForType(type, KPZTXMLDocumentImporter::iconName(),
+        [] { return std::make_unique<KPZTXMLDocumentImporter>(); });
+    EXPECT_FALSE(KPDocument::indicatorImageForType(type).isNull());
+    KPDocumentImporter::unregisterType(type);
+    EXPECT_FALSE(
+        NSImageEx::imageNamedInDirectory(QStringLiteral("i_ztdx"), QStringLiteral("Images")).isNull());
 }
 
 TEST(DocumentConverting, RunsToTheEndAnsweringRequests)
