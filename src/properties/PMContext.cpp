@@ -567,7 +567,12 @@ std::shared_ptr<PMProperty> PMContext::makeProperty(PMReference *ref, PMContextN
 
     QString group;
     bool grouped = false;
-    if (!ref->f_runtime() && _documentNode && _documentNode->documentIsStyleTemplate()) {
+    // A style being designed keeps its values per level, but where a topic
+    // of its sample map lies is that topic's own: the layout's stored sides
+    // would otherwise put every main topic on one side, in the designer and
+    // in every map the saved style is applied to.
+    if (!ref->f_runtime() && _documentNode && _documentNode->documentIsStyleTemplate()
+        && !contextdetail::isPositionKey(ref->propertyName())) {
         if (auto templated = makeStyleTemplateProperty(ref, node, group))
             return templated;
         grouped = true;

@@ -4,6 +4,9 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPNumberingCell.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
+#include "properties/PMStorage.h"
 #include "styles/PMBoundaryStyle.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
@@ -79,6 +82,29 @@ TEST_F(ArrangementTest, MindMapBalancesAutomaticMainBranches)
         context.invalidate();
         for (KPBranchNode *branch : mains)
             root->removeBranch(std::static_pointer_cast<KPBranchNode>(branch->shared_from_this()));
+    }
+}
+
+// A style being designed keeps its looks per level, but each topic of its
+// sample map keeps its own side: the topics are spread on both sides, and no
+// side reaches the levels a saved style carries to other maps.
+TEST_F(ArrangementTest, AStyleBeingDesignedSpreadsItsTopicsOnBothSides)
+{
+    document->setStyleTemplate(true);
+    QList<KPBranchNode *> mains;
+    for (int i = 0; i < 4; ++i)
+        mains << addChild(root, QStringLiteral("main"));
+    KPLayoutContext &context = laidOut(KPLayoutContext::MindMap);
+    constexpr qint64 R = KPBranchGroupCell::VerticalRight;
+    constexpr qint64 L = KPBranchGroupCell::VerticalLeft;
+    EXPECT_EQ(sidesOf(mains), (QList<qint64> { R, R, L, L }));
+    EXPECT_LT(anchorOf(context.branchGroupCellForNode(mains[3])).x(), 0);
+    PMReference *side = PMReference::referenceByName(QStringLiteral("branch.layout.type"));
+    for (const auto &part : { document->layoutStyleForTag(0), document->sharedStyle() }) {
+        for (const QString &group : part->groups())
+            EXPECT_FALSE(group.startsWith(QLatin1String("Level")) && part->property(side, group)
+                && part->property(side, group)->hasValue())
+                << group.toStdString();
     }
 }
 
