@@ -39,8 +39,9 @@ Q_DECLARE_METATYPE(std::shared_ptr<KPStyleItem>)
 // The catalogue of the styles a user can apply: the application's own, by
 // layout family (folders "Styles/<family>" of the resources, listed by their
 // "styles.json" or by file name), and the user's own map styles in the
-// folder "KPUserCustomStylesFolder" names (by default "Zentaly/Styles" in the
-// user's data folder). It also keeps each layout's default and last style in
+// folder "KPUserCustomStylesFolder" names (by default "Zentaly Styles" in the
+// user's documents folder, as the preferences have it). It also keeps each
+// layout's default and last style in
 // the user defaults. Main thread only.
 class KPStylesStorage
 {
