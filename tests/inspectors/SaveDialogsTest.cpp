@@ -7,6 +7,7 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPPreferences.h"
+#include "package/KPDocumentController.h"
 #include "package/KPDocumentPackage.h"
 #include "package/ZTStyleTemplateDocument.h"
 #include "platform/Error.h"
@@ -41,13 +42,25 @@ protected:
     {
         KPSchedulingSetup::install();
         KPInspectorsSetup::install(services.services());
+        madeWindows = !application.hasDocumentWindowFactory();
+        documentsBefore = application.documentController().documents();
         KPWindowSetup::install(application);
     }
+    // The shared controller outlives the test: it is left as it was found.
     void TearDown() override
     {
         for (QWidget *window : application.documentWindows())
             delete window;
         turnRunLoop();
+        KPDocumentController &documents = application.documentController();
+        for (KPDocument *document : documents.documents()) {
+            if (!documentsBefore.contains(document)) {
+                documents.removeDocument(document);
+                delete document;
+            }
+        }
+        if (madeWindows)
+            application.setDocumentWindowFactory(nullptr);
         for (const QString &style : QDir(KPPreferences::userStylesFolder()).entryList(QDir::Files))
             QFile::remove(QDir(KPPreferences::userStylesFolder()).filePath(style));
         KPStylesStorage::sharedStorage().changedCustomStyles();
@@ -86,6 +99,8 @@ protected:
 
     KPWindowServicesScope services;
     KPAppController &application = KPAppController::sharedController();
+    bool madeWindows = false;
+    QList<KPDocument *> documentsBefore;
     QString shownFolder;
     QStringList offered;
 };
