@@ -711,8 +711,11 @@ void KPTextNoteInspector::save()
         if (_textView->document()->isEmpty()) {
             discardTypedNote();
             note = nullptr;
+        } else if (KPDocumentNode *document = note->documentNode(); !document) {
+            // Its topic left the map (its making undone) and took the note
+            // along: the text is stored in the note, and no step is made.
         } else if (KPUndoProxy undo
-            = note->documentNode()->undoActionWithTarget(noteEditorString("Text Note"), branch)) {
+            = document->undoActionWithTarget(noteEditorString("Text Note"), branch)) {
             // The note made by the first keystroke joins its text's step:
             // undoing that takes the note back whole.
             undo.registerUndo(

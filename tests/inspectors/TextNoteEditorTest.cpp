@@ -292,6 +292,22 @@ TEST_F(TextNoteEditorTest, ANoteTypedAndLeftIsStoredOnceAsOneStep)
     note->removeObserver(&notices);
 }
 
+// A topic taken out of the map while a note is first typed for it (an undo
+// of the topic's making) takes the note along: the editor keeps the text in
+// it and stores nothing in the map.
+TEST_F(TextNoteEditorTest, ANewNoteWhoseTopicLeftTheMapIsStoredWithIt)
+{
+    selectNow({ b.get() });
+    typeAtEnd(QStringLiteral("Call Ann"));
+    ASSERT_EQ(b->textnotes().size(), 1);
+    root->removeBranch(b);
+    selectNow({ a.get() });
+    ASSERT_EQ(b->textnotes().size(), 1);
+    auto *note = qobject_cast<KPCommentNode *>(b->textnotes().first().get());
+    EXPECT_EQ(note->textString(), QStringLiteral("Call Ann"));
+    EXPECT_TRUE(a->textnotes().isEmpty());
+}
+
 TEST_F(TextNoteEditorTest, TheFirstKeystrokeInAnEmptyEditorMakesTheNote)
 {
     selectNow({ b.get() });
