@@ -76,8 +76,11 @@ QPointer<KPAppController> &sharedInstance()
 QStringList askForDocumentPaths()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Every kind an open reads, the program's own first; File > Import
+    // reads the same kinds one type at a time.
     return QFileDialog::getOpenFileNames(nullptr, localized("Open"), folder,
-        localized("Zentaly Document (*.ztdx);;Zentaly Template (*.zttx)"));
+        localized("All Documents (*.ztdx *.zttx *.ztd *.kpd *.kpp *.xml *.docx *.docm *.pptx *.mmap "
+                  "*.xmmap *.mm *.opml);;Zentaly Document (*.ztdx);;Zentaly Template (*.zttx)"));
 }
 
 } // namespace controllerdetail
@@ -335,13 +338,17 @@ KPDocument *KPAppController::openDocument(const QString &path)
                 this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
     });
     platform::Error error;
-    KPDocument *document = _documentController->openDocument(path, &error, [](const QString &) {
-        return QNRunAlertPanel(localized("A newer autosaved copy of this document exists."),
-                   localized("The copy holds changes that were not saved. Do you want to open it "
-                             "instead?"),
-                   localized("Open Autosaved Copy"), localized("Open Saved Document"))
-            == 1;
-    });
+    const QString type = documentTypeForFile(path);
+    KPDocument *document = _documentController->openDocument(
+        path, &error,
+        [](const QString &) {
+            return QNRunAlertPanel(localized("A newer autosaved copy of this document exists."),
+                       localized("The copy holds changes that were not saved. Do you want to "
+                                 "open it instead?"),
+                       localized("Open Autosaved Copy"), localized("Open Saved Document"))
+                == 1;
+        },
+        type);
     if (!document) {
         const QString reason = error.localizedFailureReason.isEmpty()
             ? error.localizedDescription
@@ -351,6 +358,8 @@ KPDocument *KPAppController::openDocument(const QString &path)
             reason, localized("OK"));
         return nullptr;
     }
+    if (type != KPDocument::ZentalyDocumentType && importTypeForDocumentType(type) > 0)
+        nameAfterImportedFile(*document, path);
     showDocument(document);
     return document;
 }

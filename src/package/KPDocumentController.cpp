@@ -42,15 +42,14 @@ KPDocument *KPDocumentController::documentForFileName(const QString &path) const
 }
 
 KPDocument *KPDocumentController::openDocument(const QString &path, platform::Error *outError,
-    const std::function<bool(const QString &)> &useAutosave)
+    const std::function<bool(const QString &)> &useAutosave, const QString &type)
 {
     if (KPDocument *open = documentForFileName(path))
         return open;
     auto read = std::make_unique<KPDocument>();
     const QString autosaved = KPDocument::newerAutosavedCopy(path);
     const bool fromAutosave = !autosaved.isEmpty() && useAutosave && useAutosave(autosaved);
-    if (!read->readFromFile(
-            fromAutosave ? autosaved : path, KPDocument::ZentalyDocumentType, outError))
+    if (!read->readFromFile(fromAutosave ? autosaved : path, type, outError))
         return nullptr;
     // A damaged package opens as an untitled copy and keeps no file name.
     if (!read->fileName().isEmpty())
