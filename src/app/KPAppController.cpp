@@ -337,13 +337,17 @@ KPDocument *KPAppController::openDocument(const QString &path)
                 this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
     });
     platform::Error error;
-    KPDocument *document = _documentController->openDocument(path, &error, [](const QString &) {
-        return QNRunAlertPanel(localized("A newer autosaved copy of this document exists."),
-                   localized("The copy holds changes that were not saved. Do you want to open it "
-                             "instead?"),
-                   localized("Open Autosaved Copy"), localized("Open Saved Document"))
-            == 1;
-    });
+    const QString type = documentTypeForFile(path);
+    KPDocument *document = _documentController->openDocument(
+        path, &error,
+        [](const QString &) {
+            return QNRunAlertPanel(localized("A newer autosaved copy of this document exists."),
+                       localized("The copy holds changes that were not saved. Do you want to "
+                                 "open it instead?"),
+                       localized("Open Autosaved Copy"), localized("Open Saved Document"))
+                == 1;
+        },
+        type);
     if (!document) {
         const QString reason = error.localizedFailureReason.isEmpty()
             ? error.localizedDescription
@@ -353,6 +357,8 @@ KPDocument *KPAppController::openDocument(const QString &path)
             reason, localized("OK"));
         return nullptr;
     }
+    if (type != KPDocument::ZentalyDocumentType && importTypeForDocumentType(type) > 0)
+        nameAfterImportedFile(*document, path);
     showDocument(document);
     return document;
 }

@@ -108,8 +108,15 @@ public:
 
     // Opens the file in its window (the window it has when it is open
     // already); a file that cannot be read is reported and nothing opens.
-    // A newer autosaved copy is offered first.
+    // A newer autosaved copy is offered first. Another program's file (and
+    // the former products') is read by its extension through its importer
+    // and opens as an untitled map named after the file.
     KPDocument *openDocument(const QString &path);
+    // The document type an ordinary open reads the file as, by its
+    // extension: the program's packages and templates, its older package
+    // ("ztd"), the former product's ("kpd"), and the kinds File > Import
+    // offers; any other file is read as a package, by its content.
+    static QString documentTypeForFile(const QString &path);
     // Paths as the command line or a later start gives them ("~" expanded).
     void openFiles(const QStringList &paths);
     // "New" and "New from Template" always offer the two ways: with
@@ -350,6 +357,8 @@ private:
     };
 
     QWidget *showDocument(KPDocument *document);
+    // An imported map without a title of its own takes the file's name.
+    static void nameAfterImportedFile(KPDocument &document, const QString &path);
     // A new mind map of the base template, else with a central topic alone.
     void newMapDocument();
     bool saveDocument(KPDocument *document);

@@ -11,6 +11,9 @@
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QHash>
+
+#include <algorithm>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -128,6 +131,36 @@ namespace appimportdetail {
 } // namespace appimportdetail
 } // namespace
 
+void KPAppController::nameAfterImportedFile(KPDocument &document, const QString &path)
+{
+    KPDocumentNode *node = document.documentNode();
+    if (node && node->documentTitle().isEmpty()) {
+        node->disableUndo();
+        node->setDocumentTitle(QFileInfo(path).completeBaseName());
+        node->enableUndo();
+    }
+}
+
+QString KPAppController::documentTypeForFile(const QString &path)
+{
+    using namespace appimportdetail;
+    const QString extension = QFileInfo(path).suffix().toLower();
+    static const QHash<QString, QString> packages {
+        { QStringLiteral("ztdx"), KPDocument::ZentalyDocumentType },
+        { QStringLiteral("zttx"), KPDocument::ZentalyTemplateDocumentType },
+        { QStringLiteral("ztd"), KPDocument::ZentalyMacDocumentType },
+        { QStringLiteral("kpd"), KPDocument::TarsiloKipselDocument },
+    };
+    if (const auto found = packages.constFind(extension); found != packages.constEnd())
+        return *found;
+    const bool imported = std::any_of(importTypes().begin(), importTypes().end(),
+        [&extension](const ImportType &type) {
+            return type.name && type.tag != 8880 && type.extensions.contains(extension);
+        });
+    return imported ? documentTypeNameForImportType(typeOfFileUnderAnyType(path))
+                    : KPDocument::ZentalyDocumentType;
+}
+
 QString KPAppController::documentTypeNameForImportType(int tag)
 {
     const auto *type = appimportdetail::importType(tag);
@@ -186,12 +219,7 @@ bool KPAppController::importDocumentType(int tag)
             reason, localized(QStringLiteral("OK")));
         return false;
     }
-    KPDocumentNode *node = document->documentNode();
-    if (node && node->documentTitle().isEmpty()) {
-        node->disableUndo();
-        node->setDocumentTitle(QFileInfo(path).completeBaseName());
-        node->enableUndo();
-    }
+    nameAfterImportedFile(*document, path);
     document->setParent(_documentController.get());
     KPDocument *made = document.release();
     _documentController->addDocument(made);

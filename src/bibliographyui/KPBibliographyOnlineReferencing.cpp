@@ -1,5 +1,7 @@
 #include "bibliographyui/KPBibliographyOnlineReferencing.h"
 
+#include "platform/Assertion.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QJsonDocument>
@@ -99,6 +101,36 @@ void KPBibliographyOnlineReferencing::removeFromView(QWidget *view)
     QWidget *page = _page;
     _page = nullptr;
     page->hide();
+}
+
+namespace {
+KPReferencingPageView *steered(QWidget *page)
+{
+    ZT_ASSERT_MAIN_THREAD();
+    auto *view = dynamic_cast<KPReferencingPageView *>(page);
+    ZT_ASSERT_PARAM(view);
+    return view;
+}
+} // namespace
+
+void KPBibliographyOnlineReferencing::navigateHomePage()
+{
+    KPReferencingPageView *view = steered(_page);
+    ZT_ASSERT_PARAM(_homeURL.isValid());
+    view->stopLoading();
+    view->loadPage(_homeURL);
+}
+
+void KPBibliographyOnlineReferencing::reload()
+{
+    KPReferencingPageView *view = steered(_page);
+    view->stopLoading();
+    view->loadPage(view->currentURL());
+}
+
+void KPBibliographyOnlineReferencing::reloadCurrentPage()
+{
+    steered(_page)->reloadFromOrigin();
 }
 
 void KPBibliographyOnlineReferencing::postMessage(const QString &message)

@@ -10,6 +10,20 @@
 
 class QWidget;
 
+// What the browser asks of the page widget its factory makes (a web view
+// in the program): the browser's navigation commands go through it. A page
+// widget without it shows its page but cannot be steered.
+class KPReferencingPageView
+{
+public:
+    virtual ~KPReferencingPageView() = default;
+    virtual void loadPage(const QUrl &url) = 0;
+    virtual void stopLoading() = 0;
+    virtual QUrl currentURL() const = 0;
+    // Loads the page again from its origin, past any cache.
+    virtual void reloadFromOrigin() = 0;
+};
+
 // The browser that shows the online service's referencing pages for one
 // source ("CSL-Styles" for citation styles), one shared browser per source.
 // The pages themselves are drawn by a page widget the web host installs;
@@ -35,7 +49,8 @@ public:
 
     static KPBibliographyOnlineReferencing *initWithSource(const QString &source);
 
-    QString source() const { return _source; }
+    QString sourceName() const { return _source; }
+    void setSourceName(const QString &name) { _source = name; }
     QUrl homeURL() const { return _homeURL; }
     void setHomeURL(const QUrl &url);
     // Puts the page into the view, filling it; null without a page factory.
@@ -44,8 +59,19 @@ public:
     // Hides the page in the view (in any view when none is given); it no
     // longer answers for the browser until it is placed again.
     void removeFromView(QWidget *view = nullptr);
-    // The page widget on show, the only one whose messages count.
+    // The page widget on show, the only one whose messages count; the
+    // design's web view.
     QWidget *page() const { return _page; }
+    QWidget *webView() const { return _page; }
+
+    // Navigation of the page on show, on the main thread only: the home
+    // address loaded (stopping what loads), the current address loaded
+    // again, the current page reloaded from its origin. Without a page that
+    // can be steered (or a home address, for the first) the call is a
+    // programming error.
+    void navigateHomePage();
+    void reload();
+    void reloadCurrentPage();
 
     // A message of the page: JSON text. An object or an array is the result,
     // "CANCEL" an empty array; anything else completes without a result.

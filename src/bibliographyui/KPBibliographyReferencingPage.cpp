@@ -125,6 +125,16 @@ private:
     QPointer<KPBibliographyOnlineReferencing> _referencing;
 };
 
+class ReferencingWebView : public QWebEngineView, public KPReferencingPageView
+{
+public:
+    using QWebEngineView::QWebEngineView;
+    void loadPage(const QUrl &url) override { load(url); }
+    void stopLoading() override { stop(); }
+    QUrl currentURL() const override { return url(); }
+    void reloadFromOrigin() override { triggerPageAction(QWebEnginePage::ReloadAndBypassCache); }
+};
+
 // The one object the page sees over the web channel.
 class HandlerBridge : public QObject
 {
@@ -187,7 +197,7 @@ QWidget *make(KPBibliographyOnlineReferencing &referencing, QWidget *view)
 {
     if (!isAcceptedHome(referencing.homeURL()))
         return nullptr;
-    auto *webView = new QWebEngineView(view);
+    auto *webView = new ReferencingWebView(view);
     webView->setObjectName(QStringLiteral("referencingWebView"));
     auto *page = new ReferencingWebPage(&referencing, webView);
     auto *channel = new QWebChannel(page);
@@ -213,9 +223,16 @@ QWidget *make(KPBibliographyOnlineReferencing &referencing, QWidget *view)
     const QUrl home = referencing.homeURL();
     page->setHtml(
         QStringLiteral("<html><body><p align=\"center\">%1</p></body></html>")
-            .arg(QObject::tr("Connecting %1 ...").arg(referencing.source()).toHtmlEscaped()),
+            .arg(QObject::tr("Connecting %1 ...").arg(referencing.sourceName()).toHtmlEscaped()),
         home);
-    QTimer::singleShot(200, page, [page, home] { page->load(home); });
+    QTimer::singleShot(200, webView,
+        [browser = QPointer<KPBibliographyOnlineReferencing>(&referencing), webView, home] {
+            // A page put away meanwhile still loads, for its next showing.
+            if (browser && browser->webView() == webView)
+                browser->navigateHomePage();
+            else
+                webView->load(home);
+        });
     return webView;
 }
 

@@ -224,13 +224,25 @@ void KPBibliographyCardDelegate::paint(
     const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    // The kind's badge: its initial on the tint.
+    // The kind's badge: its picture (its initial for a kind without one) in
+    // white on the tint.
     const QRect badge(card.left(), card.top() + (card.height() - 28) / 2, 28, 28);
     painter->setPen(Qt::NoPen);
     painter->setBrush(tintColorForType(type));
     painter->drawRoundedRect(badge, 6, 6);
-    painter->setPen(Qt::white);
-    painter->drawText(badge, Qt::AlignCenter, bbLocalized(type).left(1));
+    const QImage icon = KPBibliographySourceManager::iconForType(type);
+    if (icon.isNull()) {
+        painter->setPen(Qt::white);
+        painter->drawText(badge, Qt::AlignCenter, bbLocalized(type).left(1));
+    } else {
+        QImage white = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter colour(&white);
+            colour.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            colour.fillRect(white.rect(), Qt::white);
+        }
+        painter->drawImage(QRect(badge.center() - QPoint(9, 9), QSize(18, 18)), white);
+    }
 
     // Cards that carry no count (citations, their owners) show none.
     const bool addButton = index.data(KPBibliographySourcesModel::AddButtonRole).toBool();
@@ -438,6 +450,12 @@ QString KPBibliographySourceManager::iconNameForOwnerNode(const KPNode *node)
     return QStringLiteral("kp_owner_text");
 }
 
+QImage KPBibliographySourceManager::iconForType(const QString &type)
+{
+    return type.isEmpty() ? QImage()
+                          : NSImageEx::imageNamedInDirectory(QStringLiteral("BB_") + type, QStringLiteral("Images"));
+}
+
 QIcon KPBibliographySourceManager::iconForOwnerNode(const KPNode *node)
 {
     const QImage image
@@ -574,6 +592,8 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
         = new QPushButton(platform::Bundle::main().localizedString(QStringLiteral("Close")), this);
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // However the window ends (closed, cancelled, its window gone).
+    connect(this, &QDialog::finished, this, [this] { _citationTarget.clear(); });
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 4, 8, 8);
     buttons->addStretch();

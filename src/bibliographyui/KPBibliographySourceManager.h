@@ -135,6 +135,9 @@ public:
     // icon made of it.
     static QString iconNameForOwnerNode(const KPNode *node);
     static QIcon iconForOwnerNode(const KPNode *node);
+    // The image of a source kind ("BB_Book" ...); null for no kind or a
+    // kind without one.
+    static QImage iconForType(const QString &type);
 
     explicit KPBibliographySourceManager(KPDocumentNode *document, QWidget *parent = nullptr);
     KPTableView *sourcesTable() const { return _sourcesTable; }
@@ -143,6 +146,10 @@ public:
     KPBibliographyAttributesModel *attributesModel() const { return _attributes; }
     int currentSourceIndex() const { return _currentSourceIndex; }
     QAction *actionForIdentifier(const QString &identifier) const;
+    // An owner id callers may keep here; the window does not use it, and
+    // forgets it when it closes.
+    void setCitationTargetId(const QString &target) { _citationTarget = target; }
+    QString citationTarget() const { return _citationTarget; }
 
     // Adds a finished source and selects it; a listed source with its id is
     // selected instead.
@@ -201,4 +208,5 @@ private:
     KPBibliographySourceWorldCat *_search = nullptr;
     QWidget *_referencingPane = nullptr;
     QString _referencingSource;
+    QString _citationTarget;
 };

@@ -1,6 +1,7 @@
 #include "bibliographyui/KPCitationOwnersController.h"
 
 #include "bibliography/KPCitationNode.h"
+#include "bibliographyui/KPBibliographyDocumentDialog.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
@@ -39,8 +40,8 @@ KPCitationOwnersController::KPCitationOwnersController(
     connect(menu->addAction(platform::Bundle::main().localizedString(QStringLiteral("Remove"))),
         &QAction::triggered, this, [this] { deleteItem(); });
     _tableList->setMenu(menu);
-    connect(_tableList, &QAbstractItemView::doubleClicked, this,
-        [this](const QModelIndex &index) { selectAction(index.row()); });
+    // A double click or Space (not a search by typing) selects the owner.
+    KPBibliographyDocumentDialog::onCardAction(_tableList, [this](int row) { selectAction(row); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(_tableList);

@@ -10,7 +10,8 @@ class KPTableView;
 class QStandardItemModel;
 
 // The objects that cite one source, shown from a source card: a double
-// click or the context menu asks for the object to be selected in the map;
+// click, Space or the context menu asks for the object to be selected in
+// the map;
 // Delete or the context menu removes that row's citation.
 class KPCitationOwnersController : public QWidget
 {

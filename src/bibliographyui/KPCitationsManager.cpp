@@ -340,7 +340,7 @@ KPCitationsManager::KPCitationsManager(KPDocumentNode *document, QWidget *parent
     _citationTable->horizontalHeader()->hide();
     _citationTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     _citationTable->verticalHeader()->hide();
-    _citationTable->verticalHeader()->setDefaultSectionSize(48);
+    _citationTable->verticalHeader()->setDefaultSectionSize(citationRowHeight);
     _citationTable->setShowGrid(false);
     _citationTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     _citationTable->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -359,9 +359,12 @@ KPCitationsManager::KPCitationsManager(KPDocumentNode *document, QWidget *parent
         });
     connect(_items, &QAbstractItemModel::modelReset, this, [this] {
         _citationTable->clearSpans();
+        // Owner rows are group headings, lower than the cards below them.
         for (int row = 0; row < _items->rowCount(); ++row) {
-            if (!_items->items()[row].citation)
+            const bool owner = !_items->items()[row].citation;
+            if (owner)
                 _citationTable->setSpan(row, 0, 1, 2);
+            _citationTable->setRowHeight(row, owner ? ownerRowHeight : citationRowHeight);
         }
     });
 

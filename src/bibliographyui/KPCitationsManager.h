@@ -104,6 +104,10 @@ class KPCitationsManager : public KPBibliographyDocumentDialog
     Q_OBJECT
 
 public:
+    // Heights of the citation list's owner (group) rows and citation rows.
+    static constexpr int ownerRowHeight = 32;
+    static constexpr int citationRowHeight = 48;
+
     explicit KPCitationsManager(KPDocumentNode *document, QWidget *parent = nullptr);
 
     void setCitationTargetId(const QString &target);

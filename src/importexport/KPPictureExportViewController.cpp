@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPixmap>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -70,6 +71,14 @@ KPPictureExportViewController::KPPictureExportViewController(
     _picturePreviewImageView->setFixedSize(previewSize);
     _picturePreviewImageView->setAlignment(Qt::AlignCenter);
     layout->addWidget(_picturePreviewImageView);
+    // Busy, over the middle of the preview.
+    _progressIndicator = new QProgressBar(_picturePreviewImageView);
+    _progressIndicator->setRange(0, 0);
+    _progressIndicator->setTextVisible(false);
+    _progressIndicator->setFixedWidth(previewSize.width() / 2);
+    _progressIndicator->move((previewSize.width() - _progressIndicator->width()) / 2,
+        (previewSize.height() - _progressIndicator->sizeHint().height()) / 2);
+    _progressIndicator->hide();
     updateControls();
     connect(_format, &QComboBox::currentIndexChanged, this,
         [this](int index) { setExportOption(pictureexportviewdetail::formatKey, index); });
@@ -104,6 +113,23 @@ bool KPPictureExportViewController::allowModificators() const
         && KPDocumentLayoutTypeForTag(_windowController->documentLayout()) == 0;
 }
 
+bool KPPictureExportViewController::showsProgressIndicator() const
+{
+    return _progressIndicator && !_progressIndicator->isHidden();
+}
+
+void KPPictureExportViewController::showProgressIndicator()
+{
+    if (_progressIndicator)
+        _progressIndicator->show();
+}
+
+void KPPictureExportViewController::hideProgressIndicator()
+{
+    if (_progressIndicator)
+        _progressIndicator->hide();
+}
+
 bool KPPictureExportViewController::hasPreview() const
 {
     return _picturePreviewImageView && !_picturePreviewImageView->pixmap().isNull();
@@ -129,18 +155,25 @@ void KPPictureExportViewController::updatePicturePreview()
 {
     const auto &writer = KPExportWriters::pictureWriter();
     QImage image;
+    QString reason;
     if (writer && _windowController) {
         // The preview is a PNG whatever the chosen format, so it can be shown.
         QVariantMap options = _exportOptions;
         options.insert(pictureexportviewdetail::formatKey, 2);
-        QString reason;
         image = QImage::fromData(writer(
             _windowController, options, QSizeF(pictureexportviewdetail::previewSize), &reason));
     }
     if (image.isNull()) {
         _picturePreviewImageView->setPixmap({});
-        _picturePreviewImageView->setText(tr("No preview"));
+        // A reason (nothing to export) is final; without one the picture is
+        // still to come, and its notice updates the preview.
+        _picturePreviewImageView->setText(reason);
+        if (reason.isEmpty())
+            showProgressIndicator();
+        else
+            hideProgressIndicator();
     } else {
+        hideProgressIndicator();
         _picturePreviewImageView->setPixmap(QPixmap::fromImage(image));
     }
 }

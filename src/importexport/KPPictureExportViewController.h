@@ -8,6 +8,7 @@ class KPWindowController;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QSlider;
 class QWidget;
 
@@ -28,8 +29,13 @@ public:
     void setExportOption(const QString &key, const QVariant &value);
     QWidget *exportView() const { return _exportView; }
     bool allowModificators() const;
-    // Whether the preview shows a picture (else its progress text).
+    // Whether the preview shows a picture.
     bool hasPreview() const;
+    // The indicator turns while a picture is still to come (a page that has
+    // not drawn yet); a map with nothing to export says so instead.
+    bool showsProgressIndicator() const;
+    void showProgressIndicator();
+    void hideProgressIndicator();
 
 private:
     void updatePicturePreview();
@@ -42,4 +48,5 @@ private:
     QPointer<QSlider> _quality;
     QPointer<QWidget> _modifiersView;
     QPointer<QLabel> _picturePreviewImageView;
+    QPointer<QProgressBar> _progressIndicator;
 };

@@ -122,35 +122,49 @@ ElementPtr createTemplateTextShape(Ids &ids, const QString &text, const QString 
             { QStringLiteral("__TEXT__SHAPE__TYPE__INDEX__"), QString::number(index) } });
 }
 
-ElementPtr layoutShapeByType(QNOfficePackagePart &layout, const QString &type, int index)
+namespace {
+ElementList layoutShapes(QNOfficePackagePart &layout)
 {
     const auto document = layout.XMLPartDocument();
-    if (!document)
-        return nullptr;
-    // Compared in code: a type read from a document never becomes part of a query.
-    ElementPtr found;
-    for (const auto &shape : elements(*document, QStringLiteral("/p:sldLayout/p:cSld/p:spTree/p:sp"))) {
+    return document ? elements(*document, QStringLiteral("/p:sldLayout/p:cSld/p:spTree/p:sp")) : ElementList();
+}
+
+// The layout's placeholders of that type (and index, unless negative), in
+// document order. Compared in code: a type read from a document never
+// becomes part of a query.
+ElementList placeholdersOf(QNOfficePackagePart &layout, const QString &type, int index)
+{
+    ElementList found;
+    for (const auto &shape : layoutShapes(layout)) {
         const auto placeholder = lastOf(elements(*shape, QStringLiteral("p:nvSpPr/p:nvPr/p:ph")));
         if (!placeholder || placeholder->attributeValue(QStringLiteral("type")).value_or(QString()) != type)
             continue;
         if (index >= 0 && placeholder->attributeValue(QStringLiteral("idx")).value_or(QString()) != QString::number(index))
             continue;
-        found = shape;
+        found.append(shape);
     }
     return found;
+}
+} // namespace
+
+ElementPtr layoutShapeByType(QNOfficePackagePart &layout, const QString &type, int index)
+{
+    return lastOf(placeholdersOf(layout, type, index));
+}
+
+ElementList layoutShapesByType(QNOfficePackagePart &layout, const QString &type)
+{
+    return placeholdersOf(layout, type, -1);
+}
+
+ElementPtr layoutShapeById(QNOfficePackagePart &layout, const QString &shapeId)
+{
+    return lastShapeWithProperty(layoutShapes(layout), QStringLiteral("id"), shapeId);
 }
 
 ElementPtr layoutShapeByName(QNOfficePackagePart &layout, const QString &name)
 {
-    const auto document = layout.XMLPartDocument();
-    if (!document)
-        return nullptr;
-    ElementPtr found;
-    for (const auto &shape : elements(*document, QStringLiteral("/p:sldLayout/p:cSld/p:spTree/p:sp"))) {
-        if (shapeName(*shape) == name)
-            found = shape;
-    }
-    return found;
+    return lastShapeWithProperty(layoutShapes(layout), QStringLiteral("name"), name);
 }
 
 void addShape(QNOfficePackagePart &slide, const ElementPtr &shape)

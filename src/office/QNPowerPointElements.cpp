@@ -381,6 +381,31 @@ ElementList Slide::wildMediaAttachments() const
                      .arg(QLatin1String(kAttachmentDescription), QLatin1String(PowerPointShapeNames::kTagPrefix)));
 }
 
+ElementList Slide::wildAttachments() const
+{
+    return query(QStringLiteral("//p:pic[not(p:nvPicPr/p:cNvPr/@descr='%1')]").arg(QLatin1String(kAttachmentDescription)));
+}
+
+ElementPtr lastShapeWithProperty(const ElementList &shapes, const QString &name, const QString &value)
+{
+    ElementPtr found;
+    for (const auto &shape : shapes) {
+        if (attribute(lastElement(*shape, QStringLiteral("p:nvSpPr/p:cNvPr")), name) == value)
+            found = shape;
+    }
+    return found;
+}
+
+ElementPtr Slide::slideShapeById(const QString &shapeId) const
+{
+    return lastShapeWithProperty(query(QStringLiteral("p:cSld/p:spTree/p:sp")), QStringLiteral("id"), shapeId);
+}
+
+ElementPtr Slide::slideShapeByName(const QString &name) const
+{
+    return lastShapeWithProperty(query(QStringLiteral("p:cSld/p:spTree/p:sp")), QStringLiteral("name"), name);
+}
+
 QList<QNOfficePackagePart *> slides(QNOfficePackage &package, QNOfficePackagePart &presentation)
 {
     QList<QNOfficePackagePart *> result;

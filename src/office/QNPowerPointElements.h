@@ -111,6 +111,11 @@ public:
     ElementList buttons() const;
     ElementList mediaAttachments() const;
     ElementList wildMediaAttachments() const;
+    // Every picture that is no attachment of the writer's, tagged or not.
+    ElementList wildAttachments() const;
+    // The last shape of the slide's shape tree with that id or name.
+    ElementPtr slideShapeById(const QString &shapeId) const;
+    ElementPtr slideShapeByName(const QString &name) const;
 
 private:
     ElementList query(const QString &xpath) const { return _root ? elements(*_root, xpath) : ElementList(); }
@@ -136,9 +141,17 @@ ElementPtr shapeFromTemplate(const QString &name, const QList<std::pair<QString,
 ElementPtr createTemplateTextShape(Ids &ids, const QString &text, const QString &name, const QString &type,
     unsigned index);
 
+// The last of the shapes whose non-visual properties (p:nvSpPr/p:cNvPr)
+// have the attribute with that value; null when none has. Compared in
+// code: a value read from a document never becomes part of a query.
+ElementPtr lastShapeWithProperty(const ElementList &shapes, const QString &name, const QString &value);
+
 // Layout shapes: the last placeholder of that type (and index, unless
-// negative), or the last shape of that name; null when there is none.
+// negative), every placeholder of that type, or the last shape of that id
+// or name; null or none when there is none.
 ElementPtr layoutShapeByType(QNOfficePackagePart &layout, const QString &type, int index = -1);
+ElementList layoutShapesByType(QNOfficePackagePart &layout, const QString &type);
+ElementPtr layoutShapeById(QNOfficePackagePart &layout, const QString &shapeId);
 ElementPtr layoutShapeByName(QNOfficePackagePart &layout, const QString &name);
 
 // Appends the shape to the slide's shape tree and stores the slide.

@@ -43,7 +43,7 @@ KPDocument *KPDocumentController::documentForFileName(const QString &path) const
 }
 
 KPDocument *KPDocumentController::openDocument(const QString &path, platform::Error *outError,
-    const std::function<bool(const QString &)> &useAutosave)
+    const std::function<bool(const QString &)> &useAutosave, const QString &type)
 {
     if (KPDocument *open = documentForFileName(path))
         return open;
@@ -119,7 +119,11 @@ QStringList KPDocumentController::openPanelNameFilters() const
         if (name == QLatin1String(ZTStyleTemplateDocument::staticMetaObject.className()))
             filters << tr("Zentaly Styles (*.styles)");
         else
-            filters << tr("Zentaly Document (*.ztdx)") << tr("Zentaly Template (*.zttx)");
+            // Every kind an open reads, the program's own first; File > Import
+            // reads the same kinds one type at a time.
+            filters << tr("All Documents (*.ztdx *.zttx *.ztd *.kpd *.kpp *.xml *.docx *.docm "
+                          "*.pptx *.mmap *.xmmap *.mm *.opml)")
+                    << tr("Zentaly Document (*.ztdx)") << tr("Zentaly Template (*.zttx)");
     }
     return filters;
 }

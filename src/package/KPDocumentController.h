@@ -32,12 +32,14 @@ public:
     explicit KPDocumentController(QObject *parent = nullptr);
     ~KPDocumentController() override;
 
-    // The open document of that file, or a new one read from it; null with
-    // outError filled when it cannot be read. When an autosaved copy newer
-    // than the file exists, useAutosave decides whether it is read instead
-    // (the file name stays the original's).
+    // The open document of that file, or a new one read from it as the
+    // type; null with outError filled when it cannot be read. When an
+    // autosaved copy newer than the file exists, useAutosave decides
+    // whether it is read instead (the file name stays the original's).
+    // Another program's file becomes an untitled document.
     KPDocument *openDocument(const QString &path, platform::Error *outError,
-        const std::function<bool(const QString &autosavePath)> &useAutosave = {});
+        const std::function<bool(const QString &autosavePath)> &useAutosave = {},
+        const QString &type = KPDocument::ZentalyDocumentType);
     KPDocument *documentForFileName(const QString &path) const;
     void addDocument(KPDocument *document);
     void removeDocument(KPDocument *document);

@@ -1,5 +1,6 @@
 #include "window/KPPrintLayoutHosting.h"
 
+#include "foundation/graphics/KPClipKeepingDevice.h"
 #include "window/KPWindowServices.h"
 
 #include <QImage>
@@ -13,14 +14,16 @@ void KPComposedPicture::draw(QPainter &painter, const QRectF &target) const
     painter.translate(target.topLeft());
     painter.scale(target.width() / size.width(), target.height() / size.height());
     painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
-    // A picture replays scaled by the device's resolution over its own;
-    // here its units are the painter's.
-    if (const QPaintDevice *device = painter.device()) {
-        const double x = double(picture->logicalDpiX()) / device->logicalDpiX();
-        const double y = double(picture->logicalDpiY()) / device->logicalDpiY();
-        painter.scale(x, y);
+    // Replayed straight, the clips the picture recorded would replace the
+    // painter's: a printed sheet drew the picture over its neighbours, its
+    // margins and the window beside it. The device measures as a picture
+    // does, so the picture's units are the painter's.
+    {
+        KPClipKeepingDevice device(painter);
+        QPainter keeping(&device);
+        keeping.setRenderHints(painter.renderHints());
+        keeping.drawPicture(QPointF(0, 0), *picture);
     }
-    painter.drawPicture(QPointF(0, 0), *picture);
     painter.restore();
 }
 

@@ -64,8 +64,9 @@ struct Converter
         }
     }
 
-    std::optional<QNDateTime> dateOf(KPBranchNode &branch, double seconds, int resolution)
+    std::optional<QNDateTime> dateOf(KPBranchNode &branch, const KPWINStdTimeValue &time, int resolution)
     {
+        const double seconds = time.getTime();
         if (seconds == 0)
             return std::nullopt;
         // Day and week counts of the dates are held in seconds of 64 bits.
@@ -74,7 +75,6 @@ struct Converter
             return std::nullopt;
         }
         try {
-            const KPWINStdTimeValue time(seconds, settings.timeScaleType);
             return QNDateTimeWindowsStdTimeCreation::dateTimeWithWindowsStdTime(time, resolution);
         } catch (const std::exception &) {
             branch.warning(QStringLiteral("A date of the Windows map is outside the dates this map can hold."), {});
@@ -91,11 +91,11 @@ struct Converter
         if (auto *icons = qobject_cast<KPWINIconView *>(node.objectForType(KPWINIconView::staticMetaObject)))
             branch.setIcons(icons->icons());
         if (const KPWINTimeInfo *time = node.timeInfo()) {
-            if (auto begin = dateOf(branch, time->startSeconds(), time->startFormatRes()))
+            if (auto begin = dateOf(branch, time->startTime(settings.timeScaleType), time->startFormatRes()))
                 branch.setBeginDate(begin);
             if (time->endOverflowed())
                 branch.warning(QStringLiteral("The end date of the Windows map could not be worked out."), {});
-            else if (auto end = dateOf(branch, time->endSeconds(), time->endFormatRes()))
+            else if (auto end = dateOf(branch, time->endTime(settings.timeScaleType), time->endFormatRes()))
                 branch.setEndDate(end);
         }
         if (const QString note = node.textNote(); !note.isEmpty())
@@ -252,6 +252,10 @@ struct Converter
             if (!path.isEmpty())
                 attachment->setTargetRef(KPReferenceNode::targetRefWithLocation(1, path));
         }
+        // A button of the Windows map stays one: HTML pages and the Office
+        // exports show it as a button, not as a text link.
+        if (button)
+            attachment->setHtmlShowAsButton(true);
         attachment->setIncludeInExport(resource->includeInExport());
         attachment->setTitle(resource->text());
     }

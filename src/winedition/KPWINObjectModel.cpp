@@ -2,6 +2,7 @@
 
 #include "package/KPBasePersistentStorageManager.h"
 #include "package/KPPersistentObjectManager.h"
+#include "foundation/text/FontList.h"
 #include "package/KPWinStrings.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
@@ -29,6 +30,12 @@ void readRaw(KPBasePersistentStorage &s, const char *name, quint32 *value)
     qint32 v = 0;
     if (s.loadLong(&v, key(name)))
         *value = quint32(v);
+}
+
+std::optional<QFont> readFont(KPBasePersistentStorage &s, const char *name)
+{
+    const auto info = s.loadStringWithPropertyName(key(name));
+    return info ? KPFontInfo::fontWithStringFontInfo(*info) : std::nullopt;
 }
 
 std::optional<quint32> readOptionalRaw(KPBasePersistentStorage &s, const char *name)
@@ -96,6 +103,12 @@ KPWINColorStruct KPWINColorStruct::read(KPBasePersistentStorage &storage, const 
     return color;
 }
 
+void KPWINColorStruct::resolve(const KPWINDocumentNode *document)
+{
+    if (!color.isValid() && document)
+        color = document->getColorFromStyleId(colorID);
+}
+
 bool KPWINDisplayableObject::saveToStorage(KPBasePersistentStorage &, bool)
 {
     qWarning("Not implemented");
@@ -112,7 +125,20 @@ bool KPWINDisplayableObject::loadFromStorage(KPBasePersistentStorage &s)
     if (_drawingLayer == 0)
         _drawingLayer = 3;
     _selectRect = readRef(s, "SelectRect");
-    return KPPersistentObject::loadFromStorage(s);
+    const bool loaded = KPPersistentObject::loadFromStorage(s);
+    update(2);
+    return loaded;
+}
+
+void KPWINDisplayableObject::update(int)
+{
+    if (_updating)
+        return;
+    _updating = true;
+    setDirty(true);
+    if (auto *rect = qobject_cast<KPWINDisplayableObject *>(_selectRect))
+        rect->update(4);
+    _updating = false;
 }
 
 bool KPWINTimeInfo::loadFromStorage(KPBasePersistentStorage &s)
@@ -131,6 +157,16 @@ bool KPWINTimeInfo::loadFromStorage(KPBasePersistentStorage &s)
     readInt(s, "EndFormatResolution", &_endFormatRes);
     readString(s, "TimeInfoGroupObjectId", &_groupId);
     return KPWINDisplayableObject::loadFromStorage(s);
+}
+
+KPWINStdTimeValue KPWINTimeInfo::startTime(int documentTimeScaleType) const
+{
+    return KPWINStdTimeValue(_startTime, documentTimeScaleType);
+}
+
+KPWINStdTimeValue KPWINTimeInfo::endTime(int documentTimeScaleType) const
+{
+    return KPWINStdTimeValue(_endTime, documentTimeScaleType);
 }
 
 bool KPWINBaseNode::loadFromStorage(KPBasePersistentStorage &s)
@@ -192,16 +228,174 @@ bool KPWINNode::loadFromStorage(KPBasePersistentStorage &s)
     return KPWINContainerNode::loadFromStorage(s);
 }
 
+KPWINTextView *KPWINNode::titleView() const
+{
+    return qobject_cast<KPWINTextView *>(objectForType(KPWINTextView::staticMetaObject));
+}
+
 QString KPWINNode::title() const
 {
-    auto *view = qobject_cast<KPWINTextView *>(objectForType(KPWINTextView::staticMetaObject));
+    auto *view = titleView();
     return view ? view->text() : QString();
+}
+
+int KPWINNode::getBranchFrameType() const
+{
+    return _baseView ? KPWINConvertingUtility::convertWinStorageLabelToBranchStyleFrameType(
+                           _baseView->originalStorageLabel())
+                     : 0;
+}
+
+int KPWINNode::getBranchLineType() const
+{
+    return _branchView ? KPWINConvertingUtility::convertWinStorageLabelToBranchStyleLineType(
+                             _branchView->originalStorageLabel())
+                       : 0;
+}
+
+bool KPWINNode::hasBranchLineWidth() const
+{
+    return qobject_cast<KPWINMZTSubNode *>(_baseView);
+}
+
+int KPWINNode::getBranchLineWidth() const
+{
+    auto *view = qobject_cast<KPWINMZTSubNode *>(_baseView);
+    return view ? view->lineWidth() : 0;
+}
+
+bool KPWINNode::hasBranchLineColor(const KPWINDocumentNode *document) const
+{
+    return getBranchLineColor(document).isValid();
+}
+
+QColor KPWINNode::getBranchLineColor(const KPWINDocumentNode *document) const
+{
+    auto *view = qobject_cast<KPWINBranchView *>(_branchView);
+    return view ? view->branchColor(document) : QColor();
+}
+
+bool KPWINNode::hasBranchFrameLineColor() const
+{
+    return getBranchFrameLineColor().isValid();
+}
+
+QColor KPWINNode::getBranchFrameLineColor() const
+{
+    auto *view = qobject_cast<KPWINInfoView *>(_infoView);
+    return view ? view->borderColor() : QColor();
+}
+
+bool KPWINNode::hasBranchFrameFillHorizontal() const
+{
+    return qobject_cast<KPWINMainNodeShapeSquare *>(_baseView);
+}
+
+bool KPWINNode::getBranchFrameFillHorizontal() const
+{
+    auto *view = qobject_cast<KPWINMainNodeShapeSquare *>(_baseView);
+    return view && view->gradientIsHrz();
+}
+
+bool KPWINNode::hasBranchFrameLineRoundness() const
+{
+    return qobject_cast<KPWINMainNodeShapeSquare *>(_baseView);
+}
+
+int KPWINNode::getBranchFrameLineRoundness() const
+{
+    auto *view = qobject_cast<KPWINMainNodeShapeSquare *>(_baseView);
+    return view ? view->borderRoundness() : 0;
+}
+
+int KPWINNode::getBranchStyleFillType() const
+{
+    return qobject_cast<KPWINMainNodeShapeSquare *>(_baseView) ? 1 : 0;
+}
+
+bool KPWINNode::hasBranchFrameFillColor() const
+{
+    return qobject_cast<KPWINMainNode *>(_baseView) || qobject_cast<KPWINSubNode *>(_baseView);
+}
+
+QColor KPWINNode::getBranchFrameFillColor(const KPWINDocumentNode *document) const
+{
+    if (auto *main = qobject_cast<KPWINMainNode *>(_baseView))
+        return main->bgColor(document);
+    if (auto *sub = qobject_cast<KPWINSubNode *>(_baseView))
+        return sub->bgColor(document);
+    return {};
+}
+
+bool KPWINNode::hasBranchFrameFillAltColor() const
+{
+    return qobject_cast<KPWINMainNodeShapeSquare *>(_baseView);
+}
+
+QColor KPWINNode::getBranchFrameFillAltColor() const
+{
+    auto *view = qobject_cast<KPWINMainNodeShapeSquare *>(_baseView);
+    return view ? view->rootColor1() : QColor();
+}
+
+bool KPWINNode::hasBranchTextColor(const KPWINDocumentNode *document) const
+{
+    return getBranchTextColor(document).isValid();
+}
+
+QColor KPWINNode::getBranchTextColor(const KPWINDocumentNode *document) const
+{
+    auto *view = titleView();
+    return view ? view->textColor(document) : QColor();
+}
+
+bool KPWINNode::hasBranchTextBackgroundColor(const KPWINDocumentNode *document) const
+{
+    return getBranchTextBackgroundColor(document).isValid();
+}
+
+QColor KPWINNode::getBranchTextBackgroundColor(const KPWINDocumentNode *document) const
+{
+    auto *view = titleView();
+    return view ? view->bgColor(document) : QColor();
+}
+
+bool KPWINNode::hasBranchTextFont() const
+{
+    return getBranchTextFont().has_value();
+}
+
+std::optional<QFont> KPWINNode::getBranchTextFont() const
+{
+    auto *view = titleView();
+    return view ? view->textFont() : std::nullopt;
+}
+
+bool KPWINNode::hasBranchCollapserType() const
+{
+    return _collapsedView != nullptr;
+}
+
+int KPWINNode::getBranchCollapserType() const
+{
+    return _collapsedView ? KPWINConvertingUtility::convertWinStorageLabelToBranchCollapserType(
+                                _collapsedView->originalStorageLabel())
+                          : 0;
 }
 
 QString KPWINNode::textNote() const
 {
     auto *note = kp_checked_cast<KPWINTextNote>(_textNote);
     return note ? note->text() : QString();
+}
+
+KPWINColorObject KPWINColorObject::colorObjectWithName(const QString &name, quint32 rawColor)
+{
+    KPWINColorObject object;
+    object._name = name;
+    if (rawColor != 0)
+        object._color = KPWINColors::colorWithRawARGB(rawColor);
+    return object;
 }
 
 bool KPWINColorList::loadFromStorage(KPBasePersistentStorage &s)
@@ -219,15 +413,10 @@ bool KPWINColorList::loadFromStorage(KPBasePersistentStorage &s)
         const QString id = ids.mid(at, star - at);
         at = star + 1;
         const QString name = s.loadStringWithPropertyName(QStringLiteral("name_%1").arg(id)).value_or(QString());
-        quint32 raw = 0;
+        // A missing colour is none, as the raw value 0 is.
         qint32 stored = 0;
-        QColor color;
-        if (s.loadLong(&stored, QStringLiteral("color_%1").arg(id))) {
-            raw = quint32(stored);
-            if (raw != 0)
-                color = KPWINColors::colorWithRawARGB(raw);
-        }
-        _colorMap.insert(quint32(id.toInt()), {name, color});
+        s.loadLong(&stored, QStringLiteral("color_%1").arg(id));
+        _colorMap.insert(quint32(id.toInt()), KPWINColorObject::colorObjectWithName(name, quint32(stored)));
     }
     return KPPersistentObject::loadFromStorage(s);
 }
@@ -266,14 +455,7 @@ QColor KPWINDocumentNode::getColorFromStyleId(quint32 colorId) const
 
 int KPWINDocumentNode::getMacDocumentLayoutIndex() const
 {
-    const QString &label = originalStorageLabel();
-    if (label == u"CTimeLineDocumentNode")
-        return 4;
-    if (label == u"CLRDocumentNode")
-        return 2;
-    if (label == u"CTDDocumentNode")
-        return 1;
-    return 0;
+    return KPWINConvertingUtility::convertWinStorageLabelToDocumentLayoutIndex(originalStorageLabel());
 }
 
 bool KPWINLRDocumentNode::loadFromStorage(KPBasePersistentStorage &s)
@@ -294,6 +476,12 @@ bool KPWINBaseDoc::saveToStorage(KPBasePersistentStorage &, bool)
 {
     qWarning("Not implemented");
     return false;
+}
+
+bool KPWINBaseDoc::updatePropertyValueForPropertyName(const QVariant &, const QString &)
+{
+    qWarning("Not implemented");
+    return true;
 }
 
 bool KPWINBaseDoc::loadFromStorage(KPBasePersistentStorage &s)
@@ -321,15 +509,36 @@ bool KPWINMindMapBaseDoc::loadFromStorage(KPBasePersistentStorage &s)
         _zoom = zoom <= 4 ? 100 : zoom;
     readInt(s, "CurrentView", &_currentView);
     readString(s, "Kipsel", &_editionName);
+    KPWINBaseDoc::loadFromStorage(s);
+    _summary.loadFromStorage(s);
+    return true;
+}
+
+bool KPWINSummaryInfo::loadFromStorage(KPBasePersistentStorage &s)
+{
     for (const char *name : {"SummaryTitle", "Subject", "Author", "Keywords", "Comments", "RevisionNumber",
-                             "LastAuthor", "AppName", "Manager", "Category", "Company", "PrintFooterFont"}) {
+                             "LastAuthor", "AppName"}) {
         if (auto text = s.loadStringWithPropertyName(key(name)))
-            _summary.insert(key(name), *text);
+            _texts.insert(key(name), *text);
+    }
+    for (const char *name : {"CreatedTime", "LastSaveTime", "LastPrintedTime", "EditTime", "AccessedTime"}) {
+        if (qint64 time = 0; s.loadInt64(&time, key(name)))
+            _times.insert(key(name), time);
+    }
+    for (const char *name : {"Manager", "Category", "Company", "PrintFooterFont"}) {
+        if (auto text = s.loadStringWithPropertyName(key(name)))
+            _texts.insert(key(name), *text);
     }
     if (auto footer = s.loadStringWithPropertyName(key("PrintFooterFormatString")))
-        _summary.insert(key("PrintFooterFormatString"), QString(*footer).replace(QStringLiteral("AUTHER"), QStringLiteral("AUTHOR")));
-    KPWINBaseDoc::loadFromStorage(s);
+        _texts.insert(key("PrintFooterFormatString"), QString(*footer).replace(QStringLiteral("AUTHER"), QStringLiteral("AUTHOR")));
+    s.loadLong(&_printFooterAlignment, key("PrintFooterAlignment"));
     return true;
+}
+
+std::optional<qint64> KPWINSummaryInfo::time(const QString &name) const
+{
+    const auto found = _times.constFind(name);
+    return found == _times.constEnd() ? std::nullopt : std::optional<qint64>(*found);
 }
 
 bool KPWINMindMapDoc::loadFromStorage(KPBasePersistentStorage &s)
@@ -344,6 +553,12 @@ bool KPWINMindMapDoc::loadFromStorage(KPBasePersistentStorage &s)
         readBool(s, "EndYearsDaysTo", &_endTimeFlags[3]);
     }
     return KPWINMindMapBaseDoc::loadFromStorage(s);
+}
+
+bool KPWINLayout::updatePropertyValueForPropertyName(const QVariant &, const QString &)
+{
+    qWarning("Not implemented");
+    return true;
 }
 
 bool KPWINLayout::loadFromStorage(KPBasePersistentStorage &s)
@@ -402,13 +617,30 @@ bool KPWINBaseView::loadFromStorage(KPBasePersistentStorage &s)
 bool KPWINTextView::loadFromStorage(KPBasePersistentStorage &s)
 {
     readString(s, "Text", &_text);
-    readString(s, "FontInfo", &_fontInfo);
+    _textFont = readFont(s, "FontInfo");
     _bgColor = KPWINColorStruct::read(s, QStringLiteral("BG"));
     _textColor = KPWINColorStruct::read(s, QStringLiteral("Text"));
     readBool(s, "DoWordWrap", &_wordWrap);
     readInt(s, "MaxWidthBeforeWrap", &_maxWidth);
     readInt(s, "Align", &_align);
     return KPWINNodeView::loadFromStorage(s);
+}
+
+void KPWINTextView::checkColors(const KPWINDocumentNode *document)
+{
+    KPWINNodeView::checkColors(document);
+    _bgColor.resolve(document);
+    _textColor.resolve(document);
+}
+
+QColor KPWINTextView::bgColor(const KPWINDocumentNode *document)
+{
+    return resolved(document, _bgColor);
+}
+
+QColor KPWINTextView::textColor(const KPWINDocumentNode *document)
+{
+    return resolved(document, _textColor);
 }
 
 bool KPWINNoteTextView::loadFromStorage(KPBasePersistentStorage &s)
@@ -476,6 +708,23 @@ bool KPWINIconView::loadFromStorage(KPBasePersistentStorage &s)
     return KPWINNodeView::loadFromStorage(s);
 }
 
+void KPWINSubNode::checkColors(const KPWINDocumentNode *document)
+{
+    KPWINNodeView::checkColors(document);
+    _bgColor.resolve(document);
+    _branchColor.resolve(document);
+}
+
+QColor KPWINSubNode::bgColor(const KPWINDocumentNode *document)
+{
+    return resolved(document, _bgColor);
+}
+
+QColor KPWINSubNode::branchColor(const KPWINDocumentNode *document)
+{
+    return resolved(document, _branchColor);
+}
+
 bool KPWINMZTSubNode::loadFromStorage(KPBasePersistentStorage &s)
 {
     readInt(s, "LineWidth", &_lineWidth);
@@ -489,12 +738,28 @@ bool KPWINMainNode::loadFromStorage(KPBasePersistentStorage &s)
     return KPWINNodeView::loadFromStorage(s);
 }
 
+void KPWINMainNode::checkColors(const KPWINDocumentNode *document)
+{
+    KPWINNodeView::checkColors(document);
+    _bgColor.resolve(document);
+}
+
+QColor KPWINMainNode::bgColor(const KPWINDocumentNode *document)
+{
+    return resolved(document, _bgColor);
+}
+
 bool KPWINMainNodeShapeSquare::loadFromStorage(KPBasePersistentStorage &s)
 {
     _rootColor1 = readOptionalRaw(s, "BGColorValue");
     readBool(s, "HrzGrade", &_hrz);
     readInt(s, "BorderRoundness", &_roundness);
     return KPWINMainNode::loadFromStorage(s);
+}
+
+QColor KPWINMainNodeShapeSquare::rootColor1() const
+{
+    return _rootColor1 ? KPWINColors::colorWithRawARGB(*_rootColor1) : QColor();
 }
 
 bool KPWINRoundCollapsedView::loadFromStorage(KPBasePersistentStorage &s)
@@ -511,6 +776,17 @@ bool KPWINBranchView::loadFromStorage(KPBasePersistentStorage &s)
     return KPWINBaseView::loadFromStorage(s);
 }
 
+void KPWINBranchView::checkColors(const KPWINDocumentNode *document)
+{
+    KPWINBaseView::checkColors(document);
+    _branchColor.resolve(document);
+}
+
+QColor KPWINBranchView::branchColor(const KPWINDocumentNode *document)
+{
+    return resolved(document, _branchColor);
+}
+
 bool KPWINBoundaryView::loadFromStorage(KPBasePersistentStorage &s)
 {
     _color = KPWINColorStruct::read(s, QStringLiteral("Boundary"));
@@ -521,11 +797,31 @@ bool KPWINBoundaryView::loadFromStorage(KPBasePersistentStorage &s)
     return KPWINBaseView::loadFromStorage(s);
 }
 
+void KPWINBoundaryView::checkColors(const KPWINDocumentNode *document)
+{
+    KPWINBaseView::checkColors(document);
+    for (KPWINColorStruct *color : {&_color, &_fill}) {
+        color->resolve(document);
+        if (!color->color.isValid())
+            color->color = Qt::black;
+    }
+}
+
+QColor KPWINBoundaryView::boundaryColor(const KPWINDocumentNode *document)
+{
+    return resolved(document, _color);
+}
+
+QColor KPWINBoundaryView::boundaryFillColor(const KPWINDocumentNode *document)
+{
+    return resolved(document, _fill);
+}
+
 bool KPWINInfoView::loadFromStorage(KPBasePersistentStorage &s)
 {
     // A colour left out takes the one read just before it.
     readRaw(s, "FontColor", &_fontColor);
-    readString(s, "Font", &_font);
+    _font = readFont(s, "Font");
     _borderColor = _fontColor;
     readRaw(s, "BorderColor", &_borderColor);
     _fillColor = _borderColor;
@@ -748,6 +1044,78 @@ bool KPWINStyleGroup::loadFromStorage(KPBasePersistentStorage &s)
     _styles = readList(s, "LevelStyles");
     return KPWINPropertyMap::loadFromStorage(s);
 }
+
+namespace KPWINConvertingUtility {
+
+namespace {
+int fromTable(const QHash<QString, int> &table, const QString &label)
+{
+    return table.value(label, 0);
+}
+
+const QStringList &rootEndings()
+{
+    static const QStringList endings {QStringLiteral("MM"), QStringLiteral("MM_Image"), QStringLiteral("LR"),
+                                      QStringLiteral("LR_Image"), QStringLiteral("TD"), QStringLiteral("TD_Image")};
+    return endings;
+}
+} // namespace
+
+int convertWinStorageLabelToBranchStyleFrameType(const QString &label)
+{
+    static const QHash<QString, int> table = [] {
+        QHash<QString, int> frames;
+        const QStringList &endings = rootEndings();
+        for (int style = 1; style <= 10; ++style) {
+            for (qsizetype ending = 0; ending < endings.size(); ++ending) {
+                // Style 2's frame goes by the label's ending.
+                const int type = style == 1 ? 4 : style == 2 ? (ending < 3 ? 1 : 3) : style == 3 ? 2 : style == 4 ? 3 : style;
+                frames.insert(QStringLiteral("MapStyle%1RootNode%2").arg(style).arg(endings.at(ending)), type);
+            }
+        }
+        for (const char *label : {"CShapeSubSquare", "CTDSubNode"})
+            frames.insert(QString::fromLatin1(label), 1);
+        for (const char *label : {"SubNodeMM", "SubNodeMM_Image", "CMZTSubNode", "CShapeSimpleNodeView"})
+            frames.insert(QString::fromLatin1(label), 0);
+        frames.insert(QStringLiteral("CSubNodeHandDrawn"), 10);
+        frames.insert(QStringLiteral("CMZTMainNode1"), 4);
+        return frames;
+    }();
+    return fromTable(table, label);
+}
+
+int convertWinStorageLabelToBranchStyleLineType(const QString &label)
+{
+    static const QHash<QString, int> table {
+        {QStringLiteral("CMZTLineBranch"), 1},    {QStringLiteral("CSubNodeHandDrawn"), 2},
+        {QStringLiteral("CCrossCurvedBranchView"), 3}, {QStringLiteral("CCurvedLineBranch"), 4},
+        {QStringLiteral("CArrowBranchView1"), 5}, {QStringLiteral("CArrowBranchView"), 6},
+        {QStringLiteral("CMZTMainBranch2"), 7},
+    };
+    return fromTable(table, label);
+}
+
+int convertWinStorageLabelToBranchCollapserType(const QString &label)
+{
+    static const QHash<QString, int> table {
+        {QStringLiteral("CRoundCollapsedView"), 1}, {QStringLiteral("CSquareRoundCollapsedView"), 2},
+        {QStringLiteral("CCollapsedView"), 0},      {QStringLiteral("CLRCollapsedView"), 0},
+        {QStringLiteral("CMMCollapsedView"), 0},    {QStringLiteral("CTLCollapsedView"), 0},
+    };
+    return fromTable(table, label);
+}
+
+int convertWinStorageLabelToDocumentLayoutIndex(const QString &label)
+{
+    static const QHash<QString, int> table {
+        {QStringLiteral("CDocumentNode"), 0},         {QStringLiteral("CMMDocumentNode"), 0},
+        {QStringLiteral("CTimeLineDocumentNode"), 4}, {QStringLiteral("CLRDocumentNode"), 2},
+        {QStringLiteral("CTDDocumentNode"), 1},
+    };
+    return fromTable(table, label);
+}
+
+} // namespace KPWINConvertingUtility
 
 namespace KPWINObjectModel {
 

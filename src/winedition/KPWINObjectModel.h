@@ -12,6 +12,7 @@
 #include "package/KPWINComVariant.h"
 
 #include <QColor>
+#include <QFont>
 #include <QMap>
 #include <QPointF>
 #include <QRectF>
@@ -19,8 +20,12 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
-class KPWINStdTimeValue;
+#include "winedition/KPWINStdTimeValue.h"
+
+class KPWINDocumentNode;
+class KPWINTextView;
 
 namespace KPWINColors {
 // 0xAARRGGBB with that alpha; 0x00RRGGBB opaque.
@@ -28,30 +33,54 @@ QColor colorWithRawARGB(quint32 raw);
 QColor colorWithRawRGB(quint32 raw);
 } // namespace KPWINColors
 
-// A colour as a view stores it: by id in the document's colour list, or given.
+// A colour as a view stores it: by id in the document's colour list
+// (style), or given.
 struct KPWINColorStruct
 {
     bool style = false;
     quint32 colorID = 0;
     QColor color;
     static KPWINColorStruct read(KPBasePersistentStorage &storage, const QString &prefix);
+    static KPWINColorStruct byId(quint32 colorId) { return {true, colorId, {}}; }
+    // A colour not known yet takes its id's entry in the document's colour
+    // list, when the list has one; a given colour never changes.
+    void resolve(const KPWINDocumentNode *document);
 };
 
-class KPWINDisplayableObject : public KPPersistentObject
+// What the Windows edition's property sheets ask of an object. The graph
+// here is read-only: no object lists properties of its own, and an update
+// changes nothing.
+class KPWINPropertyObject
+{
+public:
+    virtual ~KPWINPropertyObject() = default;
+    QStringList getProperties() const { return {}; }
+    QString getPropertyValueForName(const QString &) const { return QStringLiteral(""); }
+    virtual bool updatePropertyValueForPropertyName(const QVariant &value, const QString &name) = 0;
+};
+
+class KPWINDisplayableObject : public KPPersistentObject, public KPWINPropertyObject
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPWINDisplayableObject() = default;
     bool saveToStorage(KPBasePersistentStorage &storage, bool recursive) override;
+    // Ends by marking the object changed (update with 2).
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
+    bool updatePropertyValueForPropertyName(const QVariant &, const QString &) override { return true; }
+    // Marks the object changed, and its selection rectangle with the hint 4.
+    virtual void update(int hint);
     const QRectF &boundingRect() const { return _boundingRect; }
     bool visible() const { return _visible; }
+    KPPersistentObject *selectRect() const { return _selectRect; }
 
 private:
     bool _visible = false;
     QRectF _boundingRect;
     int _drawingLayer = 3;
     KPPersistentObject *_selectRect = nullptr;
+    // A graph whose selection rectangles name one another marks each once.
+    bool _updating = false;
 };
 
 class KPWINSelectRect : public KPWINDisplayableObject
@@ -59,6 +88,7 @@ class KPWINSelectRect : public KPWINDisplayableObject
     Q_OBJECT
 public:
     Q_INVOKABLE KPWINSelectRect() = default;
+    void update(int) override { KPWINDisplayableObject::update(4); }
 };
 
 class KPWINObjectDot : public KPWINDisplayableObject
@@ -74,8 +104,9 @@ class KPWINTimeInfo : public KPWINDisplayableObject
 public:
     Q_INVOKABLE KPWINTimeInfo() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
-    double startSeconds() const { return _startTime; }
-    double endSeconds() const { return _endTime; }
+    // The stored times, each a new time of the document's time scale.
+    KPWINStdTimeValue startTime(int documentTimeScaleType) const;
+    KPWINStdTimeValue endTime(int documentTimeScaleType) const;
     int startFormatRes() const { return _startFormatRes; }
     int endFormatRes() const { return _endFormatRes; }
     // Set when a relative end overflowed; the end is then no date.
@@ -142,11 +173,58 @@ public:
     QString title() const;
     QString textNote() const;
 
+    // What the node says of its look. Each has query tells whether the node
+    // says anything; its get twin answers the value (0, false, no colour or
+    // no font when it says nothing). Colours given by id are looked up in
+    // the colour list of the Windows document node.
+    int getBranchFrameType() const;
+    int getBranchLineType() const;
+    bool hasBranchLineWidth() const;
+    int getBranchLineWidth() const;
+    bool hasBranchLineColor(const KPWINDocumentNode *document) const;
+    QColor getBranchLineColor(const KPWINDocumentNode *document) const;
+    bool hasBranchFrameLineColor() const;
+    QColor getBranchFrameLineColor() const;
+    bool hasBranchFrameFillHorizontal() const;
+    bool getBranchFrameFillHorizontal() const;
+    bool hasBranchFrameLineRoundness() const;
+    int getBranchFrameLineRoundness() const;
+    bool hasBranchStyleFillType() const { return true; }
+    int getBranchStyleFillType() const;
+    bool hasBranchFrameFillColor() const;
+    QColor getBranchFrameFillColor(const KPWINDocumentNode *document) const;
+    bool hasBranchFrameFillAltColor() const;
+    QColor getBranchFrameFillAltColor() const;
+    bool hasBranchTextColor(const KPWINDocumentNode *document) const;
+    QColor getBranchTextColor(const KPWINDocumentNode *document) const;
+    bool hasBranchTextBackgroundColor(const KPWINDocumentNode *document) const;
+    QColor getBranchTextBackgroundColor(const KPWINDocumentNode *document) const;
+    bool hasBranchTextFont() const;
+    std::optional<QFont> getBranchTextFont() const;
+    bool hasBranchCollapserType() const;
+    int getBranchCollapserType() const;
+
 private:
+    KPWINTextView *titleView() const;
+
     KPPersistentObject *_branchView = nullptr, *_baseView = nullptr, *_boundaryView = nullptr,
                        *_collapsedView = nullptr, *_textNote = nullptr, *_infoView = nullptr;
     QString _boundaryType;
     bool _showInfoView = false;
+};
+
+// A named colour of a document's colour list.
+class KPWINColorObject
+{
+public:
+    // The colour of a raw ARGB value; none for 0.
+    static KPWINColorObject colorObjectWithName(const QString &name, quint32 rawColor);
+    const QString &name() const { return _name; }
+    const QColor &color() const { return _color; }
+
+private:
+    QString _name;
+    QColor _color;
 };
 
 class KPWINColorList : public KPPersistentObject
@@ -155,11 +233,13 @@ class KPWINColorList : public KPPersistentObject
 public:
     Q_INVOKABLE KPWINColorList() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
-    QColor colorForIndex(quint32 colorId) const { return _colorMap.value(colorId).second; }
+    // No colour for an id the list does not hold.
+    QColor colorForIndex(quint32 colorId) const { return _colorMap.value(colorId).color(); }
+    const QMap<quint32, KPWINColorObject> &colorMap() const { return _colorMap; }
     qsizetype size() const { return _colorMap.size(); }
 
 private:
-    QMap<quint32, std::pair<QString, QColor>> _colorMap;
+    QMap<quint32, KPWINColorObject> _colorMap;
 };
 
 class KPWINDocumentNode : public KPWINBaseNode
@@ -178,8 +258,8 @@ public:
     KPPersistentObject *style() const { return _style; }
     QPoint documentCenter() const { return _center; }
     QColor getColorFromStyleId(quint32 colorId) const;
-    // By the label the node was read under; "CTDDocumentNode" counts as the
-    // top-down layout (1).
+    // By the label the node was read under (table D of
+    // KPWINConvertingUtility).
     int getMacDocumentLayoutIndex() const;
 
 private:
@@ -220,19 +300,46 @@ public:
     Q_INVOKABLE KPWINTimeType() = default;
 };
 
-class KPWINBaseDoc : public KPPersistentObject
+class KPWINBaseDoc : public KPPersistentObject, public KPWINPropertyObject
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPWINBaseDoc() = default;
     bool saveToStorage(KPBasePersistentStorage &storage, bool recursive) override;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
+    // Refused as "Not implemented", and answered true.
+    bool updatePropertyValueForPropertyName(const QVariant &value, const QString &name) override;
     KPPersistentObject *documentNode() const { return _documentNode; }
     KPWINTimeType *timeType() const;
 
 private:
     KPPersistentObject *_drawNode = nullptr, *_documentNode = nullptr, *_timeType = nullptr;
     QList<KPPersistentObject *> _resources;
+};
+
+// The summary a mind-map document stores beside its own properties: texts
+// and times of the file's summary, and the print footer. Not an object of
+// the graph: the document reads it from its own storage.
+class KPWINSummaryInfo
+{
+public:
+    // Answers true: every value may be missing.
+    bool loadFromStorage(KPBasePersistentStorage &storage);
+
+    // "SummaryTitle", "Subject", "Author", "Keywords", "Comments",
+    // "RevisionNumber", "LastAuthor", "AppName", "Manager", "Category",
+    // "Company", "PrintFooterFont" and "PrintFooterFormatString" (where
+    // "AUTHER" is read as "AUTHOR"); empty when not stored.
+    QString text(const QString &name) const { return _texts.value(name); }
+    // "CreatedTime", "LastSaveTime", "LastPrintedTime", "EditTime",
+    // "AccessedTime", as stored; none when not stored.
+    std::optional<qint64> time(const QString &name) const;
+    qint32 printFooterAlignment() const { return _printFooterAlignment; }
+
+private:
+    QMap<QString, QString> _texts;
+    QMap<QString, qint64> _times;
+    qint32 _printFooterAlignment = 0;
 };
 
 class KPWINMindMapBaseDoc : public KPWINBaseDoc
@@ -243,13 +350,14 @@ public:
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
     const QSizeF &documentSize() const { return _documentSize; }
     int zoomFactor() const { return _zoom; }
+    const KPWINSummaryInfo &summaryInfo() const { return _summary; }
 
 private:
     QSizeF _documentSize;
     bool _filesIntegrated = false;
     int _buildNr = 0, _zoom = 0, _currentView = 0;
     QString _editionName;
-    QMap<QString, QString> _summary;
+    KPWINSummaryInfo _summary;
 };
 
 class KPWINMindMapDoc : public KPWINMindMapBaseDoc
@@ -263,12 +371,14 @@ private:
     bool _endTimeFlags[4] = {false, false, false, false};
 };
 
-class KPWINLayout : public KPPersistentObject
+class KPWINLayout : public KPPersistentObject, public KPWINPropertyObject
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPWINLayout() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
+    // Refused as "Not implemented", and answered true.
+    bool updatePropertyValueForPropertyName(const QVariant &value, const QString &name) override;
 
 private:
     bool _enabled = false;
@@ -337,6 +447,19 @@ class KPWINBaseView : public KPWINDisplayableObject
 public:
     Q_INVOKABLE KPWINBaseView() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
+    // Gives the view's colours stored by id their entries in the document
+    // node's colour list; each class first lets its base class resolve.
+    virtual void checkColors(const KPWINDocumentNode *) {}
+
+protected:
+    // The colour once the view's colours are resolved.
+    QColor resolved(const KPWINDocumentNode *document, const KPWINColorStruct &color)
+    {
+        checkColors(document);
+        return color.color;
+    }
+
+public:
 
 private:
     int _gaps[4] = {0, 0, 0, 0};
@@ -356,13 +479,16 @@ class KPWINTextView : public KPWINNodeView
 public:
     Q_INVOKABLE KPWINTextView() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
+    void checkColors(const KPWINDocumentNode *document) override;
     const QString &text() const { return _text; }
-    const QString &fontInfo() const { return _fontInfo; }
-    const KPWINColorStruct &bgColorStruct() const { return _bgColor; }
-    const KPWINColorStruct &textColorStruct() const { return _textColor; }
+    // The font of the stored font-info string; none without one.
+    const std::optional<QFont> &textFont() const { return _textFont; }
+    QColor bgColor(const KPWINDocumentNode *document);
+    QColor textColor(const KPWINDocumentNode *document);
 
 private:
-    QString _text, _fontInfo;
+    QString _text;
+    std::optional<QFont> _textFont;
     KPWINColorStruct _bgColor, _textColor;
     bool _wordWrap = false;
     int _maxWidth = 0, _align = 0;
@@ -436,11 +562,25 @@ private:
     QSize _iconSize;
 };
 
+// A sub-topic's shape: its background and line take the colour list's
+// entries 5 and 2; its text colours are none.
 class KPWINSubNode : public KPWINNodeView
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPWINSubNode() = default;
+    void checkColors(const KPWINDocumentNode *document) override;
+    QColor bgColor(const KPWINDocumentNode *document);
+    QColor branchColor(const KPWINDocumentNode *document);
+    // The text colour's struct is never resolved, and the text background
+    // and hover colours have none.
+    QColor textColor() const { return _textColor.color; }
+    QColor textBGColor() const { return _textBGColor.color; }
+    QColor hooverColor() const { return {}; }
+
+private:
+    KPWINColorStruct _bgColor = KPWINColorStruct::byId(5), _textColor = KPWINColorStruct::byId(6),
+                     _branchColor = KPWINColorStruct::byId(2), _textBGColor;
 };
 
 class KPWINMZTSubNode : public KPWINSubNode
@@ -461,7 +601,8 @@ class KPWINMainNode : public KPWINNodeView
 public:
     Q_INVOKABLE KPWINMainNode() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
-    const KPWINColorStruct &bgColorStruct() const { return _bgColor; }
+    void checkColors(const KPWINDocumentNode *document) override;
+    QColor bgColor(const KPWINDocumentNode *document);
 
 private:
     KPWINColorStruct _bgColor;
@@ -474,6 +615,8 @@ class KPWINMainNodeShapeSquare : public KPWINMainNode
 public:
     Q_INVOKABLE KPWINMainNodeShapeSquare() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
+    // The stored "BGColorValue" as ARGB; no colour when none is stored.
+    QColor rootColor1() const;
     bool gradientIsHrz() const { return _hrz; }
     int borderRoundness() const { return _roundness; }
 
@@ -521,6 +664,8 @@ class KPWINBranchView : public KPWINBaseView
 public:
     Q_INVOKABLE KPWINBranchView() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
+    void checkColors(const KPWINDocumentNode *document) override;
+    QColor branchColor(const KPWINDocumentNode *document);
 
 private:
     QPoint _start, _end;
@@ -540,6 +685,10 @@ class KPWINBoundaryView : public KPWINBaseView
 public:
     Q_INVOKABLE KPWINBoundaryView() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
+    // A colour whose id the list does not hold is black.
+    void checkColors(const KPWINDocumentNode *document) override;
+    QColor boundaryColor(const KPWINDocumentNode *document);
+    QColor boundaryFillColor(const KPWINDocumentNode *document);
 
 private:
     KPWINColorStruct _color, _fill;
@@ -556,10 +705,12 @@ public:
     QColor borderColor() const { return KPWINColors::colorWithRawRGB(_borderColor); }
     QColor fillColor() const { return KPWINColors::colorWithRawRGB(_fillColor); }
     float borderWidth() const { return _borderWidth; }
+    // The font of the stored font-info string; none without one.
+    const std::optional<QFont> &font() const { return _font; }
 
 private:
     quint32 _fontColor = 0, _borderColor = 0, _fillColor = 0;
-    QString _font;
+    std::optional<QFont> _font;
     float _borderWidth = 0;
 };
 
@@ -781,6 +932,20 @@ public:
 private:
     QList<KPPersistentObject *> _styles;
 };
+
+// The Windows edition's storage labels read as the look they stand for;
+// each table is made once, and a label it does not hold gives 0.
+namespace KPWINConvertingUtility {
+// Table A: the frame type of a node's shape view.
+int convertWinStorageLabelToBranchStyleFrameType(const QString &label);
+// Table B: the line type of a node's branch view.
+int convertWinStorageLabelToBranchStyleLineType(const QString &label);
+// Table C: the collapser type of a node's collapse marker.
+int convertWinStorageLabelToBranchCollapserType(const QString &label);
+// Table D: the layout index of a document node; "CTDDocumentNode" counts
+// as the top-down layout (1).
+int convertWinStorageLabelToDocumentLayoutIndex(const QString &label);
+} // namespace KPWINConvertingUtility
 
 namespace KPWINObjectModel {
 // Makes the classes known to the object manager; harmless to call again.

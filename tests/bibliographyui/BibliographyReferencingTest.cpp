@@ -4,6 +4,7 @@
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPPersonItem.h"
 #include "bibliographyui/KPBibliographyOnlineReferencing.h"
+#include "platform/Assertion.h"
 #include "bibliographyui/KPBibliographyReferencingPage.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "model/KPDocumentNode.h"
@@ -153,6 +154,57 @@ TEST(BibliographyReferencingTest, EachViewKeepsItsOwnPageBetweenShowings)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(stale.isNull());
     referencing->removeFromView();
+    KPBibliographyOnlineReferencing::setPageFactory({});
+}
+
+namespace {
+// A page that writes down what the browser asks of it.
+class SteeredPage : public QWidget, public KPReferencingPageView
+{
+public:
+    using QWidget::QWidget;
+    QStringList calls;
+    QUrl at = QUrl("https://one.example/moved");
+    void loadPage(const QUrl &url) override { calls << "load " + url.toString(); }
+    void stopLoading() override { calls << "stop"; }
+    QUrl currentURL() const override { return at; }
+    void reloadFromOrigin() override { calls << "origin"; }
+};
+} // namespace
+
+// The browser's navigation commands steer the page on show; without one
+// that can be steered they are programming errors.
+TEST(BibliographyReferencingTest, NavigationCommandsSteerThePageOnShow)
+{
+    SteeredPage *page = nullptr;
+    KPBibliographyOnlineReferencing::setPageFactory([&page](KPBibliographyOnlineReferencing &, QWidget *view) {
+        page = new SteeredPage(view);
+        return page;
+    });
+    auto *referencing = KPBibliographyOnlineReferencing::initWithSource("Steered");
+    EXPECT_THROW(referencing->navigateHomePage(), platform::InternalInconsistency) << "no page yet";
+    referencing->setHomeURL(QUrl("https://one.example/"));
+    QWidget pane;
+    ASSERT_TRUE(referencing->placeInView(&pane));
+    EXPECT_EQ(referencing->webView(), page);
+    referencing->navigateHomePage();
+    referencing->reload();
+    referencing->reloadCurrentPage();
+    EXPECT_EQ(page->calls, (QStringList { "stop", "load https://one.example/", "stop", "load https://one.example/moved",
+                               "origin" }));
+    referencing->setSourceName("Renamed");
+    EXPECT_EQ(referencing->sourceName(), "Renamed");
+    referencing->removeFromView();
+    EXPECT_THROW(referencing->reload(), platform::InternalInconsistency) << "the page was put away";
+
+    KPBibliographyOnlineReferencing::setPageFactory(
+        [](KPBibliographyOnlineReferencing &, QWidget *view) { return new QWidget(view); });
+    auto *plain = KPBibliographyOnlineReferencing::initWithSource("Plain");
+    plain->setHomeURL(QUrl("https://two.example/"));
+    QWidget other;
+    ASSERT_TRUE(plain->placeInView(&other));
+    EXPECT_THROW(plain->reloadCurrentPage(), platform::InternalInconsistency);
+    plain->removeFromView();
     KPBibliographyOnlineReferencing::setPageFactory({});
 }
 

@@ -214,6 +214,23 @@ TEST_F(BibliographySourceManagerTest, AddingDeletingAndDraggingSources)
     EXPECT_FALSE(manager->actionForIdentifier("BB_Zotero")->toolTip().isEmpty());
 }
 
+// Each offered kind has its picture; the window keeps a caller's owner id
+// until it closes.
+TEST_F(BibliographySourceManagerTest, KindPicturesAndTheCitationTarget)
+{
+    for (const QString &type : KPBibliographySourceManager::supportedTypes())
+        EXPECT_FALSE(KPBibliographySourceManager::iconForType(type).isNull()) << type.toStdString();
+    EXPECT_TRUE(KPBibliographySourceManager::iconForType({}).isNull());
+    EXPECT_TRUE(KPBibliographySourceManager::iconForType("NoSuchKind").isNull());
+
+    manager->setCitationTargetId(document->uniqueId());
+    EXPECT_EQ(manager->citationTarget(), document->uniqueId());
+    manager->open();
+    EXPECT_EQ(manager->citationTarget(), document->uniqueId());
+    manager->reject();
+    EXPECT_TRUE(manager->citationTarget().isEmpty());
+}
+
 TEST_F(BibliographySourceManagerTest, FilesThatDoNotImportSayWhy)
 {
     const struct
@@ -310,6 +327,10 @@ TEST_F(BibliographySourceManagerTest, TheOwnersPopoverListsSelectsAndRemovesCiti
     popover->reload();
     popover->selectAction(1);
     EXPECT_EQ(chosen, QStringList { topic->uniqueId() });
+    // Space does what a double click does, instead of a search by typing.
+    popover->tableList()->selectRow(0);
+    QTest::keyClick(popover->tableList(), Qt::Key_Space);
+    EXPECT_EQ(chosen, (QStringList { topic->uniqueId(), document->uniqueId() }));
 }
 
 TEST_F(BibliographySourceManagerTest, ThePanelsOfferTheFormatsAndRememberTheChoice)

@@ -99,6 +99,10 @@ TEST_F(CitationsManagerTest, TheDocumentsGroupComesFirstAndGoneOwnersAreLeftOut)
     EXPECT_EQ(
         rows(), (QStringList { "Document: " + document->documentTitle(), "Topic: Trip", "Guide" }));
     EXPECT_EQ(document->bibliographySources().size(), 3);
+    // Owners are group headings, lower than the source cards.
+    const QList<int> heights { manager->citationTable()->rowHeight(0),
+        manager->citationTable()->rowHeight(1), manager->citationTable()->rowHeight(2) };
+    EXPECT_EQ(heights, (QList<int> { 32, 32, 48 }));
 
     // One owner's list keeps an owner that is gone, with an empty description;
     // a citation of a missing source shows a card and adds no source.

@@ -54,6 +54,46 @@ TEST(ImageUtilitiesTest, EncodesAndSavesInThreeFormats)
     EXPECT_TRUE(error.localizedFailureReason.contains("a.png"));
 }
 
+// The GIF writer is our own: Qt reads its pictures back pixel for pixel
+// while they hold up to 255 colours, however long the code table runs
+// (its resets included); more colours come out close, and pixels less than
+// half opaque come out transparent.
+TEST(ImageUtilitiesTest, GIFPicturesReadBackAsWritten)
+{
+    QImage few(160, 120, QImage::Format_ARGB32);
+    QImage many(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < few.height(); ++y)
+        for (int x = 0; x < few.width(); ++x)
+            few.setPixel(x, y, qRgb((x * 7 + y * 13) % 200, (x * 3) % 17, 255 - (y * 5) % 251));
+    for (int y = 0; y < many.height(); ++y)
+        for (int x = 0; x < many.width(); ++x)
+            many.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+    few.setPixel(0, 0, qRgba(255, 255, 255, 100));
+    many.setPixel(5, 5, qRgba(0, 0, 0, 0));
+    for (const QImage &image : { few, many }) {
+        const QByteArray data = ConvenientSaving::GIFRepresentation(image);
+        ASSERT_TRUE(data.startsWith("GIF89a"));
+        const QImage read = QImage::fromData(data, "GIF").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(read.size(), image.size());
+        const int tolerance = &image == &few ? 0 : 26;
+        int off = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb want = image.pixel(x, y);
+                const QRgb got = read.pixel(x, y);
+                if (qAlpha(want) < 128) {
+                    off += qAlpha(got) != 0;
+                    continue;
+                }
+                off += qAlpha(got) != 255 || std::abs(qRed(want) - qRed(got)) > tolerance
+                    || std::abs(qGreen(want) - qGreen(got)) > tolerance || std::abs(qBlue(want) - qBlue(got)) > tolerance;
+            }
+        }
+        EXPECT_EQ(off, 0) << image.width() << "x" << image.height();
+    }
+    EXPECT_TRUE(ConvenientSaving::GIFRepresentation(QImage()).isEmpty());
+}
+
 TEST(ImageUtilitiesTest, OrientationGivesTheRotationCode)
 {
     const int codes[] = { 0, 0, 4, 2, 6, 7, 1, 5, 3, 0 };

@@ -1,5 +1,6 @@
 #include "html/render/KPHTMLRenderers.h"
 #include "package/KPPersistentObjectManager.h"
+#include "platform/AttributedString.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -39,6 +40,20 @@ TEST(HTMLHelper, ShorteningAndNames)
     EXPECT_EQ(getTextEllipsesForText(QStringLiteral("Short"), std::nullopt, 5), QStringLiteral("Short") + QChar(0x2026));
     EXPECT_EQ(stringByReplacingInvalidCharacters(QStringLiteral("Q&A / 2024?")), QStringLiteral("Q_A___2024_"));
     EXPECT_EQ(cssString(QStringLiteral("Ar\"ial</style>")), QStringLiteral("\"Ar\\\"ial/style\""));
+}
+
+TEST(HTMLHelper, LineEndingsAndTextAttributes)
+{
+    EXPECT_EQ(stringByReplacingLineEndingsBySpace(QStringLiteral("a \r\nb\r\nc \nd\ne\rf\tg")),
+        QStringLiteral("a b c d e\rf\tg"));
+    EXPECT_EQ(stringByReplacingLineEndingsBySpace(QStringLiteral("a  \n\nb")), QStringLiteral("a   b"));
+    QFont bold;
+    bold.setBold(true);
+    EXPECT_EQ(getCSSRepresentationForTextAttributes({ { platform::AttributedString::ForegroundColor, QColor(Qt::red) },
+                  { platform::AttributedString::Underline, 1 }, { platform::AttributedString::Font, bold } }),
+        QStringLiteral("color: #ff0000;\ntext-decoration: underline;\nfont-style: normal;\nfont-weight: bold;\n"));
+    EXPECT_EQ(getCSSRepresentationForTextAttributes({}),
+        QStringLiteral("color: #000000;\ntext-decoration: none;\nfont-style: normal;\nfont-weight: normal;\n"));
 }
 
 class PageRenderersTest : public ::testing::Test

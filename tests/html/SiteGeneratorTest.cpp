@@ -713,6 +713,28 @@ TEST_F(PublishTest, TreeLinesJoinTheirSiblingsWithLinesOfTheTemplatesColour)
     EXPECT_EQ(ownConnector.value(QStringLiteral("Q&A / 2024?")), QStringLiteral("ztfiles/vlineend999999.png"));
 }
 
+TEST(TreeListPictures, ArePackedAsGIF)
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixelColor(0, 0, Qt::red);
+    image.setPixelColor(2, 1, Qt::blue);
+    KPSiteFolder site;
+    ASSERT_TRUE(KPHTMLTreeList::saveImage(image, site, QStringLiteral("line.gif")));
+    EXPECT_FALSE(KPHTMLTreeList::saveImage(image, site, QStringLiteral("line.gif"))) << "the name is taken";
+    const QImage read = QImage::fromData(*site.file(QStringLiteral("line.gif")), "GIF").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(read.size(), image.size());
+    EXPECT_EQ(read.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(read.pixelColor(2, 1), QColor(Qt::blue));
+    EXPECT_EQ(read.pixelColor(1, 0).alpha(), 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("line.gif"));
+    ASSERT_TRUE(KPHTMLTreeList::saveImage(image, path));
+    EXPECT_EQ(QImage(path).size(), image.size());
+    EXPECT_FALSE(KPHTMLTreeList::saveImage(image, dir.filePath(QStringLiteral("missing/line.gif"))));
+    EXPECT_FALSE(KPHTMLTreeList::saveImage(QImage(), site, QStringLiteral("none.gif")));
+}
+
 TEST_F(PublishTest, PreviewMakesOnlyTheStartPage)
 {
     Pom pom(Pom::htmlExportFactory());

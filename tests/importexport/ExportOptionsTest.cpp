@@ -1,9 +1,11 @@
 #include "importexport/KPExportOptions.h"
+#include "importexport/KPExportPanelController.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocumentPackage.h"
 #include "package/KPPackageSetup.h"
 #include "platform/Error.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace KPExportOptions;
@@ -142,6 +144,14 @@ TEST(ExportOptions, TemplatesAreFoundByFileName)
     EXPECT_EQ(exportTemplate_TemplateName(powerPointExportTemplates().constFirst()),
         QStringLiteral("Blank"));
     EXPECT_FALSE(exportTemplate_PreviewImageFileName(wordExportTemplates().constFirst()).isEmpty());
+    // Every listed template shows its preview in the sheet's browsers.
+    for (const QVariantList *templates : { &wordExportTemplates(), &powerPointExportTemplates() }) {
+        for (const QVariant &entry : *templates) {
+            const QVariantMap item = KPExportPanelController::templateBrowserItem(entry);
+            EXPECT_FALSE(item.value(QStringLiteral("imageRepresentation")).value<QImage>().isNull())
+                << exportTemplate_PreviewImageFileName(entry).toStdString();
+        }
+    }
 }
 
 TEST(ExportOptions, SetsSurviveSavingAndOpening)

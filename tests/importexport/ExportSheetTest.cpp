@@ -410,10 +410,21 @@ TEST_F(ExportSheetTest, ThePicturePreviewFollowsTheComposedPrintImage)
     KPExportWriters::setPictureWriter([](auto...) { return QByteArray(); });
     KPPictureExportViewController pane(KPExportOptions::pictureExportOptions(), controller.get());
     EXPECT_FALSE(pane.hasPreview());
+    EXPECT_TRUE(pane.showsProgressIndicator());
     KPExportWriters::setPictureWriter([](auto...) { return pngOf(8); });
     platform::NotificationCenter::defaultCenter().post(
         KPPublisherDocumentView::ImageChangedNotification);
     EXPECT_TRUE(pane.hasPreview());
+    EXPECT_FALSE(pane.showsProgressIndicator());
+    // A map with nothing to export says so; nothing is to come.
+    KPExportWriters::setPictureWriter([](KPWindowController *, const QVariantMap &, const QSizeF &, QString *reason) {
+        *reason = QStringLiteral("Nothing to export");
+        return QByteArray();
+    });
+    pane.setExportOption(QStringLiteral("PictureExport_IncludeFloatingPictures"), false);
+    pane.setExportOption(QStringLiteral("PictureExport_IncludeFloatingPictures"), true);
+    EXPECT_FALSE(pane.hasPreview());
+    EXPECT_FALSE(pane.showsProgressIndicator());
 }
 
 TEST_F(ExportSheetTest, TheSheetAndQuickExportStartFromTheLastKind)

@@ -83,6 +83,95 @@ QImage firstPageAt72(const QString &pdf, const QTemporaryDir &folder)
     return QImage(folder.filePath(QStringLiteral("page.png")));
 }
 
+// The printable area of the print view's sheet of that page, in sheet
+// units.
+QRectF printableArea(KPPrintLayoutView &view, int page)
+{
+    KPPrintingView *printing = view.printingView();
+    const QPageLayout info = printing->printInfo();
+    const QSizeF paper = info.fullRectPoints().size();
+    const QMarginsF margins = info.margins(QPageLayout::Point);
+    const int index = page - 1;
+    const qint64 across = printing->pagesAcross();
+    const QPointF cell((index % across) * (paper.width() + 2 * KPPrintLayoutView::sheetInset),
+        (index / across) * (paper.height() + 2 * KPPrintLayoutView::sheetInset));
+    return QRectF(cell
+            + QPointF(KPPrintLayoutView::sheetInset + margins.left(),
+                KPPrintLayoutView::sheetInset + margins.bottom()),
+        printing->pageSize());
+}
+
+QTransform sheetToPixels(const KPPrintLayoutView &view, const QSize &pixels)
+{
+    const QRectF bounds = view.sheetBounds();
+    return QTransform::fromScale(pixels.width() / bounds.width(), pixels.height() / bounds.height())
+        .translate(-bounds.left(), -bounds.top());
+}
+
+// The printable areas of the print view's sheets, in the pixels of a grab
+// of the view, grown by two pixels of smoothing on every side.
+QList<QRect> printableAreasInPixels(KPPrintLayoutView &view, const QSize &pixels)
+{
+    QList<QRect> areas;
+    for (int page = 1; page <= view.printingView()->pageCount(); ++page)
+        areas.append(sheetToPixels(view, pixels)
+                         .mapRect(printableArea(view, page))
+                         .toAlignedRect()
+                         .adjusted(-2, -2, 2, 2));
+    return areas;
+}
+
+// Pixels of the two grabs that differ outside the printable areas.
+int differingOutside(const QImage &a, const QImage &b, const QList<QRect> &areas)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inside = std::any_of(areas.begin(), areas.end(),
+                [x, y](const QRect &area) { return area.contains(x, y); });
+            differing += !inside && std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 24;
+        }
+    }
+    return differing;
+}
+
+struct SheetComparison
+{
+    int inked = 0;
+    int differing = 0;
+};
+
+// The sheet of the page in a grab of the print view against the page drawn
+// alone as the view draws it: the inked pixels of the page alone and the
+// pixels where the grab differs from it, inside the printable area.
+SheetComparison compareSheetDrawnAlone(KPPrintLayoutView &view, const QImage &shown, int page)
+{
+    KPPrintingView *printing = view.printingView();
+    const QRectF rect = printing->rectForPage(page);
+    const QRectF area = printableArea(view, page);
+    QImage alone(shown.size(), QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    {
+        QPainter painter(&alone);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(sheetToPixels(view, shown.size()));
+        painter.translate(area.topLeft() - rect.topLeft());
+        painter.setClipRect(rect);
+        printing->drawRect(painter, rect);
+    }
+    const QRect pixels
+        = sheetToPixels(view, shown.size()).mapRect(area).toAlignedRect().adjusted(2, 2, -2, -2);
+    SheetComparison comparison;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            comparison.inked += qGray(alone.pixel(x, y)) < 200;
+            comparison.differing
+                += std::abs(qGray(alone.pixel(x, y)) - qGray(shown.pixel(x, y))) > 48;
+        }
+    }
+    return comparison;
+}
+
 class PrintTest : public windowtest::WindowTest
 {
 protected:
@@ -1106,39 +1195,9 @@ TEST_F(PrintTest, AGanttLayoutOverTwoPagesDrawsEachSheetsPartOnlyThere)
     const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // The first sheet's printable area, drawn by its page alone as the view
     // draws it.
-    KPPrintingView *printing = view->printingView();
-    const QPageLayout info = printing->printInfo();
-    const QMarginsF margins = info.margins(QPageLayout::Point);
-    const QRectF page = printing->rectForPage(1);
-    const QRectF area(QPointF(KPPrintLayoutView::sheetInset + margins.left(),
-                          KPPrintLayoutView::sheetInset + margins.bottom()),
-        page.size());
-    const QRectF bounds = view->sheetBounds();
-    QImage alone(shown.size(), QImage::Format_RGB32);
-    alone.fill(Qt::white);
-    {
-        QPainter painter(&alone);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(shown.width() / bounds.width(), shown.height() / bounds.height());
-        painter.translate(-bounds.topLeft());
-        painter.translate(area.topLeft() - page.topLeft());
-        painter.setClipRect(page);
-        printing->drawRect(painter, page);
-    }
-    const QTransform toPixels
-        = QTransform::fromScale(shown.width() / bounds.width(), shown.height() / bounds.height())
-              .translate(-bounds.left(), -bounds.top());
-    const QRect pixels = toPixels.mapRect(area).toAlignedRect().adjusted(2, 2, -2, -2);
-    int inked = 0;
-    int differing = 0;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        for (int x = pixels.left(); x <= pixels.right(); ++x) {
-            inked += qGray(alone.pixel(x, y)) < 200;
-            differing += std::abs(qGray(alone.pixel(x, y)) - qGray(shown.pixel(x, y))) > 48;
-        }
-    }
-    EXPECT_GT(inked, 200);
-    EXPECT_LT(differing, 10) << "of " << inked << " inked pixels";
+    const SheetComparison first = compareSheetDrawnAlone(*view, shown, 1);
+    EXPECT_GT(first.inked, 200);
+    EXPECT_LT(first.differing, 10) << "of " << first.inked << " inked pixels";
     controller->togglePrintView(nullptr);
 
     QTemporaryDir folder;
@@ -1208,4 +1267,52 @@ TEST_F(PrintTest, FittingAMapToThePaperFirstIsNoEdit)
         EXPECT_FALSE(document.isDocumentEdited()) << way;
         EXPECT_FALSE(controller->window()->isWindowModified()) << way;
     }
+}
+
+// The print view of a map over two sheets draws each sheet's part of the
+// map on that sheet only: nothing on the margins, between the sheets or
+// on the window beside them, also once the map is moved towards the
+// paper's edge with the keyboard and past it.
+TEST_F(PrintTest, ThePrintViewOfAMapDrawsEachSheetsPartOnlyOnThatSheet)
+{
+    for (int i = 0; i < 12; ++i)
+        (i % 2 ? a : b)->insertBranch(branchTitled(QStringLiteral("Topic %1").arg(i)), -1);
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    style()->setPrintPageSpreadHorizontal(2);
+    windowtest::turnRunLoop();
+    controller->togglePrintView(nullptr);
+    KPPrintLayoutView *view = printLayout();
+    ASSERT_TRUE(view && view->printingView());
+    view->resize(1200, 600);
+    view->setFocus();
+    KPPrintingView *printing = view->printingView();
+    printing->scaleToFitPages();
+
+    const auto grab = [view] {
+        return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The same view with the map moved far off the paper: blank sheets.
+    const auto blank = [this, &grab] {
+        const float x = style()->printMapOffsetX();
+        style()->setPrintMapOffsetX(1e6f);
+        const QImage image = grab();
+        style()->setPrintMapOffsetX(x);
+        return image;
+    };
+    const QImage shown = grab();
+    const QList<QRect> areas = printableAreasInPixels(*view, shown.size());
+    ASSERT_EQ(areas.size(), 2);
+    EXPECT_EQ(differingOutside(shown, blank(), areas), 0);
+
+    // Each sheet shows what its page draws alone.
+    for (int page = 1; page <= 2; ++page) {
+        const SheetComparison sheet = compareSheetDrawnAlone(*view, shown, page);
+        EXPECT_GT(sheet.inked, 50) << "page " << page;
+        EXPECT_LT(sheet.differing, 10) << "page " << page << ", of " << sheet.inked << " inked";
+    }
+
+    // Moved on until it runs past the second sheet's edge.
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(view, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(differingOutside(grab(), blank(), areas), 0);
 }

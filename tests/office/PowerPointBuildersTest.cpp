@@ -206,4 +206,55 @@ TEST(PowerPointBuildersTest, shapesAndLinksOfOneRun)
     EXPECT_TRUE(slideText.contains(QLatin1String("id=\"75\"")));
 }
 
+// Shapes are found by id, name and placeholder type, the last of several
+// where the slide or layout holds more than one; every picture that is no
+// attachment of the writer's counts as a wild one, tagged or not.
+TEST(PowerPointBuildersTest, shapesAreFoundByIdNameAndType)
+{
+    auto presentation = package();
+    ASSERT_TRUE(presentation);
+    QNOfficePackagePart *slidePart = presentation->partForPath(QStringLiteral("/ppt/slides/slide1.xml"));
+    PPT::Ids ids;
+    for (const char *text : { "one", "two" })
+        PPT::addShape(*slidePart,
+            PPT::createTextShape(ids, platform::AttributedString(QString::fromLatin1(text)), QStringLiteral("Box"),
+                QStringLiteral("body"), 1, true));
+    for (const auto &[name, description] : { std::pair { "attached", "_KP_Attachment" },
+             std::pair { "_KP_x_branch_1_2", "" }, std::pair { "photo", "holiday" } }) {
+        const auto picture = platform::XMLDocument::fromData("<p:pic " + kNamespaces + "><p:nvPicPr><p:cNvPr id=\"9\" name=\""
+            + QByteArray(name) + "\" descr=\"" + QByteArray(description) + "\"/></p:nvPicPr></p:pic>");
+        ASSERT_TRUE(picture);
+        const PPT::ElementPtr root = picture->rootElement();
+        root->detach();
+        PPT::addShape(*slidePart, root);
+    }
+    const PPT::Slide slide(*slidePart);
+    const auto byName = slide.slideShapeByName(QStringLiteral("Box"));
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(PPT::commentText(*byName), QStringLiteral("two"));
+    const auto byId = slide.slideShapeById(QStringLiteral("101"));
+    ASSERT_TRUE(byId);
+    EXPECT_EQ(PPT::commentText(*byId), QStringLiteral("one"));
+    EXPECT_FALSE(slide.slideShapeById(QStringLiteral("9"))) << "a picture is no shape";
+    EXPECT_FALSE(slide.slideShapeByName(QStringLiteral("' or '1'='1")));
+    const auto names = [](const PPT::ElementList &pictures) {
+        QStringList list;
+        for (const auto &picture : pictures)
+            list << PPT::imageName(*picture);
+        return list;
+    };
+    EXPECT_EQ(names(slide.wildAttachments()), QStringList({ "_KP_x_branch_1_2", "photo" }));
+    EXPECT_EQ(names(slide.wildMediaAttachments()), QStringList({ "photo" }));
+
+    QNOfficePackagePart *layout = slide.slideLayout();
+    ASSERT_TRUE(layout);
+    // Both placeholders have the id 2: the later one answers.
+    const auto layoutShape = PPT::layoutShapeById(*layout, QStringLiteral("2"));
+    ASSERT_TRUE(layoutShape);
+    EXPECT_EQ(PPT::shapeName(*layoutShape), QStringLiteral("body"));
+    EXPECT_EQ(PPT::layoutShapesByType(*layout, QStringLiteral("pic")).size(), 1);
+    EXPECT_TRUE(PPT::layoutShapesByType(*layout, QStringLiteral("title")).isEmpty());
+    EXPECT_FALSE(PPT::layoutShapeById(*layout, QStringLiteral("3")));
+}
+
 } // namespace powerpointbuilderstest

@@ -1,3 +1,4 @@
+#include "foundation/text/FontList.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
@@ -239,12 +240,14 @@ TEST(WindowsImportTest, ResourcesBecomeAttachmentsOfTheirLinksKind)
         const char *target; // where the attachment points; the rest names the related link
         qint32 relatedSubtype;
         const char *relatedTarget;
+        bool button = false;
     } cases[] = {
         {"CTextObjectRes", mail, KPReferenceNode::SubtypeMail, "mailto:a@example.org", -1, nullptr},
         {"CTextObjectRes", folder, KPReferenceNode::SubtypeFolder, "file:C:\\docs\\", -1, nullptr},
         {"CTextObjectRes", file, KPReferenceNode::SubtypeFile, "file:C:\\docs\\a.txt", -1, nullptr},
         {"CImageObjectRes", url, KPReferenceNode::SubtypePicture, "", KPReferenceNode::SubtypeWeb,
          "https://example.org/"},
+        {"CButtonObjectRes", url, KPReferenceNode::SubtypeWeb, "https://example.org/", -1, nullptr, true},
     };
     for (const auto &c : cases) {
         platform::Error error;
@@ -257,6 +260,7 @@ TEST(WindowsImportTest, ResourcesBecomeAttachmentsOfTheirLinksKind)
         const auto &attachment = attachments.at(0);
         EXPECT_EQ(attachment->subtype(), c.subtype) << c.label;
         EXPECT_EQ(attachment->targetRef(), QString::fromLatin1(c.target)) << c.label;
+        EXPECT_EQ(attachment->htmlShowAsButton(), c.button) << c.label;
         const auto &related = attachment->relatedLink();
         ASSERT_EQ(bool(related), c.relatedTarget != nullptr) << c.label;
         if (!related)
@@ -405,7 +409,7 @@ TEST(WindowsModelTest, Defaults)
     EXPECT_EQ(node->bgColor(), QColor(Qt::white));
     EXPECT_EQ(node->getMacDocumentLayoutIndex(), 0);
     EXPECT_EQ(qobject_cast<KPWINMindMapBaseDoc *>(pom.getObjectById(QString::fromLatin1(id(2))))->zoomFactor(), 100);
-    EXPECT_EQ(qobject_cast<KPWINTimeInfo *>(pom.getObjectById(QString::fromLatin1(id(3))))->endSeconds(), 1500);
+    EXPECT_EQ(qobject_cast<KPWINTimeInfo *>(pom.getObjectById(QString::fromLatin1(id(3))))->endTime(0).getTime(), 1500);
     auto *colors = qobject_cast<KPWINColorList *>(pom.getObjectById(QString::fromLatin1(id(4))));
     EXPECT_EQ(colors->size(), 1);
     EXPECT_EQ(colors->colorForIndex(5), QColor(0, 255, 0));
@@ -465,6 +469,185 @@ TEST(WindowsModelTest, TextResourceWithMissingPictureFails)
     KPBinPersistentStorageManager manager(&pom);
     EXPECT_FALSE(manager.loadFromData(b.out, false));
     EXPECT_TRUE(manager.errorString().contains(u"refused")) << manager.errorString().toStdString();
+}
+
+// A node's style queries go by the labels its views were read under: the
+// shape view gives the frame and fill types (and, as a sub-topic, a line
+// width), the branch view the line type, the collapse marker its type.
+TEST(WindowsModelTest, StyleQueriesAnswerByTheLabelsTheViewsWereReadUnder)
+{
+    KPWINObjectModel::registerClasses();
+    const struct
+    {
+        const char *base;
+        int frame;
+        int fill;
+        bool lineWidth;
+        const char *branch;
+        int line;
+        const char *collapsed; // none when null
+        int collapser;
+    } cases[] = {
+        {"MapStyle2RootNodeTD", 3, 1, false, "CArrowBranchView1", 5, "CRoundCollapsedView", 1},
+        {"MapStyle2RootNodeMM", 1, 1, false, "CMZTMainBranch2", 7, "CSquareRoundCollapsedView", 2},
+        // Style 4's square with round corners is no square of style 2's kind.
+        {"MapStyle4RootNodeLR", 3, 0, false, "CCurvedLineBranch", 4, "CLRCollapsedView", 0},
+        {"MapStyle7RootNodeTD_Image", 7, 0, false, "CBranchView", 0, nullptr, 0},
+        {"CSubNodeHandDrawn", 10, 0, false, "CMZTLineBranch", 1, nullptr, 0},
+        {"SubNodeLR", 0, 0, true, "CTimeLineBranch", 0, nullptr, 0},
+        {"CMainNode", 0, 0, false, "CStraightLineBranch", 0, nullptr, 0},
+    };
+    WinStreamBuilder b;
+    int records = 0;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto &c = cases[i];
+        b.record("CNode", id(100 + i), c.collapsed ? 3 : 2).binaryProp("BaseView", refs({200 + i}));
+        b.binaryProp("BranchView", refs({300 + i}));
+        if (c.collapsed)
+            b.binaryProp("CollapsedView", refs({400 + i})).record(c.collapsed, id(400 + i), 0);
+        b.record(c.base, id(200 + i), 0).record(c.branch, id(300 + i), 0);
+        records += c.collapsed ? 4 : 3;
+    }
+    b.record("CNode", id(999), 0);
+    b.out.prepend(WinStreamBuilder().i32(records + 1).out);
+    KPPersistentObjectManager pom(KPPersistentObjectManager::winDocumentImportFactory());
+    KPBinPersistentStorageManager manager(&pom);
+    ASSERT_TRUE(manager.loadFromData(b.out, false)) << manager.errorString().toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto &c = cases[i];
+        auto *node = qobject_cast<KPWINNode *>(pom.getObjectById(QString::fromLatin1(id(100 + i))));
+        ASSERT_TRUE(node) << c.base;
+        EXPECT_EQ(node->getBranchFrameType(), c.frame) << c.base;
+        EXPECT_TRUE(node->hasBranchStyleFillType());
+        EXPECT_EQ(node->getBranchStyleFillType(), c.fill) << c.base;
+        EXPECT_EQ(node->hasBranchLineWidth(), c.lineWidth) << c.base;
+        EXPECT_EQ(node->getBranchLineWidth(), c.lineWidth ? 1 : 0) << c.base;
+        EXPECT_EQ(node->getBranchLineType(), c.line) << c.branch;
+        EXPECT_EQ(node->hasBranchCollapserType(), c.collapsed != nullptr) << c.base;
+        EXPECT_EQ(node->getBranchCollapserType(), c.collapser) << c.base;
+    }
+    auto *bare = qobject_cast<KPWINNode *>(pom.getObjectById(QString::fromLatin1(id(999))));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->getBranchFrameType(), 0);
+    EXPECT_EQ(bare->getBranchLineType(), 0);
+    EXPECT_FALSE(bare->hasBranchFrameFillColor());
+    EXPECT_FALSE(bare->hasBranchTextFont());
+}
+
+// Colours stored by id take their entries in the document node's colour
+// list (a sub-topic's shape starts with the ids 5 and 2); a boundary whose
+// id the list lacks is black; given colours and fonts come as stored.
+TEST(WindowsModelTest, ColoursAndFontsOfANodeResolveThroughTheColourList)
+{
+    KPWINObjectModel::registerClasses();
+    WinStreamBuilder b;
+    b.i32(14);
+    b.record("CMMDocumentNode", id(1), 1).binaryProp("ColorList", refs({2}));
+    b.record("CColorList", id(2), 5).longProp("ColorCount", 2).stringProp("ColorIDs", QStringLiteral("2*5*"));
+    b.longProp("color_2", qint32(0xff00ff00u)).longProp("color_5", qint32(0xffff0000u));
+    b.stringProp("name_5", QStringLiteral("Red"));
+    b.record("CNode", id(10), 6).binaryProp("BaseView", refs({11})).binaryProp("BranchView", refs({12}));
+    b.binaryProp("ObjectListBin", refs({13})).binaryProp("InfoView", refs({16})).binaryProp("BoundaryView", refs({17}));
+    b.binaryProp("TimeInfo", refs({18}));
+    b.record("SubNodeMM", id(11), 0);
+    b.record("CBranchView", id(12), 1).longProp("BranchColorID", 9);
+    b.record("CContainerItem", id(13), 1).binaryProp("ObjectListBin", refs({14}));
+    b.record("CItemObject", id(14), 1).binaryProp("ContainedObject", refs({15}));
+    b.record("CTextView", id(15), 3).longProp("TextColorID", 5).longProp("BGColorValue", qint32(0xff0000ffu));
+    b.stringProp("FontInfo", QStringLiteral("Serif\t12\t3"));
+    b.record("CInfoView", id(16), 2).stringProp("Font", QStringLiteral("Mono\t9\t0")).longProp("BorderColor", 0x00ff00);
+    b.record("CBoundaryView", id(17), 1).longProp("BoundaryColorID", 9);
+    b.record("CTimeInfo", id(18), 1).doubleProp("StartTime", 1000);
+    b.record("CNode", id(20), 2).binaryProp("BaseView", refs({21})).binaryProp("BranchView", refs({22}));
+    b.record("MapStyle2RootNodeMM", id(21), 3).longProp("BGColorValue", qint32(0xff123456u));
+    b.boolProp("HrzGrade", true).longProp("BorderRoundness", 7);
+    b.record("CMZTLineBranch", id(22), 1).longProp("BranchColorID", 2);
+    KPPersistentObjectManager pom(KPPersistentObjectManager::winDocumentImportFactory());
+    KPBinPersistentStorageManager manager(&pom);
+    ASSERT_TRUE(manager.loadFromData(b.out, false)) << manager.errorString().toStdString();
+    const auto object = [&pom](int n) { return pom.getObjectById(QString::fromLatin1(id(n))); };
+    auto *document = qobject_cast<KPWINDocumentNode *>(object(1));
+    auto *sub = qobject_cast<KPWINNode *>(object(10));
+    auto *root = qobject_cast<KPWINNode *>(object(20));
+    ASSERT_TRUE(document && sub && root);
+
+    EXPECT_TRUE(sub->hasBranchFrameFillColor());
+    EXPECT_FALSE(sub->getBranchFrameFillColor(nullptr).isValid()) << "no list, no colour";
+    EXPECT_EQ(sub->getBranchFrameFillColor(document), QColor(Qt::red));
+    EXPECT_FALSE(sub->hasBranchLineColor(document)) << "id 9 is not in the list";
+    EXPECT_EQ(sub->getBranchTextColor(document), QColor(Qt::red));
+    EXPECT_EQ(sub->getBranchTextBackgroundColor(document), QColor(Qt::blue));
+    EXPECT_EQ(qobject_cast<KPWINSubNode *>(object(11))->branchColor(document), QColor(Qt::green));
+    EXPECT_FALSE(qobject_cast<KPWINSubNode *>(object(11))->textColor().isValid());
+    ASSERT_TRUE(sub->hasBranchTextFont());
+    const QFont font = *sub->getBranchTextFont();
+    EXPECT_EQ(font.family(), KPFontInfo::fontWithStringFontInfo(QStringLiteral("Serif\t1\t0"))->family());
+    EXPECT_EQ(font.pointSize(), 12);
+    EXPECT_TRUE(font.bold() && font.italic());
+    EXPECT_EQ(sub->getBranchFrameLineColor(), QColor(Qt::green));
+    auto *info = qobject_cast<KPWINInfoView *>(object(16));
+    ASSERT_TRUE(info && info->font());
+    EXPECT_EQ(info->font()->pointSize(), 9);
+    EXPECT_FALSE(info->font()->bold());
+    EXPECT_EQ(qobject_cast<KPWINBoundaryView *>(object(17))->boundaryColor(document), QColor(Qt::black));
+    auto *time = qobject_cast<KPWINTimeInfo *>(object(18));
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->startTime(2).getTime(), 1000);
+    EXPECT_EQ(time->startTime(2).documentTimeScaleType(), 2);
+
+    EXPECT_EQ(root->getBranchFrameFillColor(document), QColor::fromRgba(0xff123456u));
+    EXPECT_TRUE(root->hasBranchFrameFillAltColor());
+    EXPECT_EQ(root->getBranchFrameFillAltColor(), QColor::fromRgba(0xff123456u));
+    EXPECT_TRUE(root->hasBranchFrameFillHorizontal() && root->getBranchFrameFillHorizontal());
+    EXPECT_TRUE(root->hasBranchFrameLineRoundness());
+    EXPECT_EQ(root->getBranchFrameLineRoundness(), 7);
+    EXPECT_EQ(root->getBranchLineColor(document), QColor(Qt::green));
+    EXPECT_FALSE(root->hasBranchTextFont()) << "no title view";
+
+    auto *list = qobject_cast<KPWINColorList *>(object(2));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->colorMap().value(5).name(), QStringLiteral("Red"));
+    EXPECT_FALSE(KPWINColorObject::colorObjectWithName(QStringLiteral("none"), 0).color().isValid());
+}
+
+// A mind-map document reads its summary from its own storage; every
+// displayable object read is marked changed with its selection rectangle
+// (one that names itself too), and property updates change nothing.
+TEST(WindowsModelTest, SummaryUpdatesAndProperties)
+{
+    KPWINObjectModel::registerClasses();
+    WinStreamBuilder b;
+    b.i32(4);
+    b.record("CMindMapDoc", id(1), 4).stringProp("Author", QStringLiteral("Ann"));
+    b.stringProp("PrintFooterFormatString", QStringLiteral("by AUTHER")).int64Prop("CreatedTime", 123456789012LL);
+    b.longProp("PrintFooterAlignment", 2);
+    b.record("CNode", id(2), 1).binaryProp("SelectRect", refs({3}));
+    b.record("CSelectRect", id(3), 1).binaryProp("SelectRect", refs({3}));
+    b.record("CLayout", id(4), 0);
+    KPPersistentObjectManager pom(KPPersistentObjectManager::winDocumentImportFactory());
+    KPBinPersistentStorageManager manager(&pom);
+    ASSERT_TRUE(manager.loadFromData(b.out, false)) << manager.errorString().toStdString();
+    const auto object = [&pom](int n) { return pom.getObjectById(QString::fromLatin1(id(n))); };
+    auto *document = qobject_cast<KPWINMindMapDoc *>(object(1));
+    ASSERT_TRUE(document);
+    const KPWINSummaryInfo &summary = document->summaryInfo();
+    EXPECT_EQ(summary.text(QStringLiteral("Author")), QStringLiteral("Ann"));
+    EXPECT_EQ(summary.text(QStringLiteral("PrintFooterFormatString")), QStringLiteral("by AUTHOR"));
+    EXPECT_EQ(summary.time(QStringLiteral("CreatedTime")), 123456789012LL);
+    EXPECT_FALSE(summary.time(QStringLiteral("LastSaveTime")));
+    EXPECT_EQ(summary.printFooterAlignment(), 2);
+
+    auto *node = qobject_cast<KPWINNode *>(object(2));
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->isDirty());
+    EXPECT_TRUE(object(3)->isDirty());
+    EXPECT_TRUE(node->getProperties().isEmpty());
+    const QString value = node->getPropertyValueForName(QStringLiteral("Text"));
+    EXPECT_TRUE(value.isEmpty() && !value.isNull());
+    EXPECT_TRUE(node->updatePropertyValueForPropertyName(QStringLiteral("x"), QStringLiteral("Text")));
+    EXPECT_TRUE(node->title().isEmpty());
+    EXPECT_TRUE(document->updatePropertyValueForPropertyName(1, QStringLiteral("Zoom")));
+    EXPECT_TRUE(qobject_cast<KPWINLayout *>(object(4))->updatePropertyValueForPropertyName(1, QStringLiteral("On")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "html/render/KPHTMLHelper.h"
 
+#include "platform/AttributedString.h"
 #include "platform/Bundle.h"
 
 #include <QFontMetricsF>
@@ -167,6 +168,26 @@ QString stringByReplacingInvalidCharacters(const QString &text)
             c = QLatin1Char('_');
     }
     return result;
+}
+
+QString stringByReplacingLineEndingsBySpace(const QString &text)
+{
+    QString result = text;
+    for (const char *ending : {" \r\n", "\r\n", " \n", "\n"})
+        result.replace(QLatin1String(ending), QLatin1String(" "));
+    return result;
+}
+
+QString getCSSRepresentationForTextAttributes(const QVariantMap &attributes)
+{
+    using platform::AttributedString;
+    const QFont font = attributes.value(AttributedString::Font).value<QFont>();
+    const bool underlined = attributes.value(AttributedString::Underline).toInt() != 0;
+    return QStringLiteral("color: %1;\n").arg(getHTMLRepresentationForColor(
+               attributes.value(AttributedString::ForegroundColor).value<QColor>()))
+        + (underlined ? QStringLiteral("text-decoration: underline;\n") : QStringLiteral("text-decoration: none;\n"))
+        + (font.italic() ? QStringLiteral("font-style: italic;\n") : QStringLiteral("font-style: normal;\n"))
+        + (font.bold() ? QStringLiteral("font-weight: bold;\n") : QStringLiteral("font-weight: normal;\n"));
 }
 
 QString escaped(const QString &text)

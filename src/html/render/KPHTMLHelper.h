@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -55,6 +56,13 @@ QString getTextEllipsesForText(const QString &text, const std::optional<QFont> &
 QSizeF textExtent(const QFont &font, const QString &text);
 // Every character but letters, digits and "!@#$^*()-+=_{}[];." as "_".
 QString stringByReplacingInvalidCharacters(const QString &text);
+// " \r\n", "\r\n", " \n" and "\n", in this order, each replaced by one
+// blank; other white space stays.
+QString stringByReplacingLineEndingsBySpace(const QString &text);
+// The CSS declarations of a run of rich text (the attributes of a
+// platform::AttributedString run): its colour (black without one), its
+// underline and its font's italic and bold traits.
+QString getCSSRepresentationForTextAttributes(const QVariantMap &attributes);
 
 // Text and attribute values as HTML character data.
 QString escaped(const QString &text);

@@ -1,6 +1,8 @@
 #include "html/render/KPHTMLExport.h"
 #include "html/render/KPHTMLRenderers.h"
 
+#include "foundation/graphics/NSImageConvenientSaving.h"
+#include "html/render/KPSiteFolder.h"
 #include "platform/Bundle.h"
 
 #include <QFileInfo>
@@ -238,6 +240,17 @@ void KPHTMLTreeList::setMostEntriesInPage(qsizetype entries)
     s_mostEntriesInPage = entries;
 }
 
+bool KPHTMLTreeList::saveImage(const QImage &image, KPSiteFolder &folder, const QString &name)
+{
+    const QByteArray data = ConvenientSaving::GIFRepresentation(image);
+    return !data.isEmpty() && folder.addRegularFile(name, data);
+}
+
+bool KPHTMLTreeList::saveImage(const QImage &image, const QString &path)
+{
+    return ConvenientSaving::saveAsGIFToFile(image, path);
+}
+
 QString KPHTMLTreeList::sharedFile(KPHTMLExport &generator)
 {
     const QString key = QStringLiteral("!@#$%_____tree_____") + QString::number(_lines.serial);
@@ -331,7 +344,10 @@ void KPHTMLTreeList::appendHTMLForStrings(Piecewise &html, const KPStringTree &s
 {
     const qsizetype count = strings.childCount();
     const int x = 19 * level;
-    // A picture that could not be stored is left out, not linked to nothing.
+    // A picture that is not there (no icon, one that could not be stored) is
+    // left out, not linked to nothing: an empty source is no address, and a
+    // browser asks for the page itself in its place. Each is placed on its
+    // own, so leaving one out moves nothing.
     auto image = [&](Piecewise &into, const char *kind, const QString &path, int left) {
         if (path.isEmpty())
             return;

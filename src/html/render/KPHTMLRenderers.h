@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class KPSiteFolder;
+
 // The classes a template is read as: each keeps its definition's members
 // and rules; the page output joins them as it is built.
 class KPBranchNode;
@@ -226,6 +228,12 @@ public:
     // they show without scripts too (as in the template thumbnails).
     static constexpr qsizetype kMostEntriesInPage = 100;
     static void setMostEntriesInPage(qsizetype entries);
+
+    // A picture as GIF: added to the folder under the name, or written to
+    // the file. False when it cannot be encoded or stored (a name the
+    // folder has, a file that cannot be written).
+    static bool saveImage(const QImage &image, KPSiteFolder &folder, const QString &name);
+    static bool saveImage(const QImage &image, const QString &path);
 
 private:
     // Text with places for the class name, kept in the pieces between them.
