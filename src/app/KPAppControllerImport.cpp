@@ -150,6 +150,7 @@ QString KPAppController::documentTypeForFile(const QString &path)
         { QStringLiteral("zttx"), KPDocument::ZentalyTemplateDocumentType },
         { QStringLiteral("ztd"), KPDocument::ZentalyMacDocumentType },
         { QStringLiteral("kpd"), KPDocument::TarsiloKipselDocument },
+        { QStringLiteral("styles"), KPDocument::ZentalyStyleType },
     };
     if (const auto found = packages.constFind(extension); found != packages.constEnd())
         return *found;

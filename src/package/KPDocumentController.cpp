@@ -47,13 +47,14 @@ KPDocument *KPDocumentController::openDocument(const QString &path, platform::Er
 {
     if (KPDocument *open = documentForFileName(path))
         return open;
-    const QString type = KPDocument::typeForFile(path);
-    std::unique_ptr<KPDocument> read = makeDocumentOfType(type);
+    // A style file is a style whatever kind the caller took it for.
+    const QString kind = type == KPDocument::ZentalyDocumentType ? KPDocument::typeForFile(path) : type;
+    std::unique_ptr<KPDocument> read = makeDocumentOfType(kind);
     // Style templates keep no autosaved copies.
     const QString autosaved
         = read->autosavesInPlace() ? KPDocument::newerAutosavedCopy(path) : QString();
     const bool fromAutosave = !autosaved.isEmpty() && useAutosave && useAutosave(autosaved);
-    if (!read->readFromFile(fromAutosave ? autosaved : path, type, outError))
+    if (!read->readFromFile(fromAutosave ? autosaved : path, kind, outError))
         return nullptr;
     // A damaged package opens as an untitled copy and keeps no file name.
     if (!read->fileName().isEmpty())
