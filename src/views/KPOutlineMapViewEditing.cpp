@@ -356,23 +356,48 @@ void KPOutlineMapView::mousePressEvent(QMouseEvent *event)
             QStringLiteral("KPContextMenuTool"), _context.get(), event);
         return;
     }
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && index.column() == KPOutlineColumns::Title && isTextNotesShown()
-        && selectionModel()->isRowSelected(index.row(), index.parent())) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = visualRect(index);
-        const QString uid = _delegate->noteStripAt(option, index, event->position());
-        if (!uid.isEmpty()) {
-            expandTextNote(!isExpandedTextNote(uid), uid);
-            return;
-        }
+    // A click on a note card of the selected row belongs to the card: only
+    // its strip acts, and nothing reaches the title beneath (no editor).
+    bool onStrip = false;
+    if (const QString note = noteCardAt(event->position(), &onStrip); !note.isEmpty()) {
+        _noteClickTaken = true;
+        if (onStrip)
+            expandTextNote(!isExpandedTextNote(note), note);
+        return;
     }
     QTreeView::mousePressEvent(event);
 }
 
+void KPOutlineMapView::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The press was the card's: the list must not take its release as a
+    // click on an already selected title, which opens the editor.
+    if (std::exchange(_noteClickTaken, false))
+        return;
+    QTreeView::mouseReleaseEvent(event);
+}
+
+QString KPOutlineMapView::noteCardAt(QPointF point, bool *onStrip) const
+{
+    const QModelIndex index = indexAt(point.toPoint());
+    if (!index.isValid() || index.column() != KPOutlineColumns::Title || !isTextNotesShown()
+        || !selectionModel()->isRowSelected(index.row(), index.parent()))
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const auto note = _delegate->noteAt(option, index, point);
+    if (note && onStrip)
+        *onStrip = note->onStrip;
+    return note ? note->uid : QString();
+}
+
 void KPOutlineMapView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (!noteCardAt(event->position()).isEmpty()) {
+        _noteClickTaken = true;
+        return;
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
     KPBranchNode *branch = _model->branchForIndex(index);
     if (!branch) {

@@ -340,6 +340,8 @@ public:
     Q_INVOKABLE void outdentItem(QObject *sender);
     Q_INVOKABLE void moveItemUp(QObject *sender);
     Q_INVOKABLE void moveItemDown(QObject *sender);
+    // The outline's text notes shown under its titles or not.
+    Q_INVOKABLE void toggleTextNoteInOutline(QObject *sender);
     // Whether the active outline allows the row command on its selected row.
     bool outlineRowAllows(const QString &action) const;
     // Edit ▸ Find: the application's find panel, the sender's tag choosing

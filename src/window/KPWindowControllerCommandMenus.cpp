@@ -96,6 +96,7 @@ const QList<Entry> &viewEntries()
         { "togglePrintView", "Show &Print View" },
         separator,
         { "toggleFooter", "&Footer" },
+        { "toggleTextNoteInOutline", "Te&xt Notes in Outline" },
         { "showStatistic", "Stat&istics...", QKeySequence(QStringLiteral("Ctrl+Shift+I")) },
         { "manageResearch", "&Research" },
     };
@@ -268,6 +269,7 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
         actionNamed(QString::fromLatin1(name))->setCheckable(true);
     actionNamed(QStringLiteral("toggleFooter"))->setCheckable(true);
     actionNamed(QStringLiteral("autolayoutBranches"))->setCheckable(true);
+    actionNamed(QStringLiteral("toggleTextNoteInOutline"))->setCheckable(true);
     actionNamed(QStringLiteral("toggleContinuousSpellChecking"))->setCheckable(true);
 
     // The context menus offer what applies to what was clicked.

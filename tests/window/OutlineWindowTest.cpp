@@ -1,15 +1,19 @@
 #include "WindowTestSupport.h"
 
+#include "app/KPActionRouter.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
 #include "layout/KPTextCell.h"
+#include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
 #include "package/KPPackageSetup.h"
 #include "platform/UndoManager.h"
 #include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineCells.h"
 #include "views/KPOutlineColumns.h"
+#include "views/KPOutlineItemDelegate.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
 #include "views/KPScalingScrollView.h"
@@ -259,6 +263,69 @@ TEST_F(TripOutline, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
     EXPECT_FALSE(allows("moveItemUp"));
     EXPECT_FALSE(allows("indentItem"));
     EXPECT_TRUE(allows("moveItemDown"));
+}
+
+// The outline's text notes are switched from the View menu, in the outline
+// only; a click on a note card of the selected row stays on the card (its
+// strip opens and closes it) and never opens the title's editor, which a
+// click on the title line still does.
+TEST_F(TripOutline, TextNotesAreSwitchedFromTheViewMenuAndTheirCardsKeepTheirClicks)
+{
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    hotel->addTextnote()->setTextString(lines.join(QLatin1Char('\n')));
+    QApplication::setActiveWindow(controller.window());
+    QAction *item = controller.actionNamed(QStringLiteral("toggleTextNoteInOutline"));
+    ASSERT_TRUE(item);
+    KPActionRouter &router = KPActionRouter::shared();
+    EXPECT_FALSE(router.validateAction(item)) << "the map has no text-note rows";
+
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    // Wherever the keys are, the window hands the item to the outline.
+    controller.window()->setFocus();
+    ASSERT_TRUE(router.validateAction(item));
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    turnRunLoop();
+    EXPECT_TRUE(outline->isTextNotesShown());
+    router.validateAction(item);
+    EXPECT_TRUE(item->isChecked());
+
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(1);
+    const auto editing = [outline] {
+        platform::RunLoop::runFor(0.02);
+        return outline->isEditing();
+    };
+    clickRow(outline, hotel);
+    const QModelIndex title
+        = outline->outlineModel()->indexForBranch(hotel, KPOutlineColumns::Title);
+    QStyleOptionViewItem option;
+    option.rect = outline->visualRect(title);
+    option.font = outline->font();
+    const auto notes = outline->outlineDelegate()->noteLayout(option, title);
+    ASSERT_EQ(notes.size(), 1);
+    const QRectF card = notes.first().rect;
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, card.center().toPoint());
+    EXPECT_FALSE(editing()) << "a click on the card";
+    QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, card.center().toPoint());
+    EXPECT_FALSE(editing()) << "a double-click on the card";
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {},
+        QNOutlineTextNoteCell::stripRect(card).center().toPoint());
+    EXPECT_FALSE(editing()) << "a click on the strip";
+    EXPECT_TRUE(outline->isExpandedTextNote(hotel->textnotes().first()->uniqueId()));
+    const QRect row = outline->visualRect(title);
+    QTest::mouseClick(
+        outline->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), row.top() + 8));
+    EXPECT_TRUE(editing()) << "a click on the title line";
+    QApplication::setDoubleClickInterval(interval);
+    outline->discardEditing();
+
+    controller.switchToViewWithTag(KPDocumentLayoutMindmap);
+    turnRunLoop();
+    EXPECT_FALSE(router.validateAction(item));
 }
 
 namespace {
