@@ -286,6 +286,8 @@ KPBranchNode *KPOutlineModel::branchOf(KPNode *node)
 
 void KPOutlineModel::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
 {
+    if (key == QLatin1String("icons"))
+        Q_EMIT columnContentChanged(KPOutlineColumns::Icons);
     if (key == QLatin1String("branches")) {
         syncChildren(branch);
         // The parent's expander and the counts of its first row.
@@ -324,6 +326,13 @@ void KPOutlineModel::notifiedOfNodeDidChangeProperty(
     }
     if (KPBranchNode *branch = branchOf(node)) {
         rowChanged(branch);
+        // A branch's dates are its task's: only a project's tasks announce
+        // them by name, every task stores them.
+        const QString name = property ? property->propertyName() : QString();
+        if (name == QLatin1String("task.start") || name == QLatin1String("task.startresolution"))
+            Q_EMIT columnContentChanged(KPOutlineColumns::Start);
+        else if (name == QLatin1String("task.end") || name == QLatin1String("task.endresolution"))
+            Q_EMIT columnContentChanged(KPOutlineColumns::End);
         // A branch opened or closed elsewhere (the map, an undo) opens or
         // closes its row too.
         if (property && property->propertyName() == QLatin1String("branch.collapsed"))
@@ -345,8 +354,15 @@ void KPOutlineModel::notifiedOfNodeDetach(KPNode *node)
         uncountBranch(static_cast<KPBranchNode *>(node));
 }
 
-void KPOutlineModel::notifiedOfTaskNodeChange(KPNode *task, const QString &)
+void KPOutlineModel::notifiedOfTaskNodeChange(KPNode *task, const QString &key)
 {
+    // What the indicators of a task show.
+    for (const char *shown : { "active", "taskRelations", "deadline", "endDate" }) {
+        if (key == QLatin1String(shown)) {
+            Q_EMIT columnContentChanged(KPOutlineColumns::Indicators);
+            break;
+        }
+    }
     if (KPBranchNode *branch = branchOf(task))
         rowChanged(branch);
 }

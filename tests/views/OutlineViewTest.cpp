@@ -3,6 +3,7 @@
 #include "dates/QNDateTimeFormatter.h"
 #include "styles/PMDocumentStyle.h"
 #include "model/KPCommentNode.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
@@ -30,6 +31,7 @@
 #include "widgets/QNDateTimePicker.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -1262,6 +1264,63 @@ TEST_F(OutlineTest, DateColumnsOpenWideEnoughForTheirDates)
         ASSERT_TRUE(cell);
         EXPECT_LE(option.fontMetrics.horizontalAdvance(text) + margins, cell->width())
             << text.toStdString();
+    }
+}
+
+// An open outline fits a column again when a change widens its cells: five
+// icons added to a row, a date typed with its time.
+TEST_F(OutlineTest, ColumnsFitWhatAChangeShowsInThem)
+{
+    // Every icon a 16-point square.
+    struct SquareIcons : KPDocumentIconsStorage
+    {
+        bool hasIconForName(const QString &) override { return true; }
+        QByteArray loadDataIconForFileName(const QString &, QString *) override { return {}; }
+        QImage iconForName(const QString &) override
+        {
+            QImage square(16, 16, QImage::Format_ARGB32);
+            square.fill(Qt::red);
+            return square;
+        }
+    } icons;
+    KPDocumentIconsStorage *before = KPDocumentIconsStorage::installed();
+    KPDocumentIconsStorage::install(&icons);
+    const auto restore = qScopeGuard([before] { KPDocumentIconsStorage::install(before); });
+    controller->window.resize(900, 600);
+    controller->show();
+    b->setIcons({ QStringLiteral("flag") });
+    platform::RunLoop::runFor(0.02);
+    struct Case
+    {
+        const char *what;
+        int column;
+        std::function<void()> change;
+    };
+    const QList<Case> cases {
+        { "five icons", KPOutlineColumns::Icons,
+            [this] {
+                b->setIcons({ QStringLiteral("flag"), QStringLiteral("star"),
+                    QStringLiteral("smile"), QStringLiteral("check"), QStringLiteral("book") });
+            } },
+        { "begin date", KPOutlineColumns::Start,
+            [this] {
+                b->setStartFormatResolution(5);
+                b->setBeginDate(QNDateTime::initWithYears(2026, 3, 12, 10, 30, 0));
+            } },
+        { "end date", KPOutlineColumns::End,
+            [this] {
+                b->setEndFormatResolution(5);
+                b->setEndDate(QNDateTime::initWithYears(2026, 12, 28, 18, 45, 0));
+            } },
+    };
+    for (const Case &each : cases) {
+        ASSERT_FALSE(outline->isColumnHidden(each.column)) << each.what;
+        const int before = outline->columnWidth(each.column);
+        each.change();
+        platform::RunLoop::runFor(0.02);
+        EXPECT_GT(outline->columnWidth(each.column), before) << each.what;
+        EXPECT_EQ(outline->columnWidth(each.column), outline->fittingWidthOfColumn(each.column))
+            << each.what;
     }
 }
 
