@@ -75,17 +75,27 @@ public:
         std::shared_ptr<KPBibliographySourceNode> source;
         QString pages; // null: none given
     };
+    // What a research note holds, at most one kind.
+    struct ResearchKind
+    {
+        bool picture = false;
+        bool files = false;
+        bool text = false;
+    };
     // Installed by the online services; without one a note drops as plain
     // text. Every drop target reads notes through it.
     struct ResearchReader
     {
-        // Whether the note holds a picture or a text, known without fetching.
-        std::function<bool(const QMimeData *mime)> holdsPictureOrText;
+        // What the note holds, known from the note itself without fetching,
+        // so a drag is classified while it moves.
+        std::function<ResearchKind(const QMimeData *mime)> kind;
         std::function<ResearchNote(const QMimeData *mime)> read;
     };
     static void setResearchReader(ResearchReader reader) { researchReader() = std::move(reader); }
     // Whether the drag is a research note the installed reader takes.
     static bool isResearchNote(const QMimeData *mime);
+    // What the dragged research note holds; nothing for anything else.
+    static ResearchKind researchNoteKind(const QMimeData *mime);
     static bool researchNoteHoldsPictureOrText(const QMimeData *mime);
     // What a research note holds (see the reader); nothing for anything else.
     static ResearchNote readResearchNote(const QMimeData *mime);

@@ -431,10 +431,16 @@ bool KPDropTool::isResearchNote(const QMimeData *mime)
         && mime->text().startsWith(QLatin1String("ztresearch:"));
 }
 
-bool KPDropTool::researchNoteHoldsPictureOrText(const QMimeData *mime)
+KPDropTool::ResearchKind KPDropTool::researchNoteKind(const QMimeData *mime)
 {
     const ResearchReader &reader = researchReader();
-    return isResearchNote(mime) && reader.holdsPictureOrText && reader.holdsPictureOrText(mime);
+    return isResearchNote(mime) && reader.kind ? reader.kind(mime) : ResearchKind();
+}
+
+bool KPDropTool::researchNoteHoldsPictureOrText(const QMimeData *mime)
+{
+    const ResearchKind kind = researchNoteKind(mime);
+    return kind.picture || kind.text;
 }
 
 KPDropTool::ResearchNote KPDropTool::readResearchNote(const QMimeData *mime)
