@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AttributedString.h"
 #include "views/KPTool.h"
 
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KPBibliographySourceNode;
 class KPBranchCell;
@@ -115,6 +117,10 @@ public:
     static QUrl linkOfMimeData(const QMimeData *mime);
     // The picture a drag carries as image data (or PNG bytes); null without.
     static QImage imageOfMimeData(const QMimeData *mime);
+    // Rich text holding at least one picture that a drag carries as RTF (its
+    // picture groups) or as HTML (pictures in "data:" addresses); none for
+    // a drag without such pictures, which drops as its plain text.
+    static std::optional<platform::AttributedString> richTextWithPictures(const QMimeData *mime);
     // The image as an embedded PNG attachment of the topic, titled with the
     // name (a new unique name when empty); null when it cannot be written.
     static std::shared_ptr<KPReferenceNode> addImageAttachment(
@@ -170,6 +176,7 @@ private:
     bool dropFiles(Drop &drop);
     bool dropPictureNode(Drop &drop);
     bool dropImage(Drop &drop);
+    bool dropRichText(Drop &drop, const platform::AttributedString &text);
     bool dropText(Drop &drop);
 
     QPointer<KPBranchNode> _activeDropBranch;
