@@ -284,6 +284,27 @@ KPBranchNode *KPOutlineModel::branchOf(KPNode *node)
     return nullptr;
 }
 
+namespace outlinemodeldetail {
+
+// The columns whose cells a property of a branch or its task is shown in.
+QList<int> columnsShowingProperty(const QString &name)
+{
+    static const QHash<QString, QList<int>> columns {
+        { QStringLiteral("task.start"), { KPOutlineColumns::Start } },
+        { QStringLiteral("task.startresolution"), { KPOutlineColumns::Start } },
+        { QStringLiteral("task.end"), { KPOutlineColumns::End, KPOutlineColumns::Indicators } },
+        { QStringLiteral("task.endresolution"), { KPOutlineColumns::End } },
+        { QStringLiteral("task.active"), { KPOutlineColumns::Indicators } },
+        { QStringLiteral("task.deadline"), { KPOutlineColumns::Indicators } },
+        { QStringLiteral("task.constraintdate"), { KPOutlineColumns::Indicators } },
+        { QStringLiteral("task.constrainttype"), { KPOutlineColumns::Indicators } },
+        { QStringLiteral("branch.percentcomplete"), { KPOutlineColumns::Indicators } },
+    };
+    return columns.value(name);
+}
+
+} // namespace outlinemodeldetail
+
 void KPOutlineModel::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
 {
     if (key == QLatin1String("icons"))
@@ -326,13 +347,11 @@ void KPOutlineModel::notifiedOfNodeDidChangeProperty(
     }
     if (KPBranchNode *branch = branchOf(node)) {
         rowChanged(branch);
-        // A branch's dates are its task's: only a project's tasks announce
-        // them by name, every task stores them.
+        // A branch's dates and a task's state are its task's properties:
+        // only a project's tasks announce some of them by name.
         const QString name = property ? property->propertyName() : QString();
-        if (name == QLatin1String("task.start") || name == QLatin1String("task.startresolution"))
-            Q_EMIT columnContentChanged(KPOutlineColumns::Start);
-        else if (name == QLatin1String("task.end") || name == QLatin1String("task.endresolution"))
-            Q_EMIT columnContentChanged(KPOutlineColumns::End);
+        for (const int column : outlinemodeldetail::columnsShowingProperty(name))
+            Q_EMIT columnContentChanged(column);
         // A branch opened or closed elsewhere (the map, an undo) opens or
         // closes its row too.
         if (property && property->propertyName() == QLatin1String("branch.collapsed"))

@@ -1,7 +1,7 @@
 #include "ViewsTestSupport.h"
 
 #include "dates/QNDateTimeFormatter.h"
-#include "styles/PMDocumentStyle.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentLayout.h"
@@ -16,6 +16,7 @@
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
+#include "styles/PMDocumentStyle.h"
 #include "views/KPAttachmentsTool.h"
 #include "views/KPInplaceOutlineTool.h"
 #include "views/KPLocalPasteboardTypes.h"
@@ -988,6 +989,85 @@ TEST_F(OutlineTest, TheIndicatorHoverOfACompletedTaskLeavesOutItsDeadline)
     const QStringList lines = KPOutlineMapView::indicatorsText(b).split(QStringLiteral("\n\n"));
     EXPECT_EQ(lines.size(), 2);
     EXPECT_FALSE(lines.join(' ').contains(QStringLiteral("deadline"), Qt::CaseInsensitive));
+}
+
+// The task table beside the Gantt chart shows a task's state as indicators,
+// in their order, and fits the column to them; a task is late only once its
+// end passes the end of the deadline day's working time (17:00 in the
+// bundled calendar), where the chart draws the deadline.
+TEST_F(OutlineTest, TheIndicatorsColumnShowsATasksStateAndFitsIt)
+{
+    node()->setTimeScaleType(6);
+    auto *gantt = new KPOutlineMapView(&controller->window);
+    gantt->setLayoutTag(KPLayoutContext::Gantt);
+    controller->window.layout()->addWidget(gantt);
+    gantt->attachToController(controller.get());
+    controller->window.resize(1400, 600);
+    controller->show();
+    gantt->setDisabledColumns({});
+    gantt->setAutoHideEmptyColumns(false);
+    gantt->loadColumns();
+    QApplication::processEvents();
+    ASSERT_TRUE(gantt->isColumnShown(KPOutlineColumnIndicators));
+    const QStringList known { QStringLiteral("gantt_not_active"), QStringLiteral("gantt_done"),
+        QStringLiteral("gantt_calendar_green"), QStringLiteral("gantt_calendar_red"),
+        QStringLiteral("gantt_date_attention"), QStringLiteral("gantt_attention") };
+    // Which pictures the cell shows, by name.
+    const auto shown = [&] {
+        QStringList names;
+        const QVariantList images = gantt->outlineModel()
+                                        ->indexForBranch(b, KPOutlineColumns::Indicators)
+                                        .data(KPOutlineModel::ImagesRole)
+                                        .toList();
+        for (const QVariant &image : images) {
+            QString name = QStringLiteral("?");
+            for (const QString &each : known)
+                if (image.value<QImage>()
+                    == NSImageEx::imageNamedInDirectory(each, QStringLiteral("Images")))
+                    name = each;
+            names << name;
+        }
+        return names.join(u' ');
+    };
+    for (const QString &each : known)
+        ASSERT_FALSE(NSImageEx::imageNamedInDirectory(each, QStringLiteral("Images")).isNull())
+            << each.toStdString();
+    auto *task = static_cast<KPTaskNode *>(b->ensuredTaskNode());
+    ASSERT_TRUE(task);
+    const QNDateTime deadline = QNDateTime::initWithYears(2026, 3, 4);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> change;
+        const char *expected;
+    };
+    const QList<Case> cases {
+        { "nothing", [] {}, "" },
+        { "ends at four on its deadline",
+            [&] {
+                task->setDeadline(deadline);
+                task->setEndDateWithoutEvaluate(QNDateTime::initWithYears(2026, 3, 4, 16, 0, 0));
+            },
+            "" },
+        { "ends at six on its deadline",
+            [&] {
+                task->setEndDateWithoutEvaluate(QNDateTime::initWithYears(2026, 3, 4, 18, 0, 0));
+            },
+            "gantt_attention" },
+        { "inactive", [&] { task->setActive(false); }, "gantt_not_active gantt_attention" },
+        { "done", [&] { b->setComplete(100); }, "gantt_not_active gantt_done" },
+    };
+    for (const Case &each : cases) {
+        // Read before the project is scheduled again, which moves the end.
+        each.change();
+        EXPECT_EQ(shown(), QString::fromLatin1(each.expected)) << each.what;
+        platform::RunLoop::runFor(0.02);
+        EXPECT_EQ(gantt->columnWidth(KPOutlineColumns::Indicators),
+            gantt->fittingWidthOfColumn(KPOutlineColumns::Indicators))
+            << each.what;
+    }
+    gantt->detachFromController();
+    delete gantt;
 }
 
 // Fetching a wide level adds many shadows at once; rows already handed out
