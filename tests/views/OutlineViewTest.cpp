@@ -135,6 +135,22 @@ protected:
         KPViewSelection::setSelection(
             outline->layoutContext(), KPSelection::selectionWithNode(branch));
     }
+    // A project's task table beside the Gantt chart, every column on, in
+    // a window wide enough for them; the caller deletes it.
+    KPOutlineMapView *showGanttTable()
+    {
+        node()->setTimeScaleType(6);
+        auto *gantt = new KPOutlineMapView(&controller->window);
+        gantt->setLayoutTag(KPLayoutContext::Gantt);
+        controller->window.layout()->addWidget(gantt);
+        gantt->attachToController(controller.get());
+        controller->window.resize(1400, 600);
+        controller->show();
+        gantt->setDisabledColumns({});
+        gantt->loadColumns();
+        QApplication::processEvents();
+        return gantt;
+    }
     static void endUndoGroup()
     {
         platform::RunLoop::runFor(KPDocumentNode::undoGroupingDelay + 0.05);
@@ -997,14 +1013,7 @@ TEST_F(OutlineTest, TheIndicatorHoverOfACompletedTaskLeavesOutItsDeadline)
 // bundled calendar), where the chart draws the deadline.
 TEST_F(OutlineTest, TheIndicatorsColumnShowsATasksStateAndFitsIt)
 {
-    node()->setTimeScaleType(6);
-    auto *gantt = new KPOutlineMapView(&controller->window);
-    gantt->setLayoutTag(KPLayoutContext::Gantt);
-    controller->window.layout()->addWidget(gantt);
-    gantt->attachToController(controller.get());
-    controller->window.resize(1400, 600);
-    controller->show();
-    gantt->setDisabledColumns({});
+    KPOutlineMapView *gantt = showGanttTable();
     gantt->setAutoHideEmptyColumns(false);
     gantt->loadColumns();
     QApplication::processEvents();
@@ -1708,16 +1717,7 @@ TEST_F(OutlineTest, AnOutlineOpenedAfterEditsShowsTheColumnsAndRowsOfOneThatFoll
 // typed before it.
 TEST_F(OutlineTest, ALetterTypedIntoAPriorityIsRefusedWithAnAlert)
 {
-    node()->setTimeScaleType(6);
-    auto *gantt = new KPOutlineMapView(&controller->window);
-    gantt->setLayoutTag(KPLayoutContext::Gantt);
-    controller->window.layout()->addWidget(gantt);
-    gantt->attachToController(controller.get());
-    controller->window.resize(1400, 600);
-    controller->show();
-    gantt->setDisabledColumns({});
-    gantt->loadColumns();
-    QApplication::processEvents();
+    KPOutlineMapView *gantt = showGanttTable();
     QStringList alerts;
     gantt->outlineModel()->setAlertHandler(
         [&](const QString &title, const QString &message) { alerts << title + u": " + message; });
