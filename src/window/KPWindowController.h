@@ -514,6 +514,9 @@ public:
     void saveWindowState();
     void restoreWindowState();
     void updateUIForCurrentProfile() override;
+    // The sidebar on its "Objects" tab, or hidden (KPWindowControllerInspectors.cpp).
+    bool isObjectListShown() const override;
+    void showObjectList(bool shown) override;
     // Show All, Hide All, Reset and a switch for each information property
     // the document offers; none in the Gantt layout. One menu per window,
     // filled again when the offered properties change.
