@@ -59,6 +59,24 @@ bool readMapPackage(KPDocument &document, const QTemporaryDir &folder)
             packageDeclaringLayout(folder, 0), KPDocument::ZentalyDocumentType, nullptr);
 }
 
+// The fixture's map in a window of its own, shown.
+struct MapInWindow
+{
+    QTemporaryDir folder;
+    KPDocument document;
+    KPWindowController controller;
+
+    ::testing::AssertionResult open()
+    {
+        KPSchedulingSetup::install();
+        if (!readMapPackage(document, folder))
+            return ::testing::AssertionFailure() << "the fixture does not read";
+        const ::testing::AssertionResult shown = showWindowOn(controller, document);
+        turnRunLoop();
+        return shown;
+    }
+};
+
 // Where the window draws a topic, in the map view's widget coordinates.
 QRectF drawnRect(KPWindowController &controller, KPBranchNode *branch)
 {
@@ -293,14 +311,11 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
 // made without that surface is destroyed and made anew, under a new id).
 TEST(DocumentLayout, SwitchingLayoutsKeepsTheWindowAndTheMapsPlace)
 {
-    KPSchedulingSetup::install();
-    QTemporaryDir folder;
-    KPDocument document;
-    ASSERT_TRUE(readMapPackage(document, folder));
-    KPWindowController controller;
-    ASSERT_TRUE(showWindowOn(controller, document));
+    MapInWindow shown;
+    ASSERT_TRUE(shown.open());
+    KPDocument &document = shown.document;
+    KPWindowController &controller = shown.controller;
     QMainWindow *window = controller.window();
-    turnRunLoop();
     // The central topic and the free one the package gives no position.
     const auto placeInWindow = [&] {
         QList<QRectF> places;
@@ -313,12 +328,15 @@ TEST(DocumentLayout, SwitchingLayoutsKeepsTheWindowAndTheMapsPlace)
     const QList<QRectF> before = placeInWindow();
     ASSERT_EQ(before.size(), 2);
     ASSERT_FALSE(before.first().isEmpty());
-    for (int round = 0; round < 3; ++round) {
-        viewMenuItem(window, 1)->trigger();
-        turnRunLoop();
-        viewMenuItem(window, 0)->trigger();
-        turnRunLoop();
-        EXPECT_EQ(placeInWindow(), before) << "round " << round;
+    // The outline has no zoom, so its footer shows nothing and collapses.
+    for (const qint32 other : { 1, 100 }) {
+        for (int round = 0; round < 3; ++round) {
+            viewMenuItem(window, other)->trigger();
+            turnRunLoop();
+            viewMenuItem(window, 0)->trigger();
+            turnRunLoop();
+            EXPECT_EQ(placeInWindow(), before) << "through " << other << ", round " << round;
+        }
     }
 
     const QWindow *native = window->windowHandle();
@@ -330,6 +348,37 @@ TEST(DocumentLayout, SwitchingLayoutsKeepsTheWindowAndTheMapsPlace)
     ASSERT_EQ(controller.documentLayout(), 300);
     EXPECT_EQ(window->windowHandle(), native);
     EXPECT_EQ(window->winId(), id);
+}
+
+// The footer, or a pane, taking room from the map or giving it back keeps
+// the map's middle where it was: the topics keep their place around the
+// middle of what the map shows.
+TEST(DocumentLayout, TheFooterComingAndGoingKeepsTheMapsMiddle)
+{
+    MapInWindow shown;
+    ASSERT_TRUE(shown.open());
+    KPDocument &document = shown.document;
+    KPWindowController &controller = shown.controller;
+    KPBranchNode *central = document.documentNode()->rootBranches().first().get();
+    QWidget *viewport = controller.mapView()->parentWidget();
+    ASSERT_TRUE(viewport);
+    // The central topic's middle against the middle of what the map shows.
+    const auto fromMiddle = [&] {
+        const QPointF topic = controller.mapView()->mapTo(
+            viewport, drawnRect(controller, central).center().toPoint());
+        return topic - QRectF(viewport->rect()).center();
+    };
+    const QPointF before = fromMiddle();
+    QAction *footer = controller.actionNamed(QStringLiteral("toggleFooter"));
+    ASSERT_TRUE(footer);
+    const int height = viewport->height();
+    for (const char *step : { "hidden", "shown again" }) {
+        footer->trigger();
+        turnRunLoop();
+        const QPointF moved = fromMiddle() - before;
+        EXPECT_LE(std::abs(moved.x()) + std::abs(moved.y()), 1.0) << step;
+    }
+    EXPECT_EQ(viewport->height(), height);
 }
 
 // A package whose free topics carry no position (no layout part, or what a
