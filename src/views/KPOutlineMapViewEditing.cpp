@@ -1,10 +1,10 @@
 #include "views/KPOutlineMapView.h"
 
+#include "foundation/system/NSEventEx.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
-#include "widgets/KPQuickViewController.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNode.h"
@@ -18,6 +18,7 @@
 #include "views/KPToolManager.h"
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
+#include "widgets/KPQuickViewController.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -351,7 +352,7 @@ void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
 void KPOutlineMapView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton
-        || (event->button() == Qt::LeftButton && event->modifiers() == Qt::ControlModifier)) {
+        || (event->button() == Qt::LeftButton && NSEventEx::isControlClick(event->modifiers()))) {
         KPToolManager::sharedManager().activateToolNamed(
             QStringLiteral("KPContextMenuTool"), _context.get(), event);
         return;

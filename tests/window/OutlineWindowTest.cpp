@@ -354,10 +354,10 @@ QStringList commandsOfMenuAt(KPOutlineMapView *outline, QPoint at, Qt::MouseButt
 
 } // namespace
 
-// A right click or a Control-click on an outline row picks the row and opens
-// its topic's menu with the row commands; the central topic gets its own
-// menu and the space below the rows the document's. An item chosen acts on
-// the row clicked.
+// A right click or a Control-click (Meta, as on the map) on an outline row
+// picks the row and opens its topic's menu with the row commands; the
+// central topic gets its own menu and the space below the rows the
+// document's. An item chosen acts on the row clicked.
 TEST_F(TripOutline, ARowsContextMenuIsItsTopicsAndActsOnIt)
 {
     KPBranchNode *central = node->rootBranches().first().get();
@@ -381,7 +381,7 @@ TEST_F(TripOutline, ARowsContextMenuIsItsTopicsAndActsOnIt)
     };
     const QList<Case> cases {
         { "right click", hotel, Qt::RightButton, {}, "indentItem", "addRootBranch" },
-        { "Control-click", flights, Qt::LeftButton, Qt::ControlModifier, "moveItemDown",
+        { "Control-click", flights, Qt::LeftButton, Qt::MetaModifier, "moveItemDown",
             "addRootBranch" },
         { "central topic", central, Qt::RightButton, {}, "addSubbranch", "indentItem" },
     };
@@ -395,6 +395,16 @@ TEST_F(TripOutline, ARowsContextMenuIsItsTopicsAndActsOnIt)
         EXPECT_EQ(controller.selectedBranch(), each.row) << each.what;
         EXPECT_EQ(outline->selectedRow(), outline->rowForBranch(each.row)) << each.what;
     }
+
+    // Ctrl+click adds a row to the selection, as on the map, and opens nothing.
+    controller.setSelection(KPSelection::selectionWithNode(hotel));
+    turnRunLoop();
+    EXPECT_TRUE(commandsOfMenuAt(outline, rowCentre(flights), Qt::LeftButton, Qt::ControlModifier)
+                    .isEmpty());
+    QTest::mouseRelease(
+        outline->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(flights));
+    turnRunLoop();
+    EXPECT_EQ(controller.selection()->nodes().size(), 2);
 
     // Below the last row: the document's menu, the document picked.
     const QPoint below(10, outline->viewport()->height() - 2);
