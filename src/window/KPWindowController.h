@@ -770,6 +770,8 @@ private:
     QPointer<QWidget> _ganttView;
     // The print layout's view, once installed and asked for.
     QPointer<QWidget> _printLayoutView;
+    // What was selected when the print view came, given back when it goes.
+    KPSelection::Ptr _selectionBeforePrintView;
     QHash<qint32, qint32> _lastSubLayout;
     // Whether the overview was open when the window left the map layouts.
     bool _overviewWasVisible = false;
