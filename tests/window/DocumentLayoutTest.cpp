@@ -15,6 +15,7 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPFilterNode.h"
 #include "model/KPFilterSetNode.h"
+#include "model/KPLegendNode.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
@@ -543,6 +544,37 @@ TEST(DocumentLayout, TheTopicDataMenuOffersWhatTheLayoutShows)
 class LayoutSwitch : public WindowTest
 {
 };
+
+// A line to a lone child beside the central topic is seen to leave the
+// topic: filtered down to one child with a subtree, the line to it rises
+// beside the central topic instead of starting hidden in it.
+TEST_F(LayoutSwitch, ALoneChildsLineLeavesTheCentralTopicAtItsSide)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    a1->appendIcon(QStringLiteral("check"));
+    const auto done = std::static_pointer_cast<KPLegendNode>(
+        node()->addLegendItemWithType(KPLegendNode::IconItem, -1));
+    done->setIcon(QStringLiteral("check"));
+    node()->applyFilterLegend(done.get());
+    turnRunLoop();
+    ASSERT_TRUE(node()->isFilterActive());
+    KPLayoutContext *context = controller->layoutContext();
+    context->performLayoutIfNeeded();
+    KPBranchCell *centre = context->branchCellForNode(root.get());
+    ASSERT_TRUE(centre);
+    const QRect body
+        = controller->mapView()
+              ->widgetRectFromView(context->convertRectFromCell(centre->bodyFrame(), centre))
+              .toAlignedRect();
+    const QImage image = controller->mapView()->grab().toImage();
+    // The pixels just right of the topic, beside its upper half, where the
+    // line to A (set higher by A1 above it) rises.
+    int line = 0;
+    for (int x = body.right() + 1; x <= body.right() + 4; ++x)
+        for (int y = body.top() + 1; y < body.center().y(); ++y)
+            line += qGray(image.pixel(x, y)) < 200;
+    EXPECT_GT(line, 3);
+}
 
 // Speaks until stopped.
 struct Speaker : KPSpeechSynthesizer
