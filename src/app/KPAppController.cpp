@@ -672,6 +672,10 @@ QString KPAppController::debugDataFolder()
         return QDir::cleanPath(QDir(cache.isEmpty() ? QDir::homePath() : cache)
                                    .filePath(QStringLiteral("Zentaly/debugdata")));
     }();
+    // A plain file of that name gives way to the folder; failures are the
+    // converter's to meet, the path is answered in any case.
+    if (const QFileInfo found(folder); found.exists() && !found.isDir())
+        QFile::remove(folder);
     QDir().mkpath(folder);
     return folder;
 }
@@ -733,6 +737,13 @@ bool KPAppController::validateUserInterfaceItem(QAction *item)
         return *verdict;
     if (item->objectName() == QLatin1String("showServicePackInfo"))
         return bool(_infoPanelMaker);
+    if (item->objectName() == QLatin1String("toggleObjectList")) {
+        const KPDocumentWindowing *window
+            = KPDocumentWindowing::ofWindow(KPActionRouter::shared().mainWindow());
+        item->setCheckable(true);
+        item->setChecked(window && window->isObjectListShown());
+        return window != nullptr;
+    }
     const qint64 newAction
         = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
     if (item->objectName() == QStringLiteral("newDocument"))
@@ -746,6 +757,13 @@ bool KPAppController::validateUserInterfaceItem(QAction *item)
 void KPAppController::resetInterface(QObject *)
 {
     KPPreferences::setupDefaultInterface();
+}
+
+void KPAppController::toggleObjectList(QObject *)
+{
+    if (KPDocumentWindowing *window
+        = KPDocumentWindowing::ofWindow(KPActionRouter::shared().mainWindow()))
+        window->showObjectList(!window->isObjectListShown());
 }
 
 void KPAppController::updateDocumentWindowTitles()

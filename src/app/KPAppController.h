@@ -266,6 +266,9 @@ public:
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
     // Stores the "InterfaceDefaults" over the user's interface settings.
     Q_INVOKABLE void resetInterface(QObject *sender);
+    // The main document window's objects pane hidden when it shows, shown
+    // otherwise.
+    Q_INVOKABLE void toggleObjectList(QObject *sender);
 
     // Presentation (KPAppControllerPresentation.cpp): one presentation at a
     // time, of the main document window, full screen while it runs. Leaving

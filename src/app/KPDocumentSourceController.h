@@ -19,6 +19,12 @@ public:
     virtual void documentSourceControllerDidApplySource(KPDocumentSourceController *source) = 0;
     virtual void selectionDidChangeForDocumentSourceController(KPDocumentSourceController *source)
         = 0;
+    // The source asks for another source of the start screen (by class
+    // name) to be shown; nothing when there is none of that name.
+    virtual void documentSourceControllerShowSource(const QString &className)
+    {
+        Q_UNUSED(className)
+    }
 
 protected:
     KPDocumentSourceControllerDelegate() = default;

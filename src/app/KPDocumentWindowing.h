@@ -32,6 +32,10 @@ public:
     virtual void synchronizeWindowTitleWithDocumentName() = 0;
     // After a change of the skill-level profile.
     virtual void updateUIForCurrentProfile() = 0;
+    // The window's objects pane (the sidebar's "Objects" tab): whether it
+    // shows, and showing or hiding it. Base: a window without one.
+    virtual bool isObjectListShown() const { return false; }
+    virtual void showObjectList(bool shown) { Q_UNUSED(shown) }
     // Asked when the user closes the window, before any question about
     // unsaved changes; false keeps the window open. Base: true.
     virtual bool windowShouldClose() { return true; }

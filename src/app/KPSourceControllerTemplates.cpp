@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -111,7 +112,39 @@ QWidget *KPSourceControllerTemplates::makeView()
     } else {
         grid->addWidget(_imagesView, 1);
     }
-    auto *layout = new QHBoxLayout(view);
+    // The tools over the list and the grid: the online drive (only while the
+    // drive is there) and the switch that shows or hides the categories.
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (showsCategories()) {
+        _toolsStack = new QWidget;
+        _toolsStack->setObjectName(QStringLiteral("tools"));
+        auto *tools = new QHBoxLayout(_toolsStack);
+        tools->setContentsMargins(4, 2, 4, 2);
+        auto *drive = new QToolButton;
+        drive->setObjectName(QStringLiteral("drive"));
+        drive->setText(localized(QStringLiteral("Online Drive")));
+        connect(drive, &QToolButton::clicked, this, [this] {
+            if (delegate())
+                delegate()->documentSourceControllerShowSource(
+                    QStringLiteral("KPSourceControllerShared"));
+        });
+        drive->setVisible(KPTemplateControllerU::isDriveSourceAvailable());
+        tools->addWidget(drive);
+        auto *list = new QToolButton;
+        list->setObjectName(QStringLiteral("list"));
+        list->setText(localized(QStringLiteral("Categories")));
+        list->setCheckable(true);
+        list->setChecked(true);
+        connect(list, &QToolButton::clicked, this, [this] { listAction(); });
+        tools->addWidget(list);
+        tools->addStretch(1);
+        column->addWidget(_toolsStack);
+    }
+    _templatesStack = new QWidget;
+    _templatesStack->setObjectName(QStringLiteral("templatesStack"));
+    column->addWidget(_templatesStack, 1);
+    auto *layout = new QHBoxLayout(_templatesStack);
     layout->setContentsMargins(0, 0, 0, 0);
     if (showsCategories()) {
         _tableView = new QListWidget;
@@ -261,7 +294,27 @@ bool KPSourceControllerTemplates::selectTemplateAtIndex(qsizetype index)
 void KPSourceControllerTemplates::updateUI()
 {
     KPTemplateStorage::sharedStorage().updateDynamicItems();
+    // A template still chosen in the grid is the chosen one again.
+    if (_imagesView && selectedDocumentURL().isEmpty()) {
+        const QList<QListWidgetItem *> selected = _imagesView->selectedItems();
+        if (!selected.isEmpty())
+            setSelectedDocumentURL(selected.last()->data(pathRole).toString());
+    }
     reloadGrid();
+}
+
+void KPSourceControllerTemplates::listAction()
+{
+    QLayout *parts = _templatesStack ? _templatesStack->layout() : nullptr;
+    if (!parts || parts->count() < 2)
+        return;
+    QWidget *first = parts->itemAt(0)->widget();
+    if (!first)
+        return;
+    first->setVisible(first->isHidden());
+    if (auto *list
+        = _toolsStack ? _toolsStack->findChild<QToolButton *>(QStringLiteral("list")) : nullptr)
+        list->setChecked(first->isVisible());
 }
 
 void KPSourceControllerTemplates::reloadUI()

@@ -54,6 +54,11 @@ public:
     QListWidget *grid() const { return _imagesView; }
     QListWidget *categoryTable() const { return _tableView; }
     QLineEdit *searchField() const { return _wordFilter; }
+    // Shows the category list when it is hidden, hides it when it shows.
+    void listAction();
+    // The category list with the grid beside it, and the tools over them.
+    QWidget *templatesStack() const { return _templatesStack; }
+    QWidget *toolsStack() const { return _toolsStack; }
     // Slides the search bar in over the grid, or out (which empties it).
     void orderFrontFindPanel();
     void hideFindPanel();
@@ -77,6 +82,8 @@ private:
     QListWidget *_tableView = nullptr;
     QListWidget *_imagesView = nullptr;
     QLineEdit *_wordFilter = nullptr;
+    QWidget *_templatesStack = nullptr;
+    QWidget *_toolsStack = nullptr;
     KPExtScrollView *_scrollView = nullptr;
     QList<std::pair<qsizetype, qsizetype>> _ranges;
     QList<qsizetype> _indexes;

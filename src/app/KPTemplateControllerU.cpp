@@ -312,16 +312,29 @@ QStringList KPTemplateControllerU::reportMissingTemplatePictures(KPDocumentNode 
     return missing;
 }
 
+bool KPTemplateControllerU::isDriveSourceAvailable()
+{
+    const KPOnlineService *online = KPOnlineService::shared();
+    return online && online->isZentalyDriveAvailable()
+        && QNProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("ZentalyDrive"));
+}
+
 QStringList KPTemplateControllerU::sourceNames() const
 {
     QStringList names { QStringLiteral("KPSourceControllerBase"),
         QStringLiteral("KPSourceControllerTemplates"), QStringLiteral("KPSourceControllerImport"),
         QStringLiteral("KPSourceControllerRecent") };
-    const KPOnlineService *online = KPOnlineService::shared();
-    if (online && online->isZentalyDriveAvailable()
-        && QNProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("ZentalyDrive")))
+    if (isDriveSourceAvailable())
         names.append(QStringLiteral("KPSourceControllerShared"));
     return names;
+}
+
+void KPTemplateControllerU::documentSourceControllerShowSource(const QString &className)
+{
+    // Chosen in the sidebar as the user would, so the shown source follows it.
+    const qsizetype index = sourceNames().indexOf(className);
+    if (index >= 0 && _sourcesView && index < _sourcesView->count())
+        _sourcesView->setCurrentRow(int(index));
 }
 
 KPDocumentSourceController *KPTemplateControllerU::makeSource(const QString &name)

@@ -78,6 +78,9 @@ public:
     // opens without them.
     static QStringList reportMissingTemplatePictures(KPDocumentNode &node);
 
+    // The online drive's source is offered: the account has the drive and
+    // the skill level the feature.
+    static bool isDriveSourceAvailable();
     QStringList sourceNames() const;
     QList<KPDocumentSourceController *> sourceControllers();
     KPDocumentSourceController *activeSourcesController();
@@ -97,6 +100,7 @@ public:
 
     void documentSourceControllerDidApplySource(KPDocumentSourceController *source) override;
     void selectionDidChangeForDocumentSourceController(KPDocumentSourceController *source) override;
+    void documentSourceControllerShowSource(const QString &className) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

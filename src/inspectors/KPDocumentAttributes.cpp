@@ -16,6 +16,7 @@
 #include "styles/PMFillStyle.h"
 #include "styles/PMOutlineStyle.h"
 #include "styles/PMTaskStyle.h"
+#include "views/KPOutlineMapView.h"
 #include "widgets/QNDateTimePicker.h"
 #include "window/KPWindowController.h"
 
@@ -375,7 +376,10 @@ bool KPDocumentAttributes::textNotesShown() const
     KPDocumentNode *node = documentNode();
     if (!node)
         return false;
-    // The outline keeps its own switch in its view, which is not built yet.
+    if (layoutTag() == KPDocumentLayoutOutline) {
+        KPOutlineMapView *outline = _controller->outlineView();
+        return outline && outline->isTextNotesShown();
+    }
     switch (layoutType()) {
     case KPDocumentLayoutTypeKanban:
         return node->documentStyle()->kanbanShowTextnotes();
@@ -391,10 +395,16 @@ void KPDocumentAttributes::setTextNotesShown(bool value)
     KPDocumentNode *node = documentNode();
     if (!node)
         return;
-    if (layoutType() == KPDocumentLayoutTypeKanban)
+    // The outline's switch is its command: it turns over whatever the box
+    // asked for, so the two can never disagree for long.
+    if (layoutTag() == KPDocumentLayoutOutline) {
+        if (KPOutlineMapView *outline = _controller->outlineView())
+            outline->toggleTextNoteInOutline(nullptr);
+    } else if (layoutType() == KPDocumentLayoutTypeKanban) {
         node->documentStyle()->setKanbanShowTextnotes(value);
-    else if (layoutType() == KPDocumentLayoutTypeTimeline)
+    } else if (layoutType() == KPDocumentLayoutTypeTimeline) {
         node->documentStyle()->setTimelineShowTextnotes(value);
+    }
 }
 
 bool KPDocumentAttributes::timelineZigzag() const

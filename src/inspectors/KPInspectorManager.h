@@ -114,7 +114,7 @@ public:
     void setActiveInspectorType(qint32 type, const QString &tabSelection = QString()) override;
     bool isValidInspector(qint32 type) const override;
     void tabAction(int segment);
-    QString selectedTab(qint32 type) const { return _selectedTabs.value(type); }
+    QString selectedTab(qint32 type) const override { return _selectedTabs.value(type); }
 
     // The sidebar's parts as the last rebuild made them; null while it is empty.
     KPInspectorSegmented *tabBar() const;

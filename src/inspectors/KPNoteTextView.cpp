@@ -4,6 +4,7 @@
 
 #include "app/KPLocalPasteboard.h"
 #include "foundation/graphics/NSImageConvenientSaving.h"
+#include "foundation/text/HTML.h"
 #include "foundation/text/KPCitationURL.h"
 #include "foundation/text/WordRTFConverter.h"
 #include "model/KPPictureNode.h"
@@ -66,20 +67,6 @@ QList<KPPictureNode *> copiedPictures(const KPLocalPasteboard::NodeList &nodes)
     return pictures;
 }
 
-// "data:" addresses carry their bytes; only base64 and percent-encoded ones.
-QByteArray dataURLBytes(const QUrl &url)
-{
-    const QString text = url.toString(QUrl::FullyEncoded);
-    const qsizetype comma = text.indexOf(u',');
-    if (comma < 0)
-        return {};
-    const QString header = text.mid(5, comma - 5);
-    const QByteArray payload = text.mid(comma + 1).toLatin1();
-    return header.endsWith(QLatin1String(";base64"))
-        ? QByteArray::fromBase64(QByteArray::fromPercentEncoding(payload))
-        : QByteArray::fromPercentEncoding(payload);
-}
-
 } // namespace notetextviewdetail
 
 // The document --------------------------------------------------------------------------------
@@ -95,7 +82,7 @@ QVariant KPNoteTextDocument::loadResource(int type, const QUrl &name)
         || name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
         return {};
     QImage image;
-    image.loadFromData(notetextviewdetail::dataURLBytes(name));
+    image.loadFromData(HTML::dataURLBytes(name));
     return image.isNull() ? QVariant() : QVariant(image);
 }
 

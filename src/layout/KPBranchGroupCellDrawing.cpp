@@ -135,6 +135,12 @@ void KPBranchGroupCell::drawGroupCell(QPainter &painter, bool lines)
     painter.restore();
 }
 
+namespace {
+// How much of a bracket's bend must show beyond the topic for the line to
+// be seen to leave it.
+constexpr double bendShownAtLeast = 10;
+} // namespace
+
 void KPBranchGroupCell::drawLineToChild(
     QPainter &painter, KPBranchGroupCell *child, QPointF c, const QRectF &body, bool fix)
 {
@@ -172,8 +178,17 @@ void KPBranchGroupCell::drawLineToChild(
             end.setX(std::min(end.x(), c.x()));
         const qint64 lineType = childStyle.branchLineType();
         if (_layoutType == Circular
-            && (lineType == KPBranchLineDrawer::Square || lineType == KPBranchLineDrawer::Round))
-            start = QPointF(c.x() + sign * (std::floor(body.width() / 2) - 10), c.y());
+            && (lineType == KPBranchLineDrawer::Square || lineType == KPBranchLineDrawer::Round)) {
+            // The bend stands inside the topic's side, unless the child is
+            // so near the topic's middle that the bend would show no more
+            // than a stub above or below the topic: then it stands just
+            // beside the topic, so the line is seen to leave it (a lone
+            // child beside its own subtree, a filter leaving one child on
+            // a side).
+            const double inset
+                = std::abs(end.y() - c.y()) < body.height() / 2 + bendShownAtLeast ? -1 : 10;
+            start = QPointF(c.x() + sign * (std::floor(body.width() / 2) - inset), c.y());
+        }
     }
     KPBranchLineDrawer::drawBranchLine(painter, start, end, childStyle, lineLayout, fix);
 }

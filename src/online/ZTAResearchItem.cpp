@@ -339,8 +339,13 @@ void ZTAResearchItem::installDropReader()
 {
     KPDropTool::setResearchReader({
         [](const QMimeData *mime) {
-            const auto item = itemWithMimeData(mime);
-            return item && (item->hasPicture() || item->hasText());
+            KPDropTool::ResearchKind kind;
+            if (const auto item = itemWithMimeData(mime)) {
+                kind.picture = item->hasPicture();
+                kind.files = !kind.picture && item->hasFiles();
+                kind.text = !kind.picture && !kind.files && item->hasText();
+            }
+            return kind;
         },
         [](const QMimeData *mime) {
             KPDropTool::ResearchNote note;

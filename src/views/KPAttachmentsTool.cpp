@@ -237,7 +237,9 @@ void KPAttachmentsTool::installAttachmentsView()
     adjustPopover();
     QNPopoverController *popover = QNPopoverController::sharedInstance();
     popover->setContentView(container);
-    popover->presentPopoverFromRect(QRect(_activationPoint, QSize(1, 1)), canvas);
+    // To the right of the mark where the screen has room.
+    popover->presentPopoverFromRect(
+        QRect(_activationPoint, QSize(1, 1)), canvas, QNPopoverArrow::Left);
     _shown = true;
 }
 

@@ -143,29 +143,37 @@ void KPBranchTitleView::doAdjustFrameView()
         return;
     const double tw = _textView->textSize().width();
     const double th = _textView->document()->size().height();
-    const double cw = _textView->width();
-    const double ch = _textView->height();
     const bool suggestions
         = KPSuggestionController::sharedController().isAutomaticSuggestionsActive();
     const float widthLimit
         = float((suggestions ? 800.0 : std::max(_cellRect.width(), 300.0)) * _zoom);
     const float heightLimit = float(std::max(_cellRect.height(), 200.0) * _zoom);
-    const double wanted = std::min(double(widthLimit), tw + 40);
-    int dw = cw < wanted ? int(std::floor(wanted - cw)) : 0;
-    const int dh
-        = th < heightLimit ? int(std::ceil(th) - std::ceil(ch)) : int(std::ceil(heightLimit - ch));
     const bool needsScroller = th > heightLimit;
     const bool hasScroller = _textView->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-    if (needsScroller != hasScroller) {
+    const int scroller = _textView->verticalScrollBar()->sizeHint().width();
+    if (needsScroller != hasScroller)
         _textView->setVerticalScrollBarPolicy(
             needsScroller ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        const int scroller = _textView->verticalScrollBar()->sizeHint().width();
-        dw += needsScroller ? scroller : -scroller;
-    }
-    if (dw == 0 && dh == 0)
+    // The size is worked out afresh from the text each time rather than
+    // by adding differences: the text view holds to its minimum size, so a
+    // frame that only moved by differences would drift away from it.
+    const double textWidth = _textView->width() - (hasScroller ? scroller : 0);
+    const double wanted = std::min(double(widthLimit), tw + 40);
+    const int width = int(std::floor(std::max(textWidth, wanted))) + (needsScroller ? scroller : 0);
+    const int height = needsScroller ? int(std::ceil(heightLimit)) : int(std::ceil(th));
+    const QSize size = QSize(width, height)
+                           .expandedTo(_textView->minimumSize())
+                           .boundedTo(_textView->maximumSize())
+        + QSize(4, 8);
+    const int dw = size.width() - this->width();
+    if (size == this->size())
         return;
     // Wider about the centre; taller at the top, the bottom edge staying.
-    setGeometry(geometry().adjusted(-dw / 2, -dh, dw - dw / 2, 0));
+    QRect frame = geometry();
+    frame.setLeft(frame.left() - dw / 2);
+    frame.setWidth(size.width());
+    frame.setTop(frame.bottom() + 1 - size.height());
+    setGeometry(frame);
     _textView->setGeometry(rect().adjusted(2, 4, -2, -4));
 }
 

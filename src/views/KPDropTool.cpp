@@ -76,12 +76,19 @@ KPDropTool::DropInfo KPDropTool::dropInfoForMimeData(const QMimeData *mime, KPBr
             = KPReferenceMediaCatalog::shared()
                   ->itemForId(QString::fromUtf8(mime->data(KPPasteboardTypes::KPMCItemPboardType)))
                   .toMap();
-    if (info.mediaItem.value(QStringLiteral("isImage")).toBool()) {
+    // A research note is its text until dropped: what it holds is known
+    // from the note, without fetching it.
+    const ResearchKind research = researchNoteKind(mime);
+    if (info.mediaItem.value(QStringLiteral("isImage")).toBool() || research.picture) {
         info.picture = true;
         return info;
     }
     if (mime->hasImage() || mime->hasFormat(KPPasteboardTypes::KPPictureNodePboardType)) {
         info.picture = true;
+        return info;
+    }
+    if (research.files) {
+        info.file = true;
         return info;
     }
     const QStringList paths = filePaths(mime);

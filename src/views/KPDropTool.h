@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AttributedString.h"
 #include "views/KPTool.h"
 
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KPBibliographySourceNode;
 class KPBranchCell;
@@ -75,17 +77,27 @@ public:
         std::shared_ptr<KPBibliographySourceNode> source;
         QString pages; // null: none given
     };
+    // What a research note holds, at most one kind.
+    struct ResearchKind
+    {
+        bool picture = false;
+        bool files = false;
+        bool text = false;
+    };
     // Installed by the online services; without one a note drops as plain
     // text. Every drop target reads notes through it.
     struct ResearchReader
     {
-        // Whether the note holds a picture or a text, known without fetching.
-        std::function<bool(const QMimeData *mime)> holdsPictureOrText;
+        // What the note holds, known from the note itself without fetching,
+        // so a drag is classified while it moves.
+        std::function<ResearchKind(const QMimeData *mime)> kind;
         std::function<ResearchNote(const QMimeData *mime)> read;
     };
     static void setResearchReader(ResearchReader reader) { researchReader() = std::move(reader); }
     // Whether the drag is a research note the installed reader takes.
     static bool isResearchNote(const QMimeData *mime);
+    // What the dragged research note holds; nothing for anything else.
+    static ResearchKind researchNoteKind(const QMimeData *mime);
     static bool researchNoteHoldsPictureOrText(const QMimeData *mime);
     // What a research note holds (see the reader); nothing for anything else.
     static ResearchNote readResearchNote(const QMimeData *mime);
@@ -105,6 +117,10 @@ public:
     static QUrl linkOfMimeData(const QMimeData *mime);
     // The picture a drag carries as image data (or PNG bytes); null without.
     static QImage imageOfMimeData(const QMimeData *mime);
+    // Rich text holding at least one picture that a drag carries as RTF (its
+    // picture groups) or as HTML (pictures in "data:" addresses); none for
+    // a drag without such pictures, which drops as its plain text.
+    static std::optional<platform::AttributedString> richTextWithPictures(const QMimeData *mime);
     // The image as an embedded PNG attachment of the topic, titled with the
     // name (a new unique name when empty); null when it cannot be written.
     static std::shared_ptr<KPReferenceNode> addImageAttachment(
@@ -160,6 +176,7 @@ private:
     bool dropFiles(Drop &drop);
     bool dropPictureNode(Drop &drop);
     bool dropImage(Drop &drop);
+    bool dropRichText(Drop &drop, const platform::AttributedString &text);
     bool dropText(Drop &drop);
 
     QPointer<KPBranchNode> _activeDropBranch;

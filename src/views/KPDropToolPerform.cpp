@@ -4,6 +4,7 @@
 
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
+#include "foundation/text/HTML.h"
 #include "layout/KPBranchCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
@@ -12,6 +13,7 @@
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNode.h"
+#include "platform/RichTextRTF.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMFloatingStyle.h"
 #include "views/KPLocalPasteboardTypes.h"
@@ -114,6 +116,8 @@ bool KPDropTool::performDragOperation(QDropEvent *event)
             performed = dropPictureNode(drop);
         else if (mime->hasImage())
             performed = dropImage(drop);
+        else if (const auto rich = research.contents ? std::nullopt : richTextWithPictures(mime))
+            performed = dropRichText(drop, *rich);
         else if (mime->hasText() || mime->hasUrls())
             performed = dropText(drop);
     } catch (const std::exception &) {
@@ -362,6 +366,52 @@ QUrl KPDropTool::linkOfMimeData(const QMimeData *mime)
     return !typed.scheme().isEmpty() && !typed.host().isEmpty() ? typed : QUrl();
 }
 
+std::optional<platform::AttributedString> KPDropTool::richTextWithPictures(const QMimeData *mime)
+{
+    platform::AttributedString text;
+    for (const char *rtf : { "text/rtf", "application/rtf" }) {
+        if (mime->hasFormat(QLatin1String(rtf))) {
+            text = platform::RichTextRTF::attributedStringFromRTF(mime->data(QLatin1String(rtf)));
+            break;
+        }
+    }
+    if (text.isEmpty() && mime->hasHtml())
+        text = HTML::attributedStringFromHTML(mime->html());
+    if (!text.string().contains(platform::AttributedString::AttachmentCharacter))
+        return std::nullopt;
+    return text;
+}
+
+bool KPDropTool::dropRichText(Drop &drop, const platform::AttributedString &text)
+{
+    KPBranchNode *branch = drop.branch;
+    // The topic takes the words; each picture becomes a floating picture
+    // beside it (or at the point on empty canvas).
+    if (branch) {
+        QString words = text.string();
+        words.remove(platform::AttributedString::AttachmentCharacter);
+        branch->setTitle(words.trimmed());
+    }
+    bool made = false;
+    for (const auto &run : text.runs()) {
+        const QVariant held = run.attributes.value(platform::AttributedString::Attachment);
+        if (!held.canConvert<platform::TextAttachment>())
+            continue;
+        const QByteArray png
+            = pngData(QImage::fromData(held.value<platform::TextAttachment>().contents));
+        // Each character of the run is one picture.
+        for (qsizetype i = 0; !png.isEmpty() && i < run.length; ++i) {
+            const QString stored = newPNGName();
+            auto picture = std::make_shared<KPPictureNode>();
+            picture->addPictureData(png, stored);
+            picture->setTitle(stored);
+            addFloatingPicture(picture, drop.point, branch);
+            made = true;
+        }
+    }
+    return made;
+}
+
 bool KPDropTool::dropText(Drop &drop)
 {
     const QMimeData *mime = drop.info.mime;
@@ -431,10 +481,16 @@ bool KPDropTool::isResearchNote(const QMimeData *mime)
         && mime->text().startsWith(QLatin1String("ztresearch:"));
 }
 
-bool KPDropTool::researchNoteHoldsPictureOrText(const QMimeData *mime)
+KPDropTool::ResearchKind KPDropTool::researchNoteKind(const QMimeData *mime)
 {
     const ResearchReader &reader = researchReader();
-    return isResearchNote(mime) && reader.holdsPictureOrText && reader.holdsPictureOrText(mime);
+    return isResearchNote(mime) && reader.kind ? reader.kind(mime) : ResearchKind();
+}
+
+bool KPDropTool::researchNoteHoldsPictureOrText(const QMimeData *mime)
+{
+    const ResearchKind kind = researchNoteKind(mime);
+    return kind.picture || kind.text;
 }
 
 KPDropTool::ResearchNote KPDropTool::readResearchNote(const QMimeData *mime)

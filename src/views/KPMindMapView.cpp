@@ -80,7 +80,10 @@ void KPMindMapView::attachToController(KPWindowControlling *controller)
     if (_context && _controller == controller) {
         if (scroll) {
             _context->performLayoutIfNeeded();
-            scroll->setScaleFactor(_lastPageScale);
+            // Shown again as it was left, at once: a zoom animated from here
+            // would go on scrolling to where the centre lay at the size the
+            // view had when it was shown, after the window gave it its own.
+            scroll->setScaleFactor(_lastPageScale, false);
             restoreSavedMapCenter();
         }
         return;
@@ -276,7 +279,15 @@ void KPMindMapView::saveCurrentMapCenter()
     const KPScalingScrollView *scroll = scalingScrollView();
     if (!_context || !scroll)
         return;
-    _lastMapCenter = _context->convertPointToCell(scroll->documentVisibleRect().center(), nullptr);
+    const QPointF centre
+        = _context->convertPointToCell(scroll->documentVisibleRect().center(), nullptr);
+    // Scrolling goes by whole pixels: a centre less than a pixel away is
+    // the one kept, rounded, and keeping it stops a drift on every resize.
+    const double pixel = 1.0 / std::max(scale(), 0.01);
+    const QPointF moved = centre - _lastMapCenter;
+    if (std::abs(moved.x()) < pixel && std::abs(moved.y()) < pixel)
+        return;
+    _lastMapCenter = centre;
 }
 
 void KPMindMapView::setMapCenter(QPointF canvasPoint)
@@ -293,6 +304,18 @@ void KPMindMapView::restoreSavedMapCenter()
     const QPointF centre = _context->convertPointFromCell(_lastMapCenter, nullptr);
     const QSizeF visible = scroll->documentVisibleRect().size();
     scroll->scrollPoint(centre - QPointF(visible.width() / 2, visible.height() / 2));
+}
+
+void KPMindMapView::visibleSizeDidChange()
+{
+    adjustFrame();
+    // The footer or a pane coming or going resizes the viewport, which
+    // keeps its top edge: the map keeps its centre instead. A map shown
+    // again before the window gave it its own size (the outline's footer
+    // holds no zoom, so it comes back with the map) would otherwise come
+    // back lower after every round trip.
+    if (_context && !_focusModeScrolling)
+        restoreSavedMapCenter();
 }
 
 void KPMindMapView::visibleRectDidChange()

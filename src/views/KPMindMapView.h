@@ -87,7 +87,7 @@ public:
     QRectF scalingContentsRect() override;
     void reflectScalingFactor() override;
     QSizeF scalingFrameSize() const override { return _frameSize; }
-    void visibleSizeDidChange() override { adjustFrame(); }
+    void visibleSizeDidChange() override;
     void visibleRectDidChange() override;
 
     // KPOverview.

@@ -1,5 +1,6 @@
 #include "views/KPMindMapView.h"
 
+#include "foundation/system/NSEventEx.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
@@ -20,15 +21,6 @@ namespace mindmapviewevents {
 // How long a press on a floating object waits for a release or a drag
 // before it counts as held and drags the object.
 constexpr int floatingWaitMilliseconds = 500;
-
-// The platform's Control-click: Qt names the physical Control key Meta on
-// the desktop where Control is the command key.
-bool isControlClick(const QMouseEvent *event)
-{
-    const auto mods = event->modifiers()
-        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return mods == Qt::MetaModifier;
-}
 
 bool isFloatingObject(const KPNode *node)
 {
@@ -186,7 +178,7 @@ void KPMindMapView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     KPViewSelection::setHighlights(_context.get(), nullptr);
-    if (isControlClick(event)) {
+    if (NSEventEx::isControlClick(event->modifiers())) {
         tools.activateToolNamed(QStringLiteral("KPContextMenuTool"), _context.get(), event);
         return;
     }

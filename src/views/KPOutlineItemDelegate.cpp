@@ -67,15 +67,16 @@ QList<KPOutlineItemDelegate::NoteLayout> KPOutlineItemDelegate::noteLayout(
     return layout;
 }
 
-QString KPOutlineItemDelegate::noteStripAt(
+std::optional<KPOutlineItemDelegate::NoteHit> KPOutlineItemDelegate::noteAt(
     const QStyleOptionViewItem &option, const QModelIndex &index, const QPointF &point) const
 {
     for (const NoteLayout &note : noteLayout(option, index)) {
-        if (QNOutlineTextNoteCell::hasStrip(note.textHeight)
-            && QNOutlineTextNoteCell::stripRect(note.rect).contains(point))
-            return note.uid;
+        if (note.rect.contains(point))
+            return NoteHit { note.uid,
+                QNOutlineTextNoteCell::hasStrip(note.textHeight)
+                    && QNOutlineTextNoteCell::stripRect(note.rect).contains(point) };
     }
-    return {};
+    return std::nullopt;
 }
 
 QSize KPOutlineItemDelegate::sizeHint(

@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <optional>
+
 class KPAutocompleteTextView;
 class QLineEdit;
 
@@ -38,8 +40,14 @@ public:
     };
     QList<NoteLayout> noteLayout(
         const QStyleOptionViewItem &option, const QModelIndex &index) const;
-    // The note whose "Show more..." strip lies under a point; empty: none.
-    QString noteStripAt(
+    // The note card under a point, and whether the point is on its
+    // "Show more..." strip; none when the point misses every card.
+    struct NoteHit
+    {
+        QString uid;
+        bool onStrip = false;
+    };
+    std::optional<NoteHit> noteAt(
         const QStyleOptionViewItem &option, const QModelIndex &index, const QPointF &point) const;
     // The open title editor, if any.
     KPAutocompleteTextView *titleEditor() const { return _titleEditor; }

@@ -92,6 +92,13 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
         resizeIndicatorsColumn();
     });
     connect(_model, &KPOutlineModel::emptyColumnsChanged, this, &KPOutlineMapView::postLoadColumns);
+    connect(_model, &KPOutlineModel::columnContentChanged, this, [this](int column) {
+        // A project's schedule moves many dates at once: fitted once per turn.
+        platform::RunLoop::main().perform(
+            this, QStringLiteral("outlineFitColumn%1").arg(column),
+            [this, column] { sizeToFitWidthOfColumn(column); }, 0, {},
+            platform::RunLoop::Coalescing::KeepPending);
+    });
     connect(_model, &KPOutlineModel::displayChanged, this, [this] {
         applyStyleColors();
         if (isTextNotesShown())

@@ -177,6 +177,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // The id of the note card of the selected row's title under a viewport
+    // point (empty: none) and whether the point is on its strip.
+    QString noteCardAt(QPointF point, bool *onStrip = nullptr) const;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -231,6 +235,8 @@ private:
     bool _columnsLoaded = false;
     bool _postUpdateCollapse = false;
     bool _syncing = false;
+    // A press on a note card was taken: its release is not the list's.
+    bool _noteClickTaken = false;
     bool _neededForPrinting = false;
     bool _widthRestoring = false;
     bool _showTextNotes = false;

@@ -1,10 +1,10 @@
 #include "views/KPOutlineMapView.h"
 
+#include "foundation/system/NSEventEx.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
-#include "widgets/KPQuickViewController.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNode.h"
@@ -18,6 +18,7 @@
 #include "views/KPToolManager.h"
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
+#include "widgets/KPQuickViewController.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -351,28 +352,53 @@ void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
 void KPOutlineMapView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton
-        || (event->button() == Qt::LeftButton && event->modifiers() == Qt::ControlModifier)) {
+        || (event->button() == Qt::LeftButton && NSEventEx::isControlClick(event->modifiers()))) {
         KPToolManager::sharedManager().activateToolNamed(
             QStringLiteral("KPContextMenuTool"), _context.get(), event);
         return;
     }
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && index.column() == KPOutlineColumns::Title && isTextNotesShown()
-        && selectionModel()->isRowSelected(index.row(), index.parent())) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = visualRect(index);
-        const QString uid = _delegate->noteStripAt(option, index, event->position());
-        if (!uid.isEmpty()) {
-            expandTextNote(!isExpandedTextNote(uid), uid);
-            return;
-        }
+    // A click on a note card of the selected row belongs to the card: only
+    // its strip acts, and nothing reaches the title beneath (no editor).
+    bool onStrip = false;
+    if (const QString note = noteCardAt(event->position(), &onStrip); !note.isEmpty()) {
+        _noteClickTaken = true;
+        if (onStrip)
+            expandTextNote(!isExpandedTextNote(note), note);
+        return;
     }
     QTreeView::mousePressEvent(event);
 }
 
+void KPOutlineMapView::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The press was the card's: the list must not take its release as a
+    // click on an already selected title, which opens the editor.
+    if (std::exchange(_noteClickTaken, false))
+        return;
+    QTreeView::mouseReleaseEvent(event);
+}
+
+QString KPOutlineMapView::noteCardAt(QPointF point, bool *onStrip) const
+{
+    const QModelIndex index = indexAt(point.toPoint());
+    if (!index.isValid() || index.column() != KPOutlineColumns::Title || !isTextNotesShown()
+        || !selectionModel()->isRowSelected(index.row(), index.parent()))
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const auto note = _delegate->noteAt(option, index, point);
+    if (note && onStrip)
+        *onStrip = note->onStrip;
+    return note ? note->uid : QString();
+}
+
 void KPOutlineMapView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (!noteCardAt(event->position()).isEmpty()) {
+        _noteClickTaken = true;
+        return;
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
     KPBranchNode *branch = _model->branchForIndex(index);
     if (!branch) {

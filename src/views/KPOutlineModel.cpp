@@ -284,8 +284,31 @@ KPBranchNode *KPOutlineModel::branchOf(KPNode *node)
     return nullptr;
 }
 
+namespace outlinemodeldetail {
+
+// The columns whose cells a property of a branch or its task is shown in.
+QList<int> columnsShowingProperty(const QString &name)
+{
+    static const QHash<QString, QList<int>> columns {
+        { QStringLiteral("task.start"), { KPOutlineColumns::Start } },
+        { QStringLiteral("task.startresolution"), { KPOutlineColumns::Start } },
+        { QStringLiteral("task.end"), { KPOutlineColumns::End, KPOutlineColumns::Indicators } },
+        { QStringLiteral("task.endresolution"), { KPOutlineColumns::End } },
+        { QStringLiteral("task.active"), { KPOutlineColumns::Indicators } },
+        { QStringLiteral("task.deadline"), { KPOutlineColumns::Indicators } },
+        { QStringLiteral("task.constraintdate"), { KPOutlineColumns::Indicators } },
+        { QStringLiteral("task.constrainttype"), { KPOutlineColumns::Indicators } },
+        { QStringLiteral("branch.percentcomplete"), { KPOutlineColumns::Indicators } },
+    };
+    return columns.value(name);
+}
+
+} // namespace outlinemodeldetail
+
 void KPOutlineModel::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
 {
+    if (key == QLatin1String("icons"))
+        Q_EMIT columnContentChanged(KPOutlineColumns::Icons);
     if (key == QLatin1String("branches")) {
         syncChildren(branch);
         // The parent's expander and the counts of its first row.
@@ -324,6 +347,11 @@ void KPOutlineModel::notifiedOfNodeDidChangeProperty(
     }
     if (KPBranchNode *branch = branchOf(node)) {
         rowChanged(branch);
+        // A branch's dates and a task's state are its task's properties:
+        // only a project's tasks announce some of them by name.
+        const QString name = property ? property->propertyName() : QString();
+        for (const int column : outlinemodeldetail::columnsShowingProperty(name))
+            Q_EMIT columnContentChanged(column);
         // A branch opened or closed elsewhere (the map, an undo) opens or
         // closes its row too.
         if (property && property->propertyName() == QLatin1String("branch.collapsed"))
@@ -345,8 +373,15 @@ void KPOutlineModel::notifiedOfNodeDetach(KPNode *node)
         uncountBranch(static_cast<KPBranchNode *>(node));
 }
 
-void KPOutlineModel::notifiedOfTaskNodeChange(KPNode *task, const QString &)
+void KPOutlineModel::notifiedOfTaskNodeChange(KPNode *task, const QString &key)
 {
+    // What the indicators of a task show.
+    for (const char *shown : { "active", "taskRelations", "deadline", "endDate" }) {
+        if (key == QLatin1String(shown)) {
+            Q_EMIT columnContentChanged(KPOutlineColumns::Indicators);
+            break;
+        }
+    }
     if (KPBranchNode *branch = branchOf(task))
         rowChanged(branch);
 }

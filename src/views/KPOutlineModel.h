@@ -172,6 +172,9 @@ Q_SIGNALS:
     void reloaded();
     // What every row shows may differ (the document's style changed).
     void displayChanged();
+    // A change that may make the cells of a column wider or narrower (dates,
+    // icons, a task's indicators); the view fits the column to them.
+    void columnContentChanged(int column);
 
 private:
     struct Shadow

@@ -22,6 +22,7 @@
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPWeekDayNode.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMOutlineStyle.h"
 
@@ -222,10 +223,17 @@ QVariant KPOutlineModel::valueForColumn(int column, KPBranchNode *branch) const
             if (!task->isLinksEnforced())
                 images << rowImage(QStringLiteral("gantt_date_attention"));
         }
-        // Late: the end passes the deadline's working day.
-        if (const auto deadline = task->deadline(); deadline && branch->endDate()
-            && branch->endDate()->baseSeconds() > deadline->baseSeconds() + 86400)
-            images << rowImage(QStringLiteral("gantt_attention"));
+        // Late: the end passes the end of the deadline day's working time,
+        // where the Gantt chart marks the deadline.
+        if (const auto deadline = task->deadline(); deadline && branch->endDate()) {
+            const auto *calendar = dynamic_cast<const KPCalendarNode *>(_document->project());
+            const KPWeekDayNode *day = calendar ? calendar->day(*deadline, false) : nullptr;
+            const auto endOfWork = day ? day->endWorkingTime() : std::nullopt;
+            const double limit
+                = deadline->baseSeconds() + (endOfWork ? endOfWork->baseSeconds() : 0.0);
+            if (branch->endDate()->baseSeconds() > limit)
+                images << rowImage(QStringLiteral("gantt_attention"));
+        }
         return images;
     }
     case KPOutlineColumns::Predecessors:

@@ -1,6 +1,7 @@
 #include "views/KPZoomViewController.h"
 
 #include "views/QNZoomSlider.h"
+#include "widgets/WidgetHelpers.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -108,10 +109,12 @@ void KPZoomViewController::updateControls()
 void KPZoomViewController::zoomAction(QObject *sender)
 {
     if (sender == _zoomButton) {
+        // Below the button, or above it near the screen's bottom; the
+        // style gives the panel its final size only once it is shown.
         _zoomPopover->adjustSize();
-        const QPoint below = _zoomButton->mapToGlobal(QPoint(0, _zoomButton->height()));
-        _zoomPopover->move(below);
+        _zoomPopover->move(PopupPlacement::originBelow(_zoomButton, _zoomPopover->size()));
         _zoomPopover->show();
+        _zoomPopover->move(PopupPlacement::originBelow(_zoomButton, _zoomPopover->size()));
     } else if (sender == _zoomSlider) {
         setZoomValue(_zoomSlider->doubleValue());
     } else if (sender == _zoomInButton) {

@@ -4,12 +4,12 @@
 #include "foundation/graphics/NSImageColorPane.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
+#include "widgets/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -244,24 +244,6 @@ void KPColorsGridController::adjustUI()
     _view->setFixedSize(content + QSize(2 * margin, 2 * margin));
 }
 
-QPoint KPColorsGridController::popoverOrigin(const QWidget *view, QSize popover)
-{
-    const QRect below(view->mapToGlobal(QPoint(0, view->height())), popover);
-    const QScreen *screen = view->screen();
-    if (!screen)
-        return below.topLeft();
-    // A well near the screen's edge would show only part of the palette:
-    // it opens above the well when there is no room below, and slides
-    // sideways to stay whole.
-    const QRect visible = screen->availableGeometry();
-    const int aboveY = view->mapToGlobal(QPoint(0, 0)).y() - popover.height();
-    const int y = below.bottom() > visible.bottom() && aboveY >= visible.top() ? aboveY : below.top();
-    const int x = std::clamp(
-        below.left(), visible.left(), std::max(visible.left(), visible.right() + 1 - popover.width()));
-    return { x, std::clamp(y, visible.top(),
-                    std::max(visible.top(), visible.bottom() + 1 - popover.height())) };
-}
-
 void KPColorsGridController::editColorWithPositioningView(const QColor &, QWidget *view)
 {
     if (!_popover) {
@@ -278,13 +260,16 @@ void KPColorsGridController::editColorWithPositioningView(const QColor &, QWidge
     setNeedsAdjust();
     adjustUI();
     _popover->adjustSize();
+    // A well near the screen's edge would show only part of the palette:
+    // it opens above the well when there is no room below, and slides
+    // sideways to stay whole.
     if (view)
-        _popover->move(popoverOrigin(view, _popover->size()));
+        _popover->move(PopupPlacement::originBelow(view, _popover->size()));
     _open = true;
     _popover->show();
     // The popup's style gives it its final size only once shown.
     if (view)
-        _popover->move(popoverOrigin(view, _popover->size()));
+        _popover->move(PopupPlacement::originBelow(view, _popover->size()));
     // The keyboard works the swatches at once.
     if (!_sections.isEmpty())
         _sections.first()->setFocus();

@@ -73,9 +73,6 @@ public:
     // Shows the grid below `view` (with the default palette as its one group
     // when none was given); the colour is not preselected.
     void editColorWithPositioningView(const QColor &color, QWidget *view);
-    // Where the grid of that size opens for `view`: below it, whole on
-    // the view's screen.
-    static QPoint popoverOrigin(const QWidget *view, QSize popover);
     // The action of every swatch: the chosen colour goes to the delegate.
     Q_INVOKABLE void colorItemAction(QObject *sender);
     // What choosing a swatch of that colour does.

@@ -263,7 +263,8 @@ QPoint QNPopoverController::constructPopoverForRect(const QRect &rect)
     return constructPopoverForRect(rect, screen ? screen->geometry() : QRect());
 }
 
-QPoint QNPopoverController::constructPopoverForRect(const QRect &target, const QRect &screenRect)
+QPoint QNPopoverController::constructPopoverForRect(
+    const QRect &target, const QRect &screenRect, QNPopoverArrow preferred)
 {
     const QRectF r = target;
     const QRectF s = screenRect;
@@ -275,7 +276,7 @@ QPoint QNPopoverController::constructPopoverForRect(const QRect &target, const Q
     const QPointF right(r.right(), r.y() + r.height() * 0.5 - w.height() * 0.5);
     const QPointF left(r.x() - w.width(), right.y());
     const QPointF above(below.x(), r.y() - w.height());
-    const qnpopovercontroller::Place places[] = {
+    qnpopovercontroller::Place places[] = {
         { QNPopoverArrow::Top, below,
             { below.x() + a, below.y(), w.width() - 2 * a, w.height() - a } },
         { QNPopoverArrow::Left, right,
@@ -285,6 +286,9 @@ QPoint QNPopoverController::constructPopoverForRect(const QRect &target, const Q
         { QNPopoverArrow::Bottom, above,
             { above.x() + a, above.y() + a, w.width() - 2 * a, w.height() - a } },
     };
+    // The side asked for goes first; the others keep their order.
+    std::stable_partition(std::begin(places), std::end(places),
+        [preferred](const auto &place) { return place.direction == preferred; });
     for (const auto &place : places) {
         const QRectF &t = place.test;
         const QRectF x = t.intersected(s);
@@ -348,7 +352,7 @@ void QNPopoverController::applyTranslucency()
         popover->setMask(QRegion(frameView()->outline().toFillPolygon().toPolygon()));
 }
 
-void QNPopoverController::present(const QRect &globalRect)
+void QNPopoverController::present(const QRect &globalRect, QNPopoverArrow preferred)
 {
     QWidget *popover = window();
     const QScreen *screen = QGuiApplication::screenAt(globalRect.center());
@@ -356,7 +360,7 @@ void QNPopoverController::present(const QRect &globalRect)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     fitToScreen(available);
-    QPoint origin = constructPopoverForRect(globalRect, available);
+    QPoint origin = constructPopoverForRect(globalRect, available, preferred);
     if (!available.isEmpty()) {
         // No side had room: the popover stays on the screen, over its target,
         // and points nowhere.
@@ -376,9 +380,10 @@ void QNPopoverController::present(const QRect &globalRect)
     popover->activateWindow();
 }
 
-void QNPopoverController::presentPopoverFromRect(const QRect &rect, QWidget *view)
+void QNPopoverController::presentPopoverFromRect(
+    const QRect &rect, QWidget *view, QNPopoverArrow preferred)
 {
-    present(QRect(view->mapToGlobal(rect.topLeft()), rect.size()));
+    present(QRect(view->mapToGlobal(rect.topLeft()), rect.size()), preferred);
 }
 
 void QNPopoverController::presentPopoverFromRectInWindow(const QRect &rect, QWidget *window)

@@ -65,8 +65,8 @@ public:
 
 // The one popover of the program: a frameless pop-up window with an arrow
 // that stands below, right of, left of or above a rectangle, whichever
-// fits the screen first. Clicking elsewhere dismisses it; dismissing posts
-// "QNPopoverWillHide" and, once content and window are gone, "QNPopoverDidHide".
+// fits the screen first (a side asked for is tried before those). Clicking elsewhere dismisses it;
+// dismissing posts "QNPopoverWillHide" and, once content and window are gone, "QNPopoverDidHide".
 //
 //     QNPopoverController *popover = QNPopoverController::sharedInstance();
 //     if (!popover->popoverVisible()) {
@@ -101,11 +101,15 @@ public:
     QNPopoverArrow popoverArrowDirection() { return frameView()->arrowDirection(); }
 
     // Chooses the side for a target rectangle (global coordinates) within
-    // `screen` and answers the window's top left; sets the arrow.
-    QPoint constructPopoverForRect(const QRect &rect, const QRect &screen);
+    // `screen` and answers the window's top left; sets the arrow. A
+    // `preferred` arrow (Left: the popover right of the target) names the
+    // side tried first.
+    QPoint constructPopoverForRect(
+        const QRect &rect, const QRect &screen, QNPopoverArrow preferred = QNPopoverArrow::None);
     QPoint constructPopoverForRect(const QRect &rect);
 
-    void presentPopoverFromRect(const QRect &rect, QWidget *view);
+    void presentPopoverFromRect(
+        const QRect &rect, QWidget *view, QNPopoverArrow preferred = QNPopoverArrow::None);
     void presentPopoverFromRectInWindow(const QRect &rect, QWidget *window);
     void dismissPopover();
     // The window was hidden from outside (a click elsewhere): dismiss it.
@@ -113,7 +117,7 @@ public:
 
 private:
     QNPopoverController();
-    void present(const QRect &globalRect);
+    void present(const QRect &globalRect, QNPopoverArrow preferred = QNPopoverArrow::None);
     // Limits the window to the screen's free area; content taller or wider
     // than that scrolls inside the popover.
     void fitToScreen(const QRect &available);

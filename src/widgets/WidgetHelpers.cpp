@@ -4,7 +4,10 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace WidgetTree {
 
@@ -86,3 +89,24 @@ void setTextColor(QAbstractButton *button, const QColor &color)
 }
 
 } // namespace ButtonTextColor
+
+namespace PopupPlacement {
+
+QPoint originBelow(const QWidget *anchor, QSize popup)
+{
+    const QRect below(anchor->mapToGlobal(QPoint(0, anchor->height())), popup);
+    const QScreen *screen = anchor->screen();
+    if (!screen)
+        return below.topLeft();
+    const QRect visible = screen->availableGeometry();
+    const int aboveY = anchor->mapToGlobal(QPoint(0, 0)).y() - popup.height();
+    const int y
+        = below.bottom() > visible.bottom() && aboveY >= visible.top() ? aboveY : below.top();
+    const int x = std::clamp(below.left(), visible.left(),
+        std::max(visible.left(), visible.right() + 1 - popup.width()));
+    return { x,
+        std::clamp(
+            y, visible.top(), std::max(visible.top(), visible.bottom() + 1 - popup.height())) };
+}
+
+} // namespace PopupPlacement

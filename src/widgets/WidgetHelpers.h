@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
+#include <QSize>
 
 class QAbstractButton;
 class QColor;
@@ -38,3 +40,12 @@ QColor textColor(const QAbstractButton *button);
 void setTextColor(QAbstractButton *button, const QColor &color);
 
 } // namespace ButtonTextColor
+
+// Where a popup opens against the widget it belongs to.
+namespace PopupPlacement {
+
+// Below `anchor`, or above it when its screen has no room below; slid
+// sideways and held on that screen so the popup stays whole.
+QPoint originBelow(const QWidget *anchor, QSize popup);
+
+} // namespace PopupPlacement

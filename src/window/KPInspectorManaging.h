@@ -32,6 +32,13 @@ public:
     // The sidebar's root view, which the window places beside its views.
     virtual QWidget *targetView() = 0;
     virtual qint32 activeInspectorType() const = 0;
+    // The tab last chosen among the type's panes; empty before any (and
+    // for a manager without tabs).
+    virtual QString selectedTab(qint32 type) const
+    {
+        Q_UNUSED(type)
+        return {};
+    }
     // Shows the type's panes (its tab `tabSelection` when given), or hides
     // the sidebar for -1, and lays the window out again.
     virtual void setActiveInspectorType(qint32 type, const QString &tabSelection = QString()) = 0;

@@ -340,6 +340,8 @@ public:
     Q_INVOKABLE void outdentItem(QObject *sender);
     Q_INVOKABLE void moveItemUp(QObject *sender);
     Q_INVOKABLE void moveItemDown(QObject *sender);
+    // The outline's text notes shown under its titles or not.
+    Q_INVOKABLE void toggleTextNoteInOutline(QObject *sender);
     // Whether the active outline allows the row command on its selected row.
     bool outlineRowAllows(const QString &action) const;
     // Edit ▸ Find: the application's find panel, the sender's tag choosing
@@ -512,6 +514,9 @@ public:
     void saveWindowState();
     void restoreWindowState();
     void updateUIForCurrentProfile() override;
+    // The sidebar on its "Objects" tab, or hidden (KPWindowControllerInspectors.cpp).
+    bool isObjectListShown() const override;
+    void showObjectList(bool shown) override;
     // Show All, Hide All, Reset and a switch for each information property
     // the document offers; none in the Gantt layout. One menu per window,
     // filled again when the offered properties change.
@@ -765,6 +770,8 @@ private:
     QPointer<QWidget> _ganttView;
     // The print layout's view, once installed and asked for.
     QPointer<QWidget> _printLayoutView;
+    // What was selected when the print view came, given back when it goes.
+    KPSelection::Ptr _selectionBeforePrintView;
     QHash<qint32, qint32> _lastSubLayout;
     // Whether the overview was open when the window left the map layouts.
     bool _overviewWasVisible = false;

@@ -96,6 +96,8 @@ const QList<Entry> &viewEntries()
         { "togglePrintView", "Show &Print View" },
         separator,
         { "toggleFooter", "&Footer" },
+        { "toggleObjectList", "&Objects" },
+        { "toggleTextNoteInOutline", "Te&xt Notes in Outline" },
         { "showStatistic", "Stat&istics...", QKeySequence(QStringLiteral("Ctrl+Shift+I")) },
         { "manageResearch", "&Research" },
     };
@@ -268,6 +270,8 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
         actionNamed(QString::fromLatin1(name))->setCheckable(true);
     actionNamed(QStringLiteral("toggleFooter"))->setCheckable(true);
     actionNamed(QStringLiteral("autolayoutBranches"))->setCheckable(true);
+    actionNamed(QStringLiteral("toggleTextNoteInOutline"))->setCheckable(true);
+    actionNamed(QStringLiteral("toggleObjectList"))->setCheckable(true);
     actionNamed(QStringLiteral("toggleContinuousSpellChecking"))->setCheckable(true);
 
     // The context menus offer what applies to what was clicked.

@@ -41,6 +41,41 @@ void KPWindowController::toggleInspector(QObject *sender)
         type == manager->activeInspectorType() ? KPInspectorManaging::hiddenInspectorType : type);
 }
 
+namespace windowinspectorsdetail {
+
+constexpr qint32 mindMapInspectorType = 0;
+
+QString objectsTab()
+{
+    return platform::Bundle::main().localizedString(QStringLiteral("Objects"));
+}
+
+} // namespace windowinspectorsdetail
+
+bool KPWindowController::isObjectListShown() const
+{
+    using namespace windowinspectorsdetail;
+    const KPInspectorManaging *manager = KPInspectorManaging::existingInspectorManager(this);
+    return manager && manager->activeInspectorType() == mindMapInspectorType
+        && manager->selectedTab(mindMapInspectorType) == objectsTab();
+}
+
+void KPWindowController::showObjectList(bool shown)
+{
+    using namespace windowinspectorsdetail;
+    KPInspectorManaging *manager = KPInspectorManaging::inspectorManager(this);
+    if (!manager)
+        return;
+    if (!shown) {
+        if (isObjectListShown())
+            activateInspector(KPInspectorManaging::hiddenInspectorType);
+        return;
+    }
+    _lastInspectorType = mindMapInspectorType;
+    manager->setActiveInspectorType(mindMapInspectorType, objectsTab());
+    validateActions();
+}
+
 void KPWindowController::manageResearch(QObject *)
 {
     KPInspectorManaging *manager = KPInspectorManaging::inspectorManager(this);

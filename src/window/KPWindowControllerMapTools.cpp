@@ -4,6 +4,7 @@
 #include "model/KPReferenceNode.h"
 #include "platform/Bundle.h"
 #include "views/KPAttachmentsTool.h"
+#include "window/KPBibliographyOpening.h"
 #include "window/KPInspectorManaging.h"
 
 #include <QMetaMethod>
@@ -19,8 +20,9 @@ bool KPWindowController::performWindowCommand(const QString &name)
             responder, command.constData(), Qt::DirectConnection, Q_ARG(QObject *, nullptr));
 }
 
-// The attachments list copies into the program's own pasteboard and edits
-// a reference in the sidebar's objects pane.
+// The attachments list copies into the program's own pasteboard, edits a
+// reference in the sidebar's objects pane and cites it in the window's
+// citations sheet.
 void KPWindowController::installMapToolServices()
 {
     KPAttachmentsTool::Services services;
@@ -34,6 +36,10 @@ void KPWindowController::installMapToolServices()
         if (inspectors)
             inspectors->setActiveInspectorType(
                 0, platform::Bundle::main().localizedString(QStringLiteral("Objects")));
+    };
+    services.citeReference = [](KPWindowControlling *window, KPReferenceNode *reference) {
+        if (auto *controller = dynamic_cast<KPWindowController *>(window); controller && reference)
+            KPBibliographyOpening::openCitations(controller, reference->uniqueId());
     };
     KPAttachmentsTool::setServices(std::move(services));
 }

@@ -41,6 +41,13 @@ void KPWindowController::moveItemDown(QObject *)
         outline->moveDownRow(outline->selectedRow());
 }
 
+void KPWindowController::toggleTextNoteInOutline(QObject *sender)
+{
+    if (KPOutlineMapView *outline
+        = _documentLayout == KPDocumentLayoutOutline ? outlineView() : nullptr)
+        outline->toggleTextNoteInOutline(sender);
+}
+
 bool KPWindowController::outlineRowAllows(const QString &action) const
 {
     KPOutlineMapView *outline = activeOutlineView();

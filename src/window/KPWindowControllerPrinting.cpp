@@ -61,7 +61,7 @@ void KPWindowController::togglePrintView(QObject *)
         // The preview shows the pages alone: the note editor, the overview
         // and the legend go, and come back with the layout. Nothing stays
         // selected, so no pane edits what the pages do not show; leaving
-        // gives no selection back.
+        // gives the selection back.
         _printLayoutView->setProperty("textNoteWasVisible", isTextNoteVisible());
         const bool overviewShown = overview && overview->isVisible();
         const bool legendShown = legend && legend->isVisible();
@@ -73,12 +73,23 @@ void KPWindowController::togglePrintView(QObject *)
             legend->hide();
         if (isTextNoteVisible())
             setTextNoteVisible(false);
+        _selectionBeforePrintView = selection();
         selectForUser(nullptr);
         showDocumentLayout(printLayout, false);
         return;
     }
     const qint32 back = printLayoutView()->documentLayout();
     showDocumentLayout(back, false);
+    // What is still in the document of what was selected.
+    if (const KPSelection::Ptr before = std::exchange(_selectionBeforePrintView, nullptr)) {
+        QList<KPNode *> still;
+        for (const auto &node : before->nodes()) {
+            if (node && node->documentNode() == documentNode())
+                still << node.get();
+        }
+        if (!still.isEmpty())
+            selectForUser(KPSelection::selectionWithArray(still));
+    }
     if (_printLayoutView->property("textNoteWasVisible").toBool())
         setTextNoteVisible(true);
     if (overview && _printLayoutView->property("overviewWasVisible").toBool())

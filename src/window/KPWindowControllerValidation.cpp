@@ -37,6 +37,7 @@
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMTaskStyle.h"
 #include "views/KPLocalPasteboardTypes.h"
+#include "views/KPOutlineMapView.h"
 #include "views/KPToolManager.h"
 #include "window/KPInspectorManaging.h"
 #include "window/KPLegendHosting.h"
@@ -196,6 +197,8 @@ void KPWindowController::refreshWindowFacts() const
         s.researchEnabled = manager->isValidInspector(KPInspectorManaging::researchInspectorType);
     s.textNoteVisible = isTextNoteVisible();
     s.footerVisible = _viewsManager && _viewsManager->isFooterVisible();
+    s.outlineTextNotesShown = _documentLayout == KPDocumentLayoutOutline && outlineView()
+        && outlineView()->isTextNotesShown();
     s.styleTemplate = documentNode() && documentNode()->isStyleTemplate();
     s.textNoteEditorInstalled = KPTextNoteEditing::isInstalled();
     s.filterPaneInstalled = KPFilterPaneOpening::isInstalled();

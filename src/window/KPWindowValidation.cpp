@@ -611,6 +611,9 @@ namespace {
             });
             add({ "moveItemUp", "moveItemDown", "outdentItem", "indentItem" }, outlineMove);
 
+            add({ "toggleTextNoteInOutline" }, [](const Item &, const State &s) {
+                return checkedWhen(s.layout == 100, s.outlineTextNotesShown);
+            });
             // Document, styles and export.
             add({ "togglePack" }, [](const Item &, const State &s) {
                 return titledWhen(editable(s),

@@ -101,6 +101,8 @@ struct State
     qint32 printLayoutType = -1;
     // The active outline view answers yes for the command on its selected row.
     std::function<bool(const QString &action)> outlineRowAllows;
+    // The outline layout's text notes are shown.
+    bool outlineTextNotesShown = false;
 
     // The clipboard ----------------------------------------------------------------------
     bool pasteboardHasStyles = false;

@@ -506,11 +506,19 @@ TEST_F(ControllerTest, RelaunchStartsNothingUnlessTheProgramQuits)
     EXPECT_FALSE(QFile::exists(mark));
 }
 
+// A plain file where the folder belongs gives way to the folder.
 TEST(ApplicationFolders, DebugDataLivesInTheCache)
 {
     const QString folder = KPAppController::debugDataFolder();
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_FALSE(folder.contains(QStringLiteral("Downloads")));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile plain(folder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("in the way");
+    plain.close();
+    EXPECT_EQ(KPAppController::debugDataFolder(), folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST(DesktopIntegration, EntryOpensTheDocumentTypesItDeclares)

@@ -1,19 +1,21 @@
 #include "app/KPOnlineDrive.h"
 #include "app/KPOnlineService.h"
 #include "app/KPProfileManager.h"
-#include "app/KPTemplateControllerU.h"
 #include "app/KPSourceControllerShared.h"
+#include "app/KPSourceControllerTemplates.h"
+#include "app/KPTemplateControllerU.h"
 #include "platform/AlertPresenter.h"
 #include "support/StubServer.h"
 
 #include <QFile>
 #include <QListWidget>
-#include <QScopeGuard>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <thread>
+#include <QToolButton>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -296,6 +298,45 @@ TEST_F(DriveSourceTest, ALocalCopyIsSavedAndOpened)
 // The drive is a source of the start screen only while the account offers
 // it and the skill level shows it. A full reload keeps the source shown
 // while it is still listed, and falls back to the first one when it is not.
+// The templates' tools: the category list is hidden and shown again from
+// its switch, and the drive's tool, offered only while there is a drive,
+// shows the drive's source.
+TEST_F(DriveSourceTest, TheTemplatesToolsHideTheCategoriesAndOpenTheDrive)
+{
+    KPProfileManager &profile = KPProfileManager::sharedManager();
+    const auto restore = qScopeGuard([&profile] {
+        profile.setProfile(KPProfileAdvanced);
+        profile.saveProfile();
+    });
+    for (const bool drive : { false, true }) {
+        profile.setProfile(drive ? KPProfileAdvanced : KPProfileBeginner);
+        KPTemplateControllerU start;
+        start.show();
+        start.setActiveSourcesControllerIndex(1);
+        auto *templates
+            = qobject_cast<KPSourceControllerTemplates *>(start.activeSourcesController());
+        ASSERT_TRUE(templates) << drive;
+        QTest::qWaitForWindowExposed(&start);
+        auto *driveTool
+            = templates->toolsStack()->findChild<QToolButton *>(QStringLiteral("drive"));
+        auto *listTool = templates->toolsStack()->findChild<QToolButton *>(QStringLiteral("list"));
+        ASSERT_TRUE(driveTool && listTool) << drive;
+        EXPECT_EQ(driveTool->isVisible(), drive);
+        ASSERT_TRUE(templates->categoryTable()->isVisible()) << drive;
+        listTool->click();
+        EXPECT_FALSE(templates->categoryTable()->isVisible()) << drive;
+        EXPECT_TRUE(templates->grid()->isVisible()) << drive;
+        EXPECT_FALSE(listTool->isChecked()) << drive;
+        listTool->click();
+        EXPECT_TRUE(templates->categoryTable()->isVisible()) << drive;
+        if (!drive)
+            continue;
+        driveTool->click();
+        EXPECT_STREQ(
+            start.activeSourcesController()->metaObject()->className(), "KPSourceControllerShared");
+    }
+}
+
 TEST_F(DriveSourceTest, TheStartScreenListsTheDriveWhileTheSkillLevelOffersIt)
 {
     KPProfileManager &profile = KPProfileManager::sharedManager();

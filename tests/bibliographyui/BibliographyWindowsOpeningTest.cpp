@@ -17,7 +17,9 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPCommentNode.h"
+#include "model/KPReferenceNode.h"
 #include "platform/AlertPresenter.h"
+#include "views/KPAttachmentsTool.h"
 #include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
@@ -171,6 +173,34 @@ TEST_F(BibliographyWindowsOpeningTest, ATopicsContextMenuOpensTheCitationsOfThat
     EXPECT_TRUE(citations->windowTitle().contains(QStringLiteral("B")))
         << citations->windowTitle().toStdString();
     citations->close();
+}
+
+// "Citations..." of a topic's attachments list opens the citations window
+// for the reference chosen in the list.
+TEST_F(BibliographyWindowsOpeningTest, TheAttachmentsListCitesTheChosenReference)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPBibliographyWindowsSetup::install(services.services());
+    KPWindowController::installMapToolServices();
+    const auto forget = qScopeGuard([] { KPAttachmentsTool::setServices({}); });
+    std::shared_ptr<KPReferenceNode> link = b->addAttachment();
+    link->setTargetRef(QStringLiteral("https://example.org/paper"));
+    controller->setSelection(KPSelection::selectionWithNode(b.get()));
+    KPToolManager::sharedManager().activateToolNamed(
+        QStringLiteral("KPAttachmentsTool"), b.get(), controller->layoutContext(), nullptr);
+    auto *tool = qobject_cast<KPAttachmentsTool *>(KPToolManager::sharedManager().currentTool());
+    ASSERT_TRUE(tool);
+    tool->matrix()->setCurrentRow(0);
+    QAction *cite = nullptr;
+    for (QAction *item : tool->contextMenu()->actions())
+        if (item->text() == QLatin1String("Citations..."))
+            cite = item;
+    ASSERT_TRUE(cite && cite->isEnabled());
+    cite->trigger();
+    ASSERT_EQ(dialogs<KPCitationsManager>().size(), 1);
+    EXPECT_EQ(dialogs<KPCitationsManager>().first()->citationTarget(), link->uniqueId());
+    dialogs<KPCitationsManager>().first()->close();
+    KPToolManager::sharedManager().finalizeCurrentTool();
 }
 
 // The citations window hands over to the sources window, and the object

@@ -1,4 +1,5 @@
 #include "../webhost/Screenshots.h"
+#include "app/KPActionRouter.h"
 #include "gantt/KPGanttSetup.h"
 #include "gantt/KPGanttView.h"
 #include "importexport/KPImportExportSetup.h"
@@ -13,8 +14,8 @@
 #include "inspectors/KPPrintSettings.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPConnectionNode.h"
-#include "model/KPLegendNode.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPLegendNode.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
@@ -497,6 +498,30 @@ TEST_F(PrintTest, CutLinesMarkOnlyTheEdgesWhereSheetsMeet)
         EXPECT_EQ(marked(image), c.edges) << "sheet " << c.page;
         EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::white));
     }
+}
+
+// View > Show Print View empties the selection for the pages and gives
+// back, on leaving, what was selected before, less what went meanwhile.
+TEST_F(PrintTest, LeavingThePrintViewGivesTheSelectionBack)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    // The menu's commands go to the active window.
+    QApplication::setActiveWindow(controller->window());
+    QAction *item = controller->actionNamed(QStringLiteral("togglePrintView"));
+    ASSERT_TRUE(item);
+    select({ a.get(), b.get() });
+    ASSERT_TRUE(KPActionRouter::shared().validateAction(item));
+    item->trigger();
+    windowtest::turnRunLoop();
+    ASSERT_EQ(controller->documentLayout(), 1000);
+    EXPECT_FALSE(controller->selectedBranch());
+    root->removeBranch(b);
+    ASSERT_TRUE(KPActionRouter::shared().validateAction(item));
+    item->trigger();
+    windowtest::turnRunLoop();
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutMindmap);
+    EXPECT_EQ(controller->selection()->nodes().size(), 1);
+    EXPECT_EQ(controller->selectedBranch(), a.get());
 }
 
 // Turning the paper fits the map to the turned pages; once the pages are
@@ -990,7 +1015,7 @@ TEST_F(PrintPaneTest, TheLegendIsTakenWhenThePrintViewIsEntered)
 
 // The print view edits no topic or connection: entering it drops the
 // selection, the format panes hold nothing there even when something is
-// selected again, and leaving the view gives the dropped selection not back.
+// selected again, and leaving the view gives the dropped selection back.
 TEST_F(PrintPaneTest, TheTopicAndConnectionPanesStayEmptyInThePrintView)
 {
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
@@ -1032,10 +1057,8 @@ TEST_F(PrintPaneTest, TheTopicAndConnectionPanesStayEmptyInThePrintView)
         controller->setSelection(nullptr);
         controller->togglePrintView(nullptr);
         windowtest::turnRunLoop();
-        EXPECT_FALSE(controller->selection()->containsNode(c.selected))
-            << "leaving restores no selection";
-        EXPECT_TRUE(c.held().isEmpty());
-        controller->setSelection(KPSelection::selectionWithNode(c.selected));
+        EXPECT_TRUE(controller->selection()->containsNode(c.selected))
+            << "leaving gives back the selection held before";
         windowtest::turnRunLoop();
         EXPECT_EQ(c.held(), QList<KPNode *> { c.selected });
     }

@@ -20,6 +20,7 @@
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
 #include "support/ApplicationDelegate.h"
+#include "views/KPOutlineMapView.h"
 
 #include <QCheckBox>
 #include <QAbstractItemView>
@@ -227,6 +228,35 @@ TEST_F(DocumentPaneTest, ControlsShowTheStoredValueAndWriteTheirs)
     EXPECT_EQ(gaps[0]->value(), 24);
     gaps[0]->setValue(30);
     EXPECT_EQ(controller->layoutContext()->documentStyle().documentGapVertical(), 30.0f);
+}
+
+// In the outline the Format tab's "Show text notes" is the outline's own
+// switch: the box turns the notes on and off and reads them back after the
+// selection moved.
+TEST_F(DocumentPaneTest, InTheOutlineShowTextNotesIsTheOutlinesSwitch)
+{
+    controller->switchToViewWithTag(KPDocumentLayoutOutline);
+    windowtest::turnRunLoop();
+    KPOutlineMapView *outline = controller->outlineView();
+    ASSERT_TRUE(outline);
+    const auto box = [this]() -> QCheckBox * {
+        const QString title = pane->inspectorTitle();
+        pane->inspectorViewForTitle(title);
+        pane->updateControls();
+        QWidget *section = pane->sectionWidget(title, S::OutlineTextNoteSection);
+        return section ? section->findChild<QCheckBox *>() : nullptr;
+    };
+    show(2, { node() });
+    ASSERT_TRUE(box());
+    EXPECT_FALSE(box()->isChecked());
+    box()->click();
+    EXPECT_TRUE(outline->isTextNotesShown());
+    show(2, { a.get() });
+    show(2, { node() });
+    ASSERT_TRUE(box());
+    EXPECT_TRUE(box()->isChecked()) << "the box reads the outline's switch";
+    box()->click();
+    EXPECT_FALSE(outline->isTextNotesShown());
 }
 
 // Each numbering scheme the pane offers is named by the numbers it gives a

@@ -1,6 +1,8 @@
 #include "ObjectTestSupport.h"
 #include "window/WindowTestSupport.h"
 
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorSegmented.h"
 #include "inspectors/KPInspectorsSetup.h"
@@ -15,6 +17,7 @@
 #include "window/KPSpellingPanel.h"
 #include "window/KPWindowServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -400,6 +403,47 @@ TEST_F(ObjectsSidebarTest, ObjectsTabFollowsSelectionAndType)
     EXPECT_FALSE(pane->isApplicable());
     manager->setActiveInspectorType(0);
     EXPECT_TRUE(pane->isApplicable());
+    manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
+    turnRunLoop();
+}
+
+// View > Objects opens the sidebar on its Objects tab, checked while that
+// tab shows, and closes it again; from another pane it goes to the tab.
+TEST_F(ObjectsSidebarTest, TheObjectsItemShowsAndHidesTheObjectsTab)
+{
+    KPAppController application;
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    QApplication::setActiveWindow(controller->window());
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    QAction *item = controller->actionNamed(QStringLiteral("toggleObjectList"));
+    ASSERT_TRUE(item);
+    KPActionRouter &router = KPActionRouter::shared();
+    ASSERT_TRUE(router.validateAction(item));
+    EXPECT_FALSE(item->isChecked());
+    const auto shownTab = [manager]() -> QString {
+        if (manager->activeInspectorType() != 0)
+            return QString::number(manager->activeInspectorType());
+        return manager->tabBar() ? manager->tabBar()->selectedLabel() : QString();
+    };
+    struct Step
+    {
+        const char *what;
+        QString expected;
+        bool checked;
+    };
+    // The tab lists the objects of the topics chosen.
+    select({ a.get() });
+    manager->setActiveInspectorType(2);
+    for (const Step &step : { Step { "from the Format pane", QStringLiteral("Objects"), true },
+             Step { "again", QString::number(KPInspectorManaging::hiddenInspectorType), false },
+             Step { "once more", QStringLiteral("Objects"), true } }) {
+        item->trigger();
+        turnRunLoop();
+        EXPECT_EQ(shownTab(), step.expected) << step.what;
+        router.validateAction(item);
+        EXPECT_EQ(item->isChecked(), step.checked) << step.what;
+    }
     manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
     turnRunLoop();
 }

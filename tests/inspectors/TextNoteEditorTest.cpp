@@ -1254,7 +1254,12 @@ TEST(NoteTextView, ResearchNotesGoInAsWhatTheyHold)
 {
     const auto holdsQuote
         = [](const QMimeData *mime) { return mime->text().contains(QStringLiteral("quote")); };
-    KPDropTool::setResearchReader({ holdsQuote, [holdsQuote](const QMimeData *mime) {
+    const auto kind = [holdsQuote](const QMimeData *mime) {
+        KPDropTool::ResearchKind held;
+        held.text = holdsQuote(mime);
+        return held;
+    };
+    KPDropTool::setResearchReader({ kind, [holdsQuote](const QMimeData *mime) {
                                        KPDropTool::ResearchNote note;
                                        if (holdsQuote(mime)) {
                                            note.contents = std::make_unique<QMimeData>();
@@ -1292,8 +1297,13 @@ TEST_F(TextNoteEditorTest, ResearchItemsDroppedOnTheOpenNoteAreTaken)
         return mime->text().contains(QStringLiteral("quote"))
             || mime->text().contains(QStringLiteral("picture"));
     };
+    const auto kind = [holds](const QMimeData *mime) {
+        KPDropTool::ResearchKind held;
+        held.text = holds(mime);
+        return held;
+    };
     KPDropTool::setResearchReader(
-        { holds, [](const QMimeData *mime) {
+        { kind, [](const QMimeData *mime) {
              KPDropTool::ResearchNote note;
              auto held = std::make_unique<QMimeData>();
              if (mime->text().contains(QStringLiteral("quote")))

@@ -514,6 +514,60 @@ TEST_F(ResearchDropTest, TheMapCitesTheSourceOfWhatANoteBecomes)
     EXPECT_EQ(node()->citations().size(), 2) << "a note citing nothing adds no citation";
 }
 
+// While a note is dragged over the map it is classified from itself, with
+// nothing fetched: a picture shows the topic's drop zones (an attachment or
+// floating picture is a link, the topic's picture a copy), files are a
+// link, a text a copy.
+TEST_F(ResearchDropTest, ANoteDraggedOverTheMapIsClassifiedWithoutFetching)
+{
+    KPMindMapView *map = controller->mapView();
+    ASSERT_TRUE(map);
+    KPLayoutContext *context = map->layoutContext();
+    context->performLayoutIfNeeded();
+    KPBranchCell *cell = context->branchCellForNode(hotel.get());
+    ASSERT_TRUE(cell);
+    // A point of the topic's box, as a fraction of its width and height
+    // from its top left, in the map's pixels.
+    const auto onHotel = [&](double x, double y) {
+        const QRectF box = cell->bodyFrame();
+        const QRectF inView = context->convertRectFromCell(box, cell);
+        const QRectF shown = map->widgetRectFromView(inView);
+        return QPointF(shown.left() + x * shown.width(), shown.top() + y * shown.height())
+            .toPoint();
+    };
+    struct Case
+    {
+        const char *what;
+        int kind;
+        const char *file;
+        QPointF at;
+        Qt::DropAction expected;
+        bool zones;
+    };
+    const QList<Case> cases {
+        { "picture, topic's picture", 2, "p.png", { 0.5, 0.25 }, Qt::CopyAction, true },
+        { "picture, attachment", 2, "p.png", { 0.6, 0.75 }, Qt::LinkAction, true },
+        { "files", 0, "clip.mp4", { 0.5, 0.5 }, Qt::LinkAction, false },
+        { "text", 1, "t.html", { 0.5, 0.5 }, Qt::CopyAction, false },
+    };
+    const qsizetype asked = stub.requests.size();
+    for (const Case &each : cases) {
+        const auto note = researchNote(each.kind, each.file, false);
+        const QPoint at = onHotel(each.at.x(), each.at.y());
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, note.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(map, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::LinkAction, note.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(map, &move);
+        EXPECT_TRUE(move.isAccepted()) << each.what;
+        EXPECT_EQ(move.dropAction(), each.expected) << each.what;
+        EXPECT_EQ(cell->dropCell() != nullptr, each.zones) << each.what;
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(map, &leave);
+        EXPECT_FALSE(cell->dropCell()) << each.what;
+    }
+    EXPECT_EQ(stub.requests.size(), asked) << "nothing fetched while dragging";
+}
+
 // The open note takes a text note's text where it lands with the citation
 // of its source; a note holding neither picture nor text is refused as soon
 // as it enters, before anything is fetched.

@@ -90,6 +90,10 @@ TEST_F(AttachmentsToolTest, ListsNotesConnectionsAndAttachmentsInOrderBesideTheM
     EXPECT_TRUE(QNPopoverController::sharedInstance()->popoverVisible());
     EXPECT_EQ(tool()->matrix()->currentRow(), -1) << "nothing chosen yet";
     EXPECT_TRUE(controller.mapView->rect().contains(tool()->activationPoint()));
+    // To the right of the mark.
+    EXPECT_EQ(QNPopoverController::sharedInstance()->popoverArrowDirection(), QNPopoverArrow::Left);
+    EXPECT_GE(QNPopoverController::sharedInstance()->window()->x(),
+        controller.mapView->mapToGlobal(tool()->activationPoint()).x());
 
     // A topic without references opens nothing.
     KPToolManager::sharedManager().finalizeCurrentTool();

@@ -6,6 +6,7 @@
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNode.h"
+#include "platform/RichTextRTF.h"
 #include "platform/UndoManager.h"
 #include "styles/PMFloatingStyle.h"
 #include "views/KPDropTool.h"
@@ -352,6 +353,62 @@ TEST_F(DropToolTest, ATopicsOwnPictureMovesToAnotherTopicOrOntoTheCanvas)
     QMimeData stranger;
     stranger.setData(KPPasteboardTypes::KPPictureNodePboardType, "no-such-node");
     EXPECT_FALSE(drop(&stranger, emptyPoint()));
+}
+
+// Rich text holding pictures (RTF picture groups, HTML "data:" pictures):
+// a topic takes the words as its title, and each picture that can be read
+// becomes a floating picture tied to it, or at the pointer on empty canvas;
+// rich text without pictures drops as its plain text.
+TEST_F(DropToolTest, RichTextWithPicturesGivesTheTitleAndFloatingPictures)
+{
+    const QByteArray png = pngOfSize(QSize(30, 20));
+    const QByteArray picture = platform::RichTextRTF::pictureGroupForImageData(png);
+    const QByteArray notAPicture = "{\\pict\\pngblip 0badc0de}";
+    const QString dataPicture
+        = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    struct Case
+    {
+        const char *what;
+        const char *format;
+        QByteArray data;
+        KPBranchNode *target;
+        QString title;
+        int pictures;
+    };
+    const QList<Case> cases {
+        { "RTF with two pictures and a broken one", "text/rtf",
+            "{\\rtf1\\ansi Sea " + picture + " view " + notAPicture + picture + "}", first,
+            QStringLiteral("Sea  view"), 2 },
+        { "HTML with a data picture and a web one", "text/html",
+            ("<p>Hill <img src=\"" + dataPicture + "\"><img src=\"https://example.org/a.png\"></p>")
+                .toUtf8(),
+            nullptr, QString(), 1 },
+    };
+    for (const Case &each : cases) {
+        const qsizetype before = controller.documentNode()->pictures().size();
+        QMimeData mime;
+        mime.setData(QLatin1String(each.format), each.data);
+        mime.setText(QStringLiteral("plain words"));
+        const QPoint at = each.target ? pointInZone(each.target, 1) : emptyPoint();
+        EXPECT_TRUE(drop(&mime, at)) << each.what;
+        const auto &pictures = controller.documentNode()->pictures();
+        ASSERT_EQ(pictures.size() - before, each.pictures) << each.what;
+        for (qsizetype i = before; i < pictures.size(); ++i) {
+            auto *made = qobject_cast<KPPictureNode *>(pictures.at(i).get());
+            ASSERT_TRUE(made) << each.what;
+            EXPECT_EQ(made->floatingTargetNode(), each.target) << each.what;
+            EXPECT_FALSE(made->image().isNull()) << each.what;
+        }
+        if (each.target)
+            EXPECT_EQ(each.target->title(), each.title) << each.what;
+    }
+    EXPECT_TRUE(second->textnotes().isEmpty());
+    QMimeData words;
+    words.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi Only words}");
+    words.setText(QStringLiteral("Only words"));
+    EXPECT_TRUE(drop(&words, pointInZone(second, 1)));
+    EXPECT_EQ(second->title(), QStringLiteral("Second"));
+    ASSERT_EQ(second->textnotes().size(), 1) << "no pictures: the plain text as a note";
 }
 
 TEST_F(DropToolTest, DroppedPicturesAreSizedWithinTheirLimits)

@@ -3,6 +3,7 @@
 #include "model/KPCommentNode.h"
 #include "platform/UndoManager.h"
 #include "views/KPAutocompleteTextView.h"
+#include "views/KPBranchTitleTool.h"
 #include "views/KPCommentTitleTool.h"
 
 namespace floatingtexteditortest {
@@ -124,6 +125,33 @@ TEST_F(FloatingTextEditorTest, TypingOnTwoSelectedTextsEditsTheFirstAndAnEmptied
     QTest::keyClick(editor(), Qt::Key_Return);
     EXPECT_EQ(notes.at(0)->title(), QString());
     EXPECT_EQ(notes.at(1)->title(), QStringLiteral("Note 1"));
+}
+
+// The editor follows the text's height but never drops below the text
+// view it holds: typing on a one-line note keeps it open at its height.
+TEST_F(FloatingTextEditorTest, TheEditorKeepsItsHeightWhileTypingAndFollowsAddedLines)
+{
+    QTest::mouseDClick(controller.mapView, Qt::LeftButton, {}, pointOf(notes.at(0)));
+    ASSERT_TRUE(editor());
+    settle(5);
+    KPBranchTitleView *view = tool()->titleView();
+    const int opened = view->height();
+    const int bottom = view->geometry().bottom();
+    for (const QChar key : QStringLiteral("abcd")) {
+        QTest::keyClicks(editor(), QString(key));
+        settle(5);
+        EXPECT_EQ(view->height(), opened) << "after typing " << key.toLatin1();
+        EXPECT_TRUE(view->rect().contains(editor()->geometry())) << "the text view stays inside";
+    }
+    editor()->insertPlainText(QStringLiteral("\nsecond\nthird\nfourth\nfifth"));
+    settle(5);
+    EXPECT_GT(view->height(), opened) << "more lines make it taller";
+    EXPECT_EQ(view->geometry().bottom(), bottom) << "it grows at the top";
+    editor()->setPlainText(QStringLiteral("short"));
+    settle(5);
+    EXPECT_EQ(view->height(), opened) << "and lower again, down to where it opened";
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(notes.at(0)->title(), QStringLiteral("short"));
 }
 
 TEST_F(FloatingTextEditorTest, AnOutsideChangeOfTheTextClosesTheEditorWithoutWriting)

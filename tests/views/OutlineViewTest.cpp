@@ -1,8 +1,9 @@
 #include "ViewsTestSupport.h"
 
 #include "dates/QNDateTimeFormatter.h"
-#include "styles/PMDocumentStyle.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "model/KPCommentNode.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
@@ -15,6 +16,7 @@
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
+#include "styles/PMDocumentStyle.h"
 #include "views/KPAttachmentsTool.h"
 #include "views/KPInplaceOutlineTool.h"
 #include "views/KPLocalPasteboardTypes.h"
@@ -30,6 +32,7 @@
 #include "widgets/QNDateTimePicker.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -131,6 +134,22 @@ protected:
     {
         KPViewSelection::setSelection(
             outline->layoutContext(), KPSelection::selectionWithNode(branch));
+    }
+    // A project's task table beside the Gantt chart, every column on, in
+    // a window wide enough for them; the caller deletes it.
+    KPOutlineMapView *showGanttTable()
+    {
+        node()->setTimeScaleType(6);
+        auto *gantt = new KPOutlineMapView(&controller->window);
+        gantt->setLayoutTag(KPLayoutContext::Gantt);
+        controller->window.layout()->addWidget(gantt);
+        gantt->attachToController(controller.get());
+        controller->window.resize(1400, 600);
+        controller->show();
+        gantt->setDisabledColumns({});
+        gantt->loadColumns();
+        QApplication::processEvents();
+        return gantt;
     }
     static void endUndoGroup()
     {
@@ -988,6 +1007,78 @@ TEST_F(OutlineTest, TheIndicatorHoverOfACompletedTaskLeavesOutItsDeadline)
     EXPECT_FALSE(lines.join(' ').contains(QStringLiteral("deadline"), Qt::CaseInsensitive));
 }
 
+// The task table beside the Gantt chart shows a task's state as indicators,
+// in their order, and fits the column to them; a task is late only once its
+// end passes the end of the deadline day's working time (17:00 in the
+// bundled calendar), where the chart draws the deadline.
+TEST_F(OutlineTest, TheIndicatorsColumnShowsATasksStateAndFitsIt)
+{
+    KPOutlineMapView *gantt = showGanttTable();
+    gantt->setAutoHideEmptyColumns(false);
+    gantt->loadColumns();
+    QApplication::processEvents();
+    ASSERT_TRUE(gantt->isColumnShown(KPOutlineColumnIndicators));
+    const QStringList known { QStringLiteral("gantt_not_active"), QStringLiteral("gantt_done"),
+        QStringLiteral("gantt_calendar_green"), QStringLiteral("gantt_calendar_red"),
+        QStringLiteral("gantt_date_attention"), QStringLiteral("gantt_attention") };
+    // Which pictures the cell shows, by name.
+    const auto shown = [&] {
+        QStringList names;
+        const QVariantList images = gantt->outlineModel()
+                                        ->indexForBranch(b, KPOutlineColumns::Indicators)
+                                        .data(KPOutlineModel::ImagesRole)
+                                        .toList();
+        for (const QVariant &image : images) {
+            QString name = QStringLiteral("?");
+            for (const QString &each : known)
+                if (image.value<QImage>()
+                    == NSImageEx::imageNamedInDirectory(each, QStringLiteral("Images")))
+                    name = each;
+            names << name;
+        }
+        return names.join(u' ');
+    };
+    for (const QString &each : known)
+        ASSERT_FALSE(NSImageEx::imageNamedInDirectory(each, QStringLiteral("Images")).isNull())
+            << each.toStdString();
+    auto *task = static_cast<KPTaskNode *>(b->ensuredTaskNode());
+    ASSERT_TRUE(task);
+    const QNDateTime deadline = QNDateTime::initWithYears(2026, 3, 4);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> change;
+        const char *expected;
+    };
+    const QList<Case> cases {
+        { "nothing", [] {}, "" },
+        { "ends at four on its deadline",
+            [&] {
+                task->setDeadline(deadline);
+                task->setEndDateWithoutEvaluate(QNDateTime::initWithYears(2026, 3, 4, 16, 0, 0));
+            },
+            "" },
+        { "ends at six on its deadline",
+            [&] {
+                task->setEndDateWithoutEvaluate(QNDateTime::initWithYears(2026, 3, 4, 18, 0, 0));
+            },
+            "gantt_attention" },
+        { "inactive", [&] { task->setActive(false); }, "gantt_not_active gantt_attention" },
+        { "done", [&] { b->setComplete(100); }, "gantt_not_active gantt_done" },
+    };
+    for (const Case &each : cases) {
+        // Read before the project is scheduled again, which moves the end.
+        each.change();
+        EXPECT_EQ(shown(), QString::fromLatin1(each.expected)) << each.what;
+        platform::RunLoop::runFor(0.02);
+        EXPECT_EQ(gantt->columnWidth(KPOutlineColumns::Indicators),
+            gantt->fittingWidthOfColumn(KPOutlineColumns::Indicators))
+            << each.what;
+    }
+    gantt->detachFromController();
+    delete gantt;
+}
+
 // Fetching a wide level adds many shadows at once; rows already handed out
 // stay where they are.
 TEST_F(OutlineTest, AWideLevelIsFetchedWhole)
@@ -1262,6 +1353,63 @@ TEST_F(OutlineTest, DateColumnsOpenWideEnoughForTheirDates)
         ASSERT_TRUE(cell);
         EXPECT_LE(option.fontMetrics.horizontalAdvance(text) + margins, cell->width())
             << text.toStdString();
+    }
+}
+
+// An open outline fits a column again when a change widens its cells: five
+// icons added to a row, a date typed with its time.
+TEST_F(OutlineTest, ColumnsFitWhatAChangeShowsInThem)
+{
+    // Every icon a 16-point square.
+    struct SquareIcons : KPDocumentIconsStorage
+    {
+        bool hasIconForName(const QString &) override { return true; }
+        QByteArray loadDataIconForFileName(const QString &, QString *) override { return {}; }
+        QImage iconForName(const QString &) override
+        {
+            QImage square(16, 16, QImage::Format_ARGB32);
+            square.fill(Qt::red);
+            return square;
+        }
+    } icons;
+    KPDocumentIconsStorage *before = KPDocumentIconsStorage::installed();
+    KPDocumentIconsStorage::install(&icons);
+    const auto restore = qScopeGuard([before] { KPDocumentIconsStorage::install(before); });
+    controller->window.resize(900, 600);
+    controller->show();
+    b->setIcons({ QStringLiteral("flag") });
+    platform::RunLoop::runFor(0.02);
+    struct Case
+    {
+        const char *what;
+        int column;
+        std::function<void()> change;
+    };
+    const QList<Case> cases {
+        { "five icons", KPOutlineColumns::Icons,
+            [this] {
+                b->setIcons({ QStringLiteral("flag"), QStringLiteral("star"),
+                    QStringLiteral("smile"), QStringLiteral("check"), QStringLiteral("book") });
+            } },
+        { "begin date", KPOutlineColumns::Start,
+            [this] {
+                b->setStartFormatResolution(5);
+                b->setBeginDate(QNDateTime::initWithYears(2026, 3, 12, 10, 30, 0));
+            } },
+        { "end date", KPOutlineColumns::End,
+            [this] {
+                b->setEndFormatResolution(5);
+                b->setEndDate(QNDateTime::initWithYears(2026, 12, 28, 18, 45, 0));
+            } },
+    };
+    for (const Case &each : cases) {
+        ASSERT_FALSE(outline->isColumnHidden(each.column)) << each.what;
+        const int before = outline->columnWidth(each.column);
+        each.change();
+        platform::RunLoop::runFor(0.02);
+        EXPECT_GT(outline->columnWidth(each.column), before) << each.what;
+        EXPECT_EQ(outline->columnWidth(each.column), outline->fittingWidthOfColumn(each.column))
+            << each.what;
     }
 }
 
@@ -1569,16 +1717,7 @@ TEST_F(OutlineTest, AnOutlineOpenedAfterEditsShowsTheColumnsAndRowsOfOneThatFoll
 // typed before it.
 TEST_F(OutlineTest, ALetterTypedIntoAPriorityIsRefusedWithAnAlert)
 {
-    node()->setTimeScaleType(6);
-    auto *gantt = new KPOutlineMapView(&controller->window);
-    gantt->setLayoutTag(KPLayoutContext::Gantt);
-    controller->window.layout()->addWidget(gantt);
-    gantt->attachToController(controller.get());
-    controller->window.resize(1400, 600);
-    controller->show();
-    gantt->setDisabledColumns({});
-    gantt->loadColumns();
-    QApplication::processEvents();
+    KPOutlineMapView *gantt = showGanttTable();
     QStringList alerts;
     gantt->outlineModel()->setAlertHandler(
         [&](const QString &title, const QString &message) { alerts << title + u": " + message; });

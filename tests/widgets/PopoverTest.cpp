@@ -72,6 +72,24 @@ TEST_F(PopoverTest, SideChoiceAndArrowOffset)
     EXPECT_EQ(popover->popoverArrowDirection(), QNPopoverArrow::Bottom);
 }
 
+// A side asked for is tried first; without room there the usual order holds.
+TEST_F(PopoverTest, APreferredSideComesFirstWhereItFits)
+{
+    const struct
+    {
+        const char *where;
+        QRect target;
+        QNPopoverArrow expected;
+    } cases[] = {
+        { "room on the right", { 490, 390, 20, 20 }, QNPopoverArrow::Left },
+        { "at the right edge", { 960, 390, 20, 20 }, QNPopoverArrow::Top },
+    };
+    for (const auto &each : cases) {
+        popover->constructPopoverForRect(each.target, screen, QNPopoverArrow::Left);
+        EXPECT_EQ(popover->popoverArrowDirection(), each.expected) << each.where;
+    }
+}
+
 TEST_F(PopoverTest, FrameRectangles)
 {
     QNPopoverBackView *back = popover->frameView();

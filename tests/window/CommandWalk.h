@@ -145,7 +145,10 @@ inline const QHash<QString, const char *> &mayShowNothing()
         { QStringLiteral("attachTextFile"), "the attachment file chooser" },
         { QStringLiteral("attachVideoFile"), "the attachment file chooser" },
         { QStringLiteral("createCustomStyle"), "the style file chooser" },
-        { QStringLiteral("toggleInspector"), "the sidebar's panes, which the inspector layer installs" },
+        { QStringLiteral("toggleInspector"),
+            "the sidebar's panes, which the inspector layer installs" },
+        { QStringLiteral("toggleObjectList"),
+            "the sidebar's panes, which the inspector layer installs" },
         { QStringLiteral("changeLevel"), "the walk's map has no topics below most levels" },
         { QStringLiteral("pasteStyles"), "the copied style is the selection's own" },
         { QStringLiteral("gotoSelectedTask"), "the chart may show the task already" },
@@ -172,8 +175,10 @@ inline const QHash<QString, const char *> &mayShowNothing()
         { QStringLiteral("zoomOut@600"), "the page zooms itself" },
         { QStringLiteral("KPAddPreBranch"),
             "the toolbar's rule offers it without a topic to insert before" },
-        { QStringLiteral("KPInspector"), "the sidebar's panes, which the inspector layer installs" },
-        { QStringLiteral("KPTextEditor"), "the text-note editor, which the inspector layer installs" },
+        { QStringLiteral("KPInspector"),
+            "the sidebar's panes, which the inspector layer installs" },
+        { QStringLiteral("KPTextEditor"),
+            "the text-note editor, which the inspector layer installs" },
     };
     return commands;
 }

@@ -15,6 +15,7 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPFilterNode.h"
 #include "model/KPFilterSetNode.h"
+#include "model/KPLegendNode.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
@@ -58,6 +59,24 @@ bool readMapPackage(KPDocument &document, const QTemporaryDir &folder)
         && document.readFromFile(
             packageDeclaringLayout(folder, 0), KPDocument::ZentalyDocumentType, nullptr);
 }
+
+// The fixture's map in a window of its own, shown.
+struct MapInWindow
+{
+    QTemporaryDir folder;
+    KPDocument document;
+    KPWindowController controller;
+
+    ::testing::AssertionResult open()
+    {
+        KPSchedulingSetup::install();
+        if (!readMapPackage(document, folder))
+            return ::testing::AssertionFailure() << "the fixture does not read";
+        const ::testing::AssertionResult shown = showWindowOn(controller, document);
+        turnRunLoop();
+        return shown;
+    }
+};
 
 // Where the window draws a topic, in the map view's widget coordinates.
 QRectF drawnRect(KPWindowController &controller, KPBranchNode *branch)
@@ -293,14 +312,11 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
 // made without that surface is destroyed and made anew, under a new id).
 TEST(DocumentLayout, SwitchingLayoutsKeepsTheWindowAndTheMapsPlace)
 {
-    KPSchedulingSetup::install();
-    QTemporaryDir folder;
-    KPDocument document;
-    ASSERT_TRUE(readMapPackage(document, folder));
-    KPWindowController controller;
-    ASSERT_TRUE(showWindowOn(controller, document));
+    MapInWindow shown;
+    ASSERT_TRUE(shown.open());
+    KPDocument &document = shown.document;
+    KPWindowController &controller = shown.controller;
     QMainWindow *window = controller.window();
-    turnRunLoop();
     // The central topic and the free one the package gives no position.
     const auto placeInWindow = [&] {
         QList<QRectF> places;
@@ -313,12 +329,15 @@ TEST(DocumentLayout, SwitchingLayoutsKeepsTheWindowAndTheMapsPlace)
     const QList<QRectF> before = placeInWindow();
     ASSERT_EQ(before.size(), 2);
     ASSERT_FALSE(before.first().isEmpty());
-    for (int round = 0; round < 3; ++round) {
-        viewMenuItem(window, 1)->trigger();
-        turnRunLoop();
-        viewMenuItem(window, 0)->trigger();
-        turnRunLoop();
-        EXPECT_EQ(placeInWindow(), before) << "round " << round;
+    // The outline has no zoom, so its footer shows nothing and collapses.
+    for (const qint32 other : { 1, 100 }) {
+        for (int round = 0; round < 3; ++round) {
+            viewMenuItem(window, other)->trigger();
+            turnRunLoop();
+            viewMenuItem(window, 0)->trigger();
+            turnRunLoop();
+            EXPECT_EQ(placeInWindow(), before) << "through " << other << ", round " << round;
+        }
     }
 
     const QWindow *native = window->windowHandle();
@@ -330,6 +349,37 @@ TEST(DocumentLayout, SwitchingLayoutsKeepsTheWindowAndTheMapsPlace)
     ASSERT_EQ(controller.documentLayout(), 300);
     EXPECT_EQ(window->windowHandle(), native);
     EXPECT_EQ(window->winId(), id);
+}
+
+// The footer, or a pane, taking room from the map or giving it back keeps
+// the map's middle where it was: the topics keep their place around the
+// middle of what the map shows.
+TEST(DocumentLayout, TheFooterComingAndGoingKeepsTheMapsMiddle)
+{
+    MapInWindow shown;
+    ASSERT_TRUE(shown.open());
+    KPDocument &document = shown.document;
+    KPWindowController &controller = shown.controller;
+    KPBranchNode *central = document.documentNode()->rootBranches().first().get();
+    QWidget *viewport = controller.mapView()->parentWidget();
+    ASSERT_TRUE(viewport);
+    // The central topic's middle against the middle of what the map shows.
+    const auto fromMiddle = [&] {
+        const QPointF topic = controller.mapView()->mapTo(
+            viewport, drawnRect(controller, central).center().toPoint());
+        return topic - QRectF(viewport->rect()).center();
+    };
+    const QPointF before = fromMiddle();
+    QAction *footer = controller.actionNamed(QStringLiteral("toggleFooter"));
+    ASSERT_TRUE(footer);
+    const int height = viewport->height();
+    for (const char *step : { "hidden", "shown again" }) {
+        footer->trigger();
+        turnRunLoop();
+        const QPointF moved = fromMiddle() - before;
+        EXPECT_LE(std::abs(moved.x()) + std::abs(moved.y()), 1.0) << step;
+    }
+    EXPECT_EQ(viewport->height(), height);
 }
 
 // A package whose free topics carry no position (no layout part, or what a
@@ -494,6 +544,37 @@ TEST(DocumentLayout, TheTopicDataMenuOffersWhatTheLayoutShows)
 class LayoutSwitch : public WindowTest
 {
 };
+
+// A line to a lone child beside the central topic is seen to leave the
+// topic: filtered down to one child with a subtree, the line to it rises
+// beside the central topic instead of starting hidden in it.
+TEST_F(LayoutSwitch, ALoneChildsLineLeavesTheCentralTopicAtItsSide)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    a1->appendIcon(QStringLiteral("check"));
+    const auto done = std::static_pointer_cast<KPLegendNode>(
+        node()->addLegendItemWithType(KPLegendNode::IconItem, -1));
+    done->setIcon(QStringLiteral("check"));
+    node()->applyFilterLegend(done.get());
+    turnRunLoop();
+    ASSERT_TRUE(node()->isFilterActive());
+    KPLayoutContext *context = controller->layoutContext();
+    context->performLayoutIfNeeded();
+    KPBranchCell *centre = context->branchCellForNode(root.get());
+    ASSERT_TRUE(centre);
+    const QRect body
+        = controller->mapView()
+              ->widgetRectFromView(context->convertRectFromCell(centre->bodyFrame(), centre))
+              .toAlignedRect();
+    const QImage image = controller->mapView()->grab().toImage();
+    // The pixels just right of the topic, beside its upper half, where the
+    // line to A (set higher by A1 above it) rises.
+    int line = 0;
+    for (int x = body.right() + 1; x <= body.right() + 4; ++x)
+        for (int y = body.top() + 1; y < body.center().y(); ++y)
+            line += qGray(image.pixel(x, y)) < 200;
+    EXPECT_GT(line, 3);
+}
 
 // Speaks until stopped.
 struct Speaker : KPSpeechSynthesizer

@@ -6,8 +6,12 @@
 #include "window/KPViewsLayoutManager.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+#include <QToolButton>
 
 using namespace windowtest;
 
@@ -140,6 +144,46 @@ TEST_F(FooterWindowTest, OnlyTheMapsShowAZoomInTheFooter)
             [](QWidget *control) { return qobject_cast<KPZoomViewController *>(control); });
         EXPECT_EQ(zoom, row.zoom) << row.tag;
         EXPECT_EQ(controller->zoomController() != nullptr, row.zoom) << row.tag;
+    }
+}
+
+// The footer's zoom panel opens below its button, or above it when the
+// window sits at the screen's bottom, and always whole on the screen.
+TEST_F(FooterWindowTest, TheZoomPanelOpensWholeOnTheScreen)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    turnRunLoop();
+    auto *zoom = controller->window()->findChild<KPZoomViewController *>();
+    ASSERT_TRUE(zoom && zoom->isVisible());
+    QMainWindow *window = controller->window();
+    const QRect screen = window->screen()->availableGeometry();
+    window->resize(std::min(700, screen.width()), std::min(400, screen.height() / 2));
+    struct Case
+    {
+        const char *where;
+        int top;
+        bool above;
+    };
+    const QList<Case> cases {
+        { "at the top", screen.top(), false },
+        { "at the bottom", screen.bottom() + 1 - window->frameGeometry().height(), true },
+    };
+    for (const Case &each : cases) {
+        window->move(screen.left(), each.top);
+        turnRunLoop();
+        zoom->zoomButton()->click();
+        turnRunLoop();
+        QFrame *panel = zoom->zoomPopover();
+        ASSERT_TRUE(panel->isVisible()) << each.where;
+        const QRect frame = panel->geometry();
+        EXPECT_TRUE(screen.contains(frame)) << each.where;
+        const QRect button(
+            zoom->zoomButton()->mapToGlobal(QPoint(0, 0)), zoom->zoomButton()->size());
+        if (each.above)
+            EXPECT_LE(frame.bottom(), button.top()) << each.where;
+        else
+            EXPECT_GE(frame.top(), button.bottom()) << each.where;
+        panel->hide();
     }
 }
 

@@ -1,15 +1,19 @@
 #include "WindowTestSupport.h"
 
+#include "app/KPActionRouter.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
 #include "layout/KPTextCell.h"
+#include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
 #include "package/KPPackageSetup.h"
 #include "platform/UndoManager.h"
 #include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineCells.h"
 #include "views/KPOutlineColumns.h"
+#include "views/KPOutlineItemDelegate.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
 #include "views/KPScalingScrollView.h"
@@ -261,6 +265,69 @@ TEST_F(TripOutline, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
     EXPECT_TRUE(allows("moveItemDown"));
 }
 
+// The outline's text notes are switched from the View menu, in the outline
+// only; a click on a note card of the selected row stays on the card (its
+// strip opens and closes it) and never opens the title's editor, which a
+// click on the title line still does.
+TEST_F(TripOutline, TextNotesAreSwitchedFromTheViewMenuAndTheirCardsKeepTheirClicks)
+{
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    hotel->addTextnote()->setTextString(lines.join(QLatin1Char('\n')));
+    QApplication::setActiveWindow(controller.window());
+    QAction *item = controller.actionNamed(QStringLiteral("toggleTextNoteInOutline"));
+    ASSERT_TRUE(item);
+    KPActionRouter &router = KPActionRouter::shared();
+    EXPECT_FALSE(router.validateAction(item)) << "the map has no text-note rows";
+
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    // Wherever the keys are, the window hands the item to the outline.
+    controller.window()->setFocus();
+    ASSERT_TRUE(router.validateAction(item));
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    turnRunLoop();
+    EXPECT_TRUE(outline->isTextNotesShown());
+    router.validateAction(item);
+    EXPECT_TRUE(item->isChecked());
+
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(1);
+    const auto editing = [outline] {
+        platform::RunLoop::runFor(0.02);
+        return outline->isEditing();
+    };
+    clickRow(outline, hotel);
+    const QModelIndex title
+        = outline->outlineModel()->indexForBranch(hotel, KPOutlineColumns::Title);
+    QStyleOptionViewItem option;
+    option.rect = outline->visualRect(title);
+    option.font = outline->font();
+    const auto notes = outline->outlineDelegate()->noteLayout(option, title);
+    ASSERT_EQ(notes.size(), 1);
+    const QRectF card = notes.first().rect;
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, card.center().toPoint());
+    EXPECT_FALSE(editing()) << "a click on the card";
+    QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, card.center().toPoint());
+    EXPECT_FALSE(editing()) << "a double-click on the card";
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {},
+        QNOutlineTextNoteCell::stripRect(card).center().toPoint());
+    EXPECT_FALSE(editing()) << "a click on the strip";
+    EXPECT_TRUE(outline->isExpandedTextNote(hotel->textnotes().first()->uniqueId()));
+    const QRect row = outline->visualRect(title);
+    QTest::mouseClick(
+        outline->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), row.top() + 8));
+    EXPECT_TRUE(editing()) << "a click on the title line";
+    QApplication::setDoubleClickInterval(interval);
+    outline->discardEditing();
+
+    controller.switchToViewWithTag(KPDocumentLayoutMindmap);
+    turnRunLoop();
+    EXPECT_FALSE(router.validateAction(item));
+}
+
 namespace {
 
 // The menu a press on a row (or below the rows) pops up, by its items' names.
@@ -287,10 +354,10 @@ QStringList commandsOfMenuAt(KPOutlineMapView *outline, QPoint at, Qt::MouseButt
 
 } // namespace
 
-// A right click or a Control-click on an outline row picks the row and opens
-// its topic's menu with the row commands; the central topic gets its own
-// menu and the space below the rows the document's. An item chosen acts on
-// the row clicked.
+// A right click or a Control-click (Meta, as on the map) on an outline row
+// picks the row and opens its topic's menu with the row commands; the
+// central topic gets its own menu and the space below the rows the
+// document's. An item chosen acts on the row clicked.
 TEST_F(TripOutline, ARowsContextMenuIsItsTopicsAndActsOnIt)
 {
     KPBranchNode *central = node->rootBranches().first().get();
@@ -314,7 +381,7 @@ TEST_F(TripOutline, ARowsContextMenuIsItsTopicsAndActsOnIt)
     };
     const QList<Case> cases {
         { "right click", hotel, Qt::RightButton, {}, "indentItem", "addRootBranch" },
-        { "Control-click", flights, Qt::LeftButton, Qt::ControlModifier, "moveItemDown",
+        { "Control-click", flights, Qt::LeftButton, Qt::MetaModifier, "moveItemDown",
             "addRootBranch" },
         { "central topic", central, Qt::RightButton, {}, "addSubbranch", "indentItem" },
     };
@@ -328,6 +395,16 @@ TEST_F(TripOutline, ARowsContextMenuIsItsTopicsAndActsOnIt)
         EXPECT_EQ(controller.selectedBranch(), each.row) << each.what;
         EXPECT_EQ(outline->selectedRow(), outline->rowForBranch(each.row)) << each.what;
     }
+
+    // Ctrl+click adds a row to the selection, as on the map, and opens nothing.
+    controller.setSelection(KPSelection::selectionWithNode(hotel));
+    turnRunLoop();
+    EXPECT_TRUE(commandsOfMenuAt(outline, rowCentre(flights), Qt::LeftButton, Qt::ControlModifier)
+                    .isEmpty());
+    QTest::mouseRelease(
+        outline->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(flights));
+    turnRunLoop();
+    EXPECT_EQ(controller.selection()->nodes().size(), 2);
 
     // Below the last row: the document's menu, the document picked.
     const QPoint below(10, outline->viewport()->height() - 2);

@@ -23,11 +23,12 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "dates/QNDateTimeKPTaskHelper.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "widgets/KPExtScrollView.h"
 #include "widgets/QNImageBrowser.h"
-#include "window/KPWindowSetup.h"
 #include "window/KPWindowServices.h"
+#include "window/KPWindowSetup.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -527,6 +528,77 @@ TEST_F(StartScreenTest, ATemplatesTitleAndTimeScaleAreMadeNewDocumentsOwn)
     }
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_TRUE(application.applicationShouldTerminate());
+}
+
+// A template of the Gantt layout, chosen on the start screen, makes a
+// project that starts today; a project template of another layout keeps
+// the start its project had.
+TEST_F(StartScreenTest, AGanttTemplateStartsToday)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    const QNDateTime planned = QNDateTime::initWithYears(2020, 1, 6);
+    const QString folderPath = KPPreferences::userTemplatesFolder();
+    ASSERT_FALSE(folderPath.isEmpty());
+    const struct
+    {
+        const char *file;
+        qint32 layout;
+        bool today;
+    } cases[] = {
+        { "Launch plan.zttx", KPDocumentLayoutGantt, true },
+        { "Launch map.zttx", KPDocumentLayoutMindmap, false },
+    };
+    for (const auto &each : cases) {
+        KPDocument source;
+        ASSERT_TRUE(source.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+        KPDocumentNode *node = source.documentNode();
+        node->addRootBranch(std::make_shared<KPBranchNode>());
+        node->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+        auto *project = qobject_cast<KPProjectNode *>(node->project());
+        ASSERT_TRUE(project);
+        project->setProjectStartDate(planned);
+        node->setDocumentLayout(each.layout);
+        ASSERT_TRUE(source.writeToFile(QDir(folderPath).filePath(QString::fromUtf8(each.file)),
+            KPDocument::ZentalyDocumentType, nullptr));
+    }
+    const auto cleanUp = qScopeGuard([&] {
+        for (const auto &each : cases)
+            QFile::remove(QDir(folderPath).filePath(QString::fromUtf8(each.file)));
+    });
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    ASSERT_TRUE(showInFront(start));
+    auto *templates = showSource<KPSourceControllerTemplates>(start);
+    ASSERT_TRUE(templates);
+    for (const auto &each : cases) {
+        templates->reloadUI();
+        const QString title = QFileInfo(QString::fromUtf8(each.file)).completeBaseName();
+        qsizetype index = -1;
+        for (int row = 0; row < templates->grid()->count(); ++row) {
+            if (templates->grid()->item(row)->text() == title)
+                index = row;
+        }
+        ASSERT_GE(index, 0) << each.file;
+        ASSERT_TRUE(templates->selectTemplateAtIndex(index));
+        turnRunLoop();
+        const qsizetype before = application.documentWindows().size();
+        QTest::mouseClick(start.chooseButton(), Qt::LeftButton);
+        turnRunLoop();
+        ASSERT_EQ(application.documentWindows().size(), before + 1) << each.file;
+        auto *controller = qobject_cast<KPWindowController *>(
+            KPActionRouter::windowDelegate(application.documentWindows().last()));
+        ASSERT_TRUE(controller) << each.file;
+        auto *project = qobject_cast<KPProjectNode *>(controller->documentNode()->project());
+        ASSERT_TRUE(project && project->projectStartDate()) << each.file;
+        const QNDateTime expected = each.today ? QNDateTime::currentDate() : planned;
+        const QNDateTime &started = *project->projectStartDate();
+        EXPECT_EQ(QList<qint64>({ started.year(), started.month(), started.day() }),
+            QList<qint64>({ expected.year(), expected.month(), expected.day() }))
+            << each.file;
+        start.showChoosePanel();
+        turnRunLoop();
+    }
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
 }
 
 // Reads any file as one topic per line; stands for the importer the import

@@ -287,4 +287,11 @@ Qt::KeyboardModifiers qtModifiersFromCocoa(quint32 cocoaFlags)
     return result;
 }
 
+bool isControlClick(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers
+               & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        == Qt::MetaModifier;
+}
+
 } // namespace NSEventEx

@@ -36,6 +36,10 @@ quint32 modifiersFromCarbon(quint16 carbonFlags);
 int keyCodeForQtKey(int qtKey, Qt::KeyboardModifiers modifiers = {});
 // The Qt key of a virtual key code; 0 when there is none.
 int qtKeyForKeyCode(quint16 code);
+// The platform's Control-click, which opens a context menu: the click with
+// Meta alone. Control is the command key here (Ctrl+click adds to the
+// selection), and Qt names the key beside it Meta.
+bool isControlClick(Qt::KeyboardModifiers modifiers);
 // Shift, Control, Alt and Meta map to shift, control, option and command.
 quint32 cocoaModifiersFromQt(Qt::KeyboardModifiers modifiers);
 Qt::KeyboardModifiers qtModifiersFromCocoa(quint32 cocoaFlags);

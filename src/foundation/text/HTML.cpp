@@ -3,8 +3,12 @@
 #include "foundation/KPErrors.h"
 #include "foundation/text/XQueryComponents.h"
 
+#include "platform/AttributedString.h"
+
 #include <QHash>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QUrl>
 #include <optional>
 
@@ -119,6 +123,47 @@ QString fixOverEncodedURLFixed(const QString &url, bool *fixed, platform::Error 
         *fixed = true;
     }
     return htmldetail::addingFragmentPercentEncoding(*current);
+}
+
+QByteArray dataURLBytes(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString text = url.toString(QUrl::FullyEncoded);
+    const qsizetype comma = text.indexOf(u',');
+    if (comma < 0)
+        return {};
+    const QString header = text.mid(5, comma - 5);
+    const QByteArray payload = text.mid(comma + 1).toLatin1();
+    return header.endsWith(QLatin1String(";base64"))
+        ? QByteArray::fromBase64(QByteArray::fromPercentEncoding(payload))
+        : QByteArray::fromPercentEncoding(payload);
+}
+
+namespace {
+    namespace htmldetail {
+
+        // Loads the pictures an HTML text carries in itself, nothing else.
+        class InlinePicturesDocument : public QTextDocument
+        {
+        protected:
+            QVariant loadResource(int type, const QUrl &name) override
+            {
+                if (type != QTextDocument::ImageResource)
+                    return {};
+                const QImage image = QImage::fromData(dataURLBytes(name));
+                return image.isNull() ? QVariant() : QVariant(image);
+            }
+        };
+
+    } // namespace htmldetail
+} // namespace
+
+platform::AttributedString attributedStringFromHTML(const QString &html)
+{
+    htmldetail::InlinePicturesDocument document;
+    document.setHtml(html);
+    return platform::AttributedString::fromTextDocument(document);
 }
 
 } // namespace HTML

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+class QUrl;
+
 namespace platform {
+class AttributedString;
 struct Error;
 }
 
@@ -25,5 +29,14 @@ QString decodeHTMLEntities(const QString &text);
 // malformed." through outError and still returns the last decoding, encoded.
 QString fixOverEncodedURLFixed(
     const QString &url, bool *fixed = nullptr, platform::Error *outError = nullptr);
+
+// The bytes a "data:" address carries, base64 or percent-encoded; empty for
+// any other address.
+QByteArray dataURLBytes(const QUrl &url);
+
+// Rich text of an HTML text, its pictures as attachments. Pictures come
+// only from "data:" addresses: nothing is fetched or read from disk, and a
+// picture held elsewhere is left out.
+platform::AttributedString attributedStringFromHTML(const QString &html);
 
 } // namespace HTML
