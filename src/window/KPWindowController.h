@@ -144,8 +144,11 @@ public:
     bool setDocumentMode(qint32 type);
     // The View menu's command: the layout tag is the sending action's data.
     // Choosing a layout type the window does not show returns to the
-    // layout last left in that type.
+    // layout last left in that type; an item that names one layout (its
+    // "namesLayout" property set) goes to that layout.
     Q_INVOKABLE void switchToView(QObject *sender);
+    // Marks a menu item as naming the one layout of its tag, not its type.
+    static void setNamesLayout(QAction *item);
     // The layout that shows a tag: the tag itself when this program has a
     // view for it, else a layout of the same type that has one; -1 for the
     // layouts without a view yet (outline, Gantt, kanban, year wheel,

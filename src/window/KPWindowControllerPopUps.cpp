@@ -143,6 +143,7 @@ void KPWindowController::_setupToolbarMapViewPopUp(QNToolbarItem *item)
         for (const qint32 tag : tags) {
             QAction *entry = addEntry(submenu, viewNameForTag(tag), "switchToView", tag);
             entry->setCheckable(true);
+            setNamesLayout(entry);
             entry->setIcon(menuIconForTag(tag));
         }
     }

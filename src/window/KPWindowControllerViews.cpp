@@ -37,6 +37,8 @@
 namespace windowviewsdetail {
 
 constexpr qint32 printLayoutTag = 1000;
+// The property of a menu item that names one layout, not a layout type.
+constexpr const char *namesLayoutProperty = "namesLayout";
 
 // The layouts this program has a document view for: the map layouts, which
 // the layout context arranges. The timeline joins them with its cells.
@@ -384,13 +386,23 @@ void KPWindowController::switchToView(QObject *sender)
     const auto *item = qobject_cast<const QAction *>(sender);
     qint32 tag = item ? item->data().toInt() : 0;
     const qint32 type = KPDocumentLayoutTypeForTag(tag);
-    if (type != KPDocumentLayoutTypeNone && type != KPDocumentLayoutTypeForTag(_documentLayout)
+    // "Web Timeline" or "Kanban by Priority" names its layout: it carries its
+    // type's default tag, but returning to the type's last layout would show
+    // the classic timeline or another board instead.
+    const bool namesLayout = item && item->property(windowviewsdetail::namesLayoutProperty).toBool();
+    if (!namesLayout && type != KPDocumentLayoutTypeNone
+        && type != KPDocumentLayoutTypeForTag(_documentLayout)
         && tag == KPDocumentDefaultTagForType(type)) {
         const qint32 last = _lastSubLayout.value(type, -1);
         if (last > 0 && KPDocumentLayoutTypeForTag(last) == type)
             tag = last;
     }
     switchToViewWithTag(tag);
+}
+
+void KPWindowController::setNamesLayout(QAction *item)
+{
+    item->setProperty(windowviewsdetail::namesLayoutProperty, true);
 }
 
 QMenu *KPWindowController::buildViewMenu()
@@ -402,6 +414,7 @@ QMenu *KPWindowController::buildViewMenu()
         action->setObjectName(QStringLiteral("switchToView"));
         action->setData(tag);
         action->setCheckable(true);
+        setNamesLayout(action);
         _actions.append(action);
     };
     auto *menu = new QMenu(tr("&View"), _window);

@@ -90,6 +90,19 @@ QRectF drawnRect(KPWindowController &controller, KPBranchNode *branch)
         context->convertRectFromCell(cell->bounds(), cell));
 }
 
+// The controller's window on the document, shown and active: menu items
+// are validated against the active window.
+::testing::AssertionResult showActiveWindowOn(KPWindowController &controller, KPDocument &document)
+{
+    controller.setDocument(&document);
+    QMainWindow *window = controller.window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        return ::testing::AssertionFailure() << "the window never became active";
+    return ::testing::AssertionSuccess();
+}
+
 // The View menu's items; the toolbar's layout pull-down sends the same command.
 QList<QAction *> viewMenuItems(QMainWindow *window)
 {
@@ -211,11 +224,8 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
     KPDocument document;
     ASSERT_TRUE(readMapPackage(document, folder));
     KPWindowController controller;
-    controller.setDocument(&document);
+    ASSERT_TRUE(showActiveWindowOn(controller, document));
     QMainWindow *window = controller.window();
-    window->show();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     QStringList offered;
     for (QAction *item : viewMenuItems(window)) {
@@ -302,6 +312,63 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
     controller.undo(nullptr);
     EXPECT_EQ(controller.documentLayout(), 5);
     EXPECT_EQ(document.documentNode()->documentLayout(), 5);
+}
+
+// An item that names one layout shows that layout, whatever its family
+// showed last; a family's own entry in the toolbar goes back to the family's
+// last layout.
+TEST(DocumentLayout, AnItemNamingALayoutShowsItWhateverItsFamilyShowedLast)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    KPDocument document;
+    ASSERT_TRUE(readMapPackage(document, folder));
+    KPWindowController controller;
+    ASSERT_TRUE(showActiveWindowOn(controller, document));
+    QMainWindow *window = controller.window();
+    std::unique_ptr<QNToolbarItem> views(controller.toolbarItemForIdentifier(
+        controller.toolbar(), QStringLiteral("KPViews"), true));
+    ASSERT_TRUE(views && views->popUpMenu());
+    // The toolbar's entry of a tag: a family's own entry, or one of its
+    // submenu's.
+    const auto toolbarEntry = [&](qint32 tag, bool family) -> QAction * {
+        for (QAction *type : views->popUpMenu()->actions()) {
+            for (QAction *entry : type->menu() ? type->menu()->actions() : QList<QAction *> { type }) {
+                if (entry->data().toInt() == tag && (entry == type) == family)
+                    return entry;
+            }
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char *what;
+        qint32 before;
+        QAction *item;
+        qint32 shown;
+    } cases[] = {
+        { "View > Web Timeline", KPDocumentLayoutTimeline, viewMenuItem(window, 300), 300 },
+        { "View > Kanban by Priority", 401, viewMenuItem(window, 400), 400 },
+        { "View > Year Wheel", 501, viewMenuItem(window, 500), 500 },
+        { "toolbar Kanban > Kanban by Priority", 402, toolbarEntry(400, false), 400 },
+        { "toolbar Timeline", KPDocumentLayoutTimeline, toolbarEntry(300, true),
+            KPDocumentLayoutTimeline },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.item);
+        controller.switchToViewWithTag(c.before);
+        turnRunLoop();
+        ASSERT_EQ(controller.documentLayout(), c.before);
+        viewMenuItem(window, 0)->trigger();
+        turnRunLoop();
+        ASSERT_EQ(controller.documentLayout(), 0);
+        KPActionRouter::shared().validateActions();
+        c.item->trigger();
+        turnRunLoop();
+        EXPECT_EQ(controller.documentLayout(), c.shown);
+        pauseBetweenEdits();
+    }
 }
 
 
