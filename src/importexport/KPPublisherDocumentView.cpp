@@ -81,10 +81,15 @@ void KPPublisherDocumentView::setCurrentDocumentLayout(qint32 tag)
 void KPPublisherDocumentView::dropViews()
 {
     delete _web.data();
-    // The chart reads the table's context: it goes first.
+    // The chart reads the table's context: it goes first. Printed no more,
+    // each lets go of the document.
+    if (_chart)
+        _chart->setNeededForPrinting(false);
     _chart.reset();
-    if (_outline)
+    if (_outline) {
+        _outline->setNeededForPrinting(false);
         _outline->detachFromController();
+    }
     _outline.reset();
     if (_context)
         _context->invalidate();
@@ -126,6 +131,9 @@ KPOutlineMapView *KPPublisherDocumentView::outlineView()
         _outline->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _outline->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _outline->setLayoutTag(_currentDocumentLayout);
+        // Printed for all its life: fitting its columns to the picture
+        // stores no widths in the document.
+        _outline->setNeededForPrinting(true);
         _outline->attachToController(_controller);
         // Shown, though never on screen, so that its rows are laid out.
         _outline->show();
@@ -143,6 +151,9 @@ KPGanttView *KPPublisherDocumentView::chartView()
     if (!_chart) {
         _chart = std::make_unique<KPGanttView>();
         _chart->setAttribute(Qt::WA_DontShowOnScreen);
+        // Printed for all its life, outside any window: its cells draw
+        // their printed form, every interval and bar.
+        _chart->setNeededForPrinting(true);
         _chart->setDocument(_controller->documentNode(), table->layoutContext());
     }
     return _chart.get();
@@ -262,7 +273,7 @@ void KPPublisherDocumentView::drawPlacement(
         chart->drawHeader(&painter, header, header);
         painter.translate(0, headerHeight);
         const QRectF content(0, 0, placement.rect.width(), placement.rect.height() - headerHeight);
-        chart->drawChart(&painter, content, content);
+        chart->drawChart(&painter, content, content, chart->neededForPrinting());
         break;
     }
     }

@@ -1,5 +1,6 @@
 #include "../webhost/Screenshots.h"
 #include "app/KPActionRouter.h"
+#include "gantt/KPGanttHeaderView.h"
 #include "gantt/KPGanttSetup.h"
 #include "gantt/KPGanttView.h"
 #include "importexport/KPImportExportSetup.h"
@@ -1251,6 +1252,39 @@ TEST_F(PrintTest, AGanttLayoutOverTwoPagesDrawsEachSheetsPartOnlyThere)
         // The chart runs on over the second page, not a sliver of it.
         EXPECT_GT(ink.width(), sheet.width() / 2) << name.toStdString();
     }
+}
+
+// The print view draws the Gantt layout through a table and a chart made
+// for printing: the chart and its header draw their printed form, and the
+// table fitted to the picture stores nothing in the document.
+TEST_F(PrintTest, TheGanttPrintsThroughATableAndChartMadeForPrinting)
+{
+    planA1From9Dec2024(20);
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    windowtest::turnRunLoop();
+    document.undoManager()->removeAllActions();
+    document.undoManager()->markClean();
+    ASSERT_FALSE(document.isDocumentEdited());
+
+    controller->togglePrintView(nullptr);
+    windowtest::turnRunLoop();
+    KPPrintLayoutView *view = printLayout();
+    ASSERT_TRUE(view && view->documentPrintView());
+    view->grab();
+    KPPublisherDocumentView *composition = view->documentPrintView();
+    KPGanttView *chart = composition->chartView();
+    ASSERT_TRUE(chart && chart->headerView());
+    EXPECT_TRUE(chart->neededForPrinting());
+    EXPECT_TRUE(chart->headerView()->neededForPrinting());
+    ASSERT_TRUE(composition->outlineView());
+    EXPECT_TRUE(composition->outlineView()->neededForPrinting());
+    // The window's own chart is no printed one.
+    auto *shown = controller->window()->findChild<KPGanttView *>();
+    EXPECT_TRUE(!shown || !shown->neededForPrinting());
+    controller->togglePrintView(nullptr);
+    windowtest::turnRunLoop();
+    EXPECT_FALSE(document.isDocumentEdited());
 }
 
 // A map never placed on paper is fitted to it the first time the print
