@@ -134,6 +134,14 @@ bool KPPackager::hasForbiddenSymbols(cl_string text)
     return false;
 }
 
+const char *KPPackager::parseFailureText(CLError *error)
+{
+    CLDictionary *info = error ? error->userInfo() : nullptr;
+    auto *reason = info ? dynamic_cast<CLString *>(info->objectForKey(CLLocalizedFailureReasonErrorKey.clString()))
+                        : nullptr;
+    return reason && reason->UTF8String() ? reason->UTF8String() : "";
+}
+
 CLString *KPPackager::validate_uri(cl_string text)
 {
     const std::string original = text.cstr() ? text.cstr() : "";
@@ -255,11 +263,8 @@ XMLDocument *KPPackager::documentAtPathDefaultContents(cl_string path, CLData *d
         document = XMLDocument::alloc()->initWithDataOptionsError(data, 0, &error);
         if (!document) {
             CLString *tree = _fileWrapper->preferredFilename();
-            CLDictionary *info = error ? error->userInfo() : nullptr;
-            auto *reason = info ? dynamic_cast<CLString *>(info->objectForKey(CLLocalizedFailureReasonErrorKey.clString()))
-                                : nullptr;
             CLException::raiseFormat(KPConverterException, "Failed to load XML from %s/%s\n%s",
-                tree ? tree->UTF8String() : "", path.cstr(), reason ? reason->UTF8String() : "");
+                tree ? tree->UTF8String() : "", path.cstr(), parseFailureText(error));
         }
     } else {
         document = XMLNewEmptyDocument();

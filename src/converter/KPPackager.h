@@ -4,6 +4,7 @@
 #include "core/cl_string.h"
 
 class CLData;
+class CLError;
 class CLFileWrapper;
 class CLMutableDictionary;
 class CLString;
@@ -28,6 +29,9 @@ public:
     // A path or file reference as a file URI, percent-escaped when needed.
     static CLString *validate_uri(cl_string text);
     static bool hasForbiddenSymbols(cl_string text);
+    // The parser's own words for a failed parse of an XML part, "" when it
+    // gave none: the last line of the "Failed to load XML" reasons.
+    static const char *parseFailureText(CLError *error);
 
     void dealloc() override;
     KPPackager *retain() override;

@@ -323,11 +323,8 @@ XMLDocument *MMDocument::parsedTopLevel(const char *name)
         : nullptr;
     if (!parsed) {
         CLString *tree = fileWrapper()->preferredFilename();
-        CLDictionary *info = error ? error->userInfo() : nullptr;
-        auto *reason
-            = info ? dynamic_cast<CLString *>(info->objectForKey(CLLocalizedFailureReasonErrorKey.clString())) : nullptr;
         CLException::raiseFormat(MMDocumentException, "Failed to load XML from %s/%s\n%s",
-            tree ? tree->UTF8String() : "", name, reason ? reason->UTF8String() : "");
+            tree ? tree->UTF8String() : "", name, parseFailureText(error));
     }
     return parsed->autorelease();
 }

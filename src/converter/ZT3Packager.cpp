@@ -36,11 +36,12 @@ const char *const kStyleNames[] = { "common.styles", "mindmap.styles", "topdown.
 
 XMLDocument *parseOrRaise(CLData *data, CLString *entryName, const char *partName)
 {
-    XMLDocument *parsed = data && data->length() > 0 ? XMLDocument::alloc()->initWithDataOptionsError(data, 0, nullptr)
+    CLError *error = nullptr;
+    XMLDocument *parsed = data && data->length() > 0 ? XMLDocument::alloc()->initWithDataOptionsError(data, 0, &error)
                                                      : nullptr;
     if (!parsed)
         CLException::raiseFormat(KPConverterException, "Failed to load XML from %s/%s\n%s",
-            entryName ? entryName->UTF8String() : "", partName, "");
+            entryName ? entryName->UTF8String() : "", partName, KPPackager::parseFailureText(error));
     return parsed->autorelease();
 }
 

@@ -136,6 +136,16 @@ TEST_F(NativePackage, RawParts)
     EXPECT_EQ(thrownText([&] { packager->legendData(); }).rfind(
                   "ConverterException: Failed to load XML from legend/legend", 0),
         0u);
+    // A part that does not parse says why in the parser's own words; the
+    // user styles alike.
+    packager->setLegendData(CLData::dataWithBytesLength("<legend>", 8));
+    EXPECT_EQ(thrownText([&] { packager->legendData(); }),
+        "ConverterException: Failed to load XML from legend/legend\n"
+        "Premature end of data in tag legend line 1");
+    add("my.user.styles", "<styles>");
+    EXPECT_EQ(thrownText([&] { packager->userStyles(); }),
+        "ConverterException: Failed to load XML from my.user.styles/user.styles\n"
+        "Premature end of data in tag styles line 1");
     packager->setLegendData(CLData::dataWithBytesLength("<legend/>", 9));
     EXPECT_EQ(packager->legendData()->length(), 9u);
     EXPECT_NE(packager->fileWrapper()->lookupFilename("legend"), nullptr);

@@ -81,7 +81,7 @@ TEST_F(Packager, PartsAreParsedOnceAndCommitted)
     EXPECT_NE(packager->fileWrapper()->lookupFileWrapperAtPath("sub/new.xml")->regularFileContents(), nullptr);
 
     const std::string failure = thrownText([&] { packager->documentAtPath("broken.xml"); });
-    EXPECT_EQ(failure.rfind("ConverterException: Failed to load XML from pkg/broken.xml\n", 0), 0u) << failure;
+    EXPECT_EQ(failure, "ConverterException: Failed to load XML from pkg/broken.xml\nPremature end of data in tag a line 1");
 }
 
 TEST_F(Packager, FileReferencesBecomeURIs)

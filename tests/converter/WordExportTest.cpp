@@ -822,9 +822,9 @@ Lines pictureFacts(const std::string &main)
 }
 
 // Pictures are sized from what their file says; a picture of the map takes
-// the size the map gives it, else its own (a pixel 9525 EMU), within the
-// 17 by 20 cm box of the mind-map picture; all are named in order in the
-// media folder.
+// the size the map shows it at (the user's, else scaled towards 128 pixels
+// square, a pixel 9525 EMU), within the 17 by 20 cm box of the mind-map
+// picture; all are named in order in the media folder.
 TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
 {
     mapScript() = [](MMDocument *document) {
@@ -841,8 +841,9 @@ TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
         CLString *uid = picture->stringValueForAttributeName("uid");
         kp_style(document->styleNodeForUIDAndLayoutCreatesIfNeeded(uid, "document.styles", true))
             .setStringValueForStyleAttributeName("6", "picture.orientation", nullptr);
-        // The user's size in the map; a picture too large for the page (the
-        // document lists the newer floating picture first).
+        // The user's size in the map; a picture the map shows 25664 by 65,
+        // too wide for the page (the document lists the newer floating
+        // picture first).
         XMLElement *sized = document->addFloatingPictureWithTitleFile(
             CLString::stringWithString("Sized"), fileWithBytes(pngHeader(64, 64), "sized.png"));
         kp_reference(sized).connectToBranch(a.obj());
@@ -850,7 +851,7 @@ TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
                      sized->stringValueForAttributeName("uid"), "shared.styles", true))
             .setStringValueForStyleAttributeName("{320, 240}", "picture.size", nullptr);
         XMLElement *wide = document->addFloatingPictureWithTitleFile(
-            CLString::stringWithString("Wide"), fileWithBytes(pngHeader(4000, 1000), "wide.png"));
+            CLString::stringWithString("Wide"), fileWithBytes(pngHeader(4000, 10), "wide.png"));
         kp_reference(wide).connectToBranch(a.obj());
         kp_branch b(root.addBranchWithTitle("B"));
         for (const char *icon : { "flag", "star", "flag" })
@@ -874,8 +875,8 @@ TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
     // A name used twice is looked for once and written twice.
     EXPECT_EQ(asked, (Lines { "kpcvt://MindMapPreview/", "kpcvt://BranchIcons/", "kpcvt://BranchIcons/" }));
     EXPECT_EQ(pictureFacts(mainPart()),
-        (Lines { "1 pic00001.png 6120000x4590000", "2 pic00002.png 1905000x476250 rot=10800000 flipH=true",
-            "3 pic00003.png 6120000x1530000", "4 pic00004.png 3048000x2286000", "5 pic00005.png 152400x152400",
+        (Lines { "1 pic00001.png 6120000x4590000", "2 pic00002.png 3048000x762000 rot=10800000 flipH=true",
+            "3 pic00003.png 6120000x15500", "4 pic00004.png 3048000x2286000", "5 pic00005.png 152400x152400",
             "6 pic00006.png 152400x152400", "7 pic00007.png 152400x152400" }));
     const Lines paragraphs = facts("p");
     EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), "Heading1 B "), paragraphs.end())

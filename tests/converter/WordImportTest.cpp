@@ -696,7 +696,7 @@ TEST_F(WordImport, PicturesTakeTheirSizeAndTypeAndCommentsTheirMarks)
     ASSERT_EQ(exportContentMap(dir / "", word), "");
     ContentMapPackager::script() = {};
     const std::string body = partText(word, "word/document.xml");
-    EXPECT_NE(body.find("<wp:extent cx=\"1905000\" cy=\"476250\"/>"), std::string::npos) << body;
+    EXPECT_NE(body.find("<wp:extent cx=\"3048000\" cy=\"762000\"/>"), std::string::npos) << body;
     EXPECT_NE(body.find("name=\"pic00001.png\""), std::string::npos);
     EXPECT_NE(body.find("name=\"pic00002.webp\""), std::string::npos) << body;
     const std::string types = partText(word, "[Content_Types].xml");

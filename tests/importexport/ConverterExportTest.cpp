@@ -16,6 +16,8 @@
 #include "importexport/KPImportExportSetup.h"
 #include "importexport/KPPowerPointExporter.h"
 #include "importexport/KPWordConverter.h"
+#include "layout/KPLayoutCell.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPPictureNode.h"
@@ -34,6 +36,7 @@
 #include "window/KPWindowSetup.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
+#include "styles/PMFloatingStyle.h"
 #include "support/MovieFixture.h"
 #include "window/KPWindowServices.h"
 
@@ -185,9 +188,11 @@ const QString pictureSizesScript = QStringLiteral(
     "for shape in docx.Document(sys.argv[1]).inline_shapes:\n"
     "    print('%d x %d' % (shape.width, shape.height))\n");
 
-// A note's picture is as large in Word as in the note (16 pixels shown 16
-// points square), and a topic's picture keeps its own size; a floating
-// picture of a topic goes with it, though it has no title.
+// Pictures are as large in Word as where the user sees them: a note's (16
+// pixels shown 16 points square) as in the note, a topic's and a floating
+// one as in the map, whether the map sized it (towards 128 pixels square) or
+// the user did; a floating picture of a topic goes with it, though it has no
+// title.
 TEST_F(ConverterExportTest, PicturesKeepTheSizeTheMapShowsThem)
 {
     a->addPicture()->addPictureData(pngBytes(Qt::red, QSize(40, 30)), QStringLiteral("photo.png"));
@@ -195,6 +200,7 @@ TEST_F(ConverterExportTest, PicturesKeepTheSizeTheMapShowsThem)
     floating->addPictureData(pngBytes(Qt::green, QSize(20, 10)), QStringLiteral("aside.png"));
     floating->setFloatingTargetNode(b.get());
     node()->addPicture(floating);
+    floating->pictureStyle()->setPictureSize(QSizeF(70, 35));
     platform::AttributedString note(QStringLiteral("Icon "));
     note.append(QString(platform::AttributedString::AttachmentCharacter),
         { { platform::AttributedString::Attachment,
@@ -202,17 +208,28 @@ TEST_F(ConverterExportTest, PicturesKeepTheSizeTheMapShowsThem)
                 QStringLiteral("Picture0.png"), pngBytes(Qt::blue, QSize(16, 16)), {} }) } });
     note.append(QStringLiteral(" here"));
     b->addTextnote()->setText(note);
+    windowtest::turnRunLoop();
+    // What the map shows, a pixel 9525 EMU.
+    const auto shown = [&](KPNode *picture) {
+        KPLayoutCell *cell = controller->layoutContext()->cellForNode(picture);
+        const QSizeF size = cell ? cell->frame().size() : QSizeF();
+        return QStringLiteral("%1 x %2").arg(qRound64(size.width() * 9525)).arg(qRound64(size.height() * 9525));
+    };
+    const QString topicPicture = shown(a->picture().get());
+    const QString floatingPicture = shown(floating.get());
+    // 40 by 30 pixels shown 150 by 112, and the user's 70 by 35.
+    EXPECT_EQ(topicPicture, QStringLiteral("1428750 x 1066800"));
+    EXPECT_EQ(floatingPicture, QStringLiteral("666750 x 333375"));
+
     const QString path = dir.filePath(QStringLiteral("Pictures.docx"));
     exportWord(path);
     const auto read = python(pictureSizesScript, path, pythonWithDocx());
     ASSERT_TRUE(read) << "python3-docx is not installed (tools/packages.txt)";
-    // The map picture first, then A's picture (40 by 30 pixels at 9525 EMU),
-    // then the note's (320 twips at 635 EMU), then B's floating picture.
+    // The map picture first, then A's picture, then the note's (320 twips at
+    // 635 EMU), then B's floating picture.
     const QStringList sizes = read->trimmed().split(QLatin1Char('\n'));
     ASSERT_EQ(sizes.size(), 4) << read->toStdString();
-    EXPECT_EQ(sizes.mid(1),
-        (QStringList { QStringLiteral("381000 x 285750"), QStringLiteral("203200 x 203200"),
-            QStringLiteral("190500 x 95250") }))
+    EXPECT_EQ(sizes.mid(1), (QStringList { topicPicture, QStringLiteral("203200 x 203200"), floatingPicture }))
         << read->toStdString();
 }
 

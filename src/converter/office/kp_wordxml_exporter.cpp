@@ -36,6 +36,7 @@
 #include <cstring>
 #include <libxml/tree.h>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -90,11 +91,6 @@ int headingLevel(const std::string &id)
     if (head != "HEADING")
         return 0;
     return CLString::stringWithString(id.substr(7))->intValue();
-}
-
-int headingLevel(CLString *styleId)
-{
-    return headingLevel(wordText(styleId));
 }
 
 // The first element child of that name, looked up in libxml2's tree.
@@ -323,6 +319,8 @@ CLFileWrapper *kp_wordxml_exporter::locateImage(cl_string uri, int width, int he
 namespace {
 
 constexpr long emuPerPixel = 9525;
+// The size a picture of the map is asked of the host for.
+constexpr int mapPictureDefault = 100;
 // The mind-map picture's box, 17 by 20 cm, bounds every picture shown.
 constexpr long pictureBoxWidth = 6120000;
 constexpr long pictureBoxHeight = 7200000;
@@ -336,6 +334,19 @@ std::string mediaExtension(const std::string &text)
         if (std::isalnum(c))
             extension += char(std::tolower(c));
     return extension;
+}
+
+// The picture's size in pixels by its bytes; a square of the fallback's
+// side when they give none.
+std::pair<double, double> sniffedPixels(CLFileWrapper *file, double fallback)
+{
+    uint64_t pixelsWide = 0;
+    uint64_t pixelsHigh = 0;
+    CLData *bytes = file->regularFileContents();
+    if (!bytes || !QNImageUtility::mimeTypeAndImageInfo(bytes, &pixelsWide, &pixelsHigh, nullptr, nullptr)
+        || pixelsWide == 0 || pixelsHigh == 0)
+        return { fallback, fallback };
+    return { double(pixelsWide), double(pixelsHigh) };
 }
 
 std::string wordLower(std::string text)
@@ -377,10 +388,11 @@ CLFileWrapper *kp_wordxml_exporter::pictureFile(cl_string name, cl_string uri, i
 }
 
 // A picture of the map (a topic's, a floating one, an attached one) at the
-// size the map gives it, else at its own, within the page's picture box.
+// size the map shows it: the user's, else the one the map gives a picture
+// nobody sized; within the page's picture box.
 XMLElement *kp_wordxml_exporter::addMapPicture(CLString *uid, cl_string title, cl_string target)
 {
-    CLFileWrapper *file = pictureFile(uid, target, 100, 100);
+    CLFileWrapper *file = pictureFile(uid, target, mapPictureDefault, mapPictureDefault);
     if (!file)
         return nullptr;
     long extentX = 0;
@@ -393,24 +405,32 @@ XMLElement *kp_wordxml_exporter::addMapPicture(CLString *uid, cl_string title, c
         extentX = std::lround(width * emuPerPixel);
         extentY = std::lround(height * emuPerPixel);
     } else {
-        ownExtent(file, extentX, extentY);
+        unsizedMapExtent(file, extentX, extentY);
     }
     fitIntoPictureBox(extentX, extentY);
-    return pictureRun(file, title, 100, 100, extentX, extentY, pictureOrientation(uid));
+    return pictureRun(file, title, mapPictureDefault, mapPictureDefault, extentX, extentY, pictureOrientation(uid));
 }
 
 // The picture's pixels at 96 per inch; 100 pixels square when its bytes give
 // no size.
 void kp_wordxml_exporter::ownExtent(CLFileWrapper *file, long &extentX, long &extentY)
 {
-    uint64_t pixelsWide = 0;
-    uint64_t pixelsHigh = 0;
-    CLData *bytes = file->regularFileContents();
-    if (!bytes || !QNImageUtility::mimeTypeAndImageInfo(bytes, &pixelsWide, &pixelsHigh, nullptr, nullptr)
-        || pixelsWide == 0 || pixelsHigh == 0)
-        pixelsWide = pixelsHigh = 100;
+    const auto [pixelsWide, pixelsHigh] = sniffedPixels(file, 100);
     extentX = long(pixelsWide) * emuPerPixel;
     extentY = long(pixelsHigh) * emuPerPixel;
+}
+
+// The size the map gives a picture the user has not sized (the converter
+// cannot reach the picture style, so its rule is repeated here): scaled in
+// its proportions towards a square of 128 pixels, each side rounded up. A
+// 48 by 32 picture is shown 160 by 107.
+void kp_wordxml_exporter::unsizedMapExtent(CLFileWrapper *file, long &extentX, long &extentY)
+{
+    constexpr double square = 128;
+    const auto [w, h] = sniffedPixels(file, square);
+    const double scale = (square / w + square / h) / 2;
+    extentX = long(std::ceil(w * scale)) * emuPerPixel;
+    extentY = long(std::ceil(h * scale)) * emuPerPixel;
 }
 
 // Larger pictures are shown smaller, in their proportions, within the box of

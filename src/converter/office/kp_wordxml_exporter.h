@@ -133,6 +133,7 @@ private:
         long height, int orientation);
     XMLElement *addMapPicture(CLString *uid, cl_string title, cl_string target);
     static void ownExtent(CLFileWrapper *file, long &extentX, long &extentY);
+    static void unsizedMapExtent(CLFileWrapper *file, long &extentX, long &extentY);
     static void fitIntoPictureBox(long &extentX, long &extentY);
     int pictureOrientation(CLString *uid);
     void insertPictureParagraph(KPOfficeBookmark &bookmark, XMLElement *picture);
