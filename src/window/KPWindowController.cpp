@@ -232,8 +232,11 @@ void KPWindowController::loadWindow()
     _ownedWindow = std::make_unique<QMainWindow>();
     _window = _ownedWindow.get();
     _window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The frame the window leaves its zoom for.
     _window->resize(1024, 720);
     ZTWebView::prepareHostWindow(_window);
+    // After the surface is prepared: a window state makes the native window.
+    zoom();
     KPWindowControlling::registerWindow(_window, this);
     _window->installEventFilter(this);
     // Shortcut overrides go to the focused widget, which may be any control

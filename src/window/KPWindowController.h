@@ -505,6 +505,11 @@ public:
         QPointer<KPWindowController> _window;
     };
     void windowWillClose();
+    // The window fills the screen's work area (maximised), keeping its
+    // former frame for when the user leaves that; refused while the
+    // application shows a window in full screen.
+    void zoom();
+    bool windowShouldZoom() const;
     // The window fills the screen, or leaves it for its former frame.
     Q_INVOKABLE void toggleFullScreenMode(QObject *sender) override;
     bool isFullScreenMode() const override;
