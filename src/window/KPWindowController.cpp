@@ -16,6 +16,7 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPProfileManager.h"
+#include "app/KPTemplateStorage.h"
 #include "foundation/KPErrors.h"
 #include "foundation/QNAlertPanel.h"
 #include "layout/KPBranchCell.h"
@@ -72,6 +73,7 @@ namespace windowcontrollerdetail {
 const QString documentOpenKey = QStringLiteral("documentOpenDelayed");
 const QString selectionNoticeKey = QStringLiteral("notifySelectionChange");
 const QString layoutKey = QStringLiteral("layoutDocumentViews");
+const QString savedAsTemplateNotification = QStringLiteral("KPDocumentWasSavedAsTemplate");
 constexpr qint32 printLayoutTag = 1000;
 int beeps = 0;
 
@@ -375,6 +377,12 @@ void KPWindowController::observeDocument()
         center.addObserver(this, platform::UndoManager::DidUndoChangeNotification, undo, changed);
         center.addObserver(this, platform::UndoManager::DidRedoChangeNotification, undo, changed);
     }
+    // A template saved from this window is offered with the others at once.
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        windowcontrollerdetail::savedAsTemplateNotification, _document.data(),
+        [](const platform::Notification &) {
+            KPTemplateStorage::sharedStorage().updateDynamicItems();
+        });
     synchronizeWindowTitleWithDocumentName();
 }
 
@@ -431,6 +439,8 @@ void KPWindowController::forgetDocument()
     for (const auto &connection : std::as_const(_documentConnections))
         disconnect(connection);
     _documentConnections.clear();
+    platform::NotificationCenter::defaultCenter().removeObserver(
+        this, windowcontrollerdetail::savedAsTemplateNotification);
     if (!_document)
         return;
     unbindDocumentNode();
@@ -660,13 +670,8 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
     if (key == QLatin1String("timeScaleType")) {
         // The chart mirrors the project's schedule, which went with the
         // project: it is made anew when the document is a project again.
-        if (_ganttView && document->timeScaleType() != KPDocumentTimeScaleProjectManagement) {
-            if (_documentLayout == KPDocumentLayoutGantt)
-                setDocumentLayout(KPDocumentLayoutOutline);
-            _ganttView->hide();
-            _ganttView->deleteLater();
-            _ganttView = nullptr;
-        }
+        if (document->timeScaleType() != KPDocumentTimeScaleProjectManagement)
+            cleanupGanttView();
         return;
     }
     if (key == QLatin1String("tasksyncin") || key == QLatin1String("task.syncenable")) {
@@ -681,6 +686,17 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
     if (key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")
         || key == QStringLiteral("embeddedResource"))
         _document->updateChangeCount();
+}
+
+void KPWindowController::cleanupGanttView()
+{
+    if (!_ganttView)
+        return;
+    if (_documentLayout == KPDocumentLayoutGantt)
+        setDocumentLayout(KPDocumentLayoutOutline);
+    _ganttView->hide();
+    _ganttView->deleteLater();
+    _ganttView = nullptr;
 }
 
 namespace windowcontrollerdetail {

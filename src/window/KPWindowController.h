@@ -695,6 +695,8 @@ private:
     void fitDocumentView();
     void showCentralTopicAtActualSize();
     void loadWindow();
+    // Drops the Gantt chart alone, when the document is no project any more.
+    void cleanupGanttView();
     void buildActions();
     QMenu *buildViewMenu();
     void addInspectorItems(QMenu *menu);
