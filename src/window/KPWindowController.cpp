@@ -683,8 +683,13 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
             _taskSyncController->updateUI();
         return;
     }
-    if (key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")
-        || key == QStringLiteral("embeddedResource"))
+    // These also change with the undo history off, which then counts
+    // nothing; a change the history records it counts itself, so a note
+    // typed and undone leaves the document unedited again.
+    const platform::UndoManager *undo = document->undoManager();
+    if ((key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")
+            || key == QStringLiteral("embeddedResource"))
+        && !(undo && undo->isUndoRegistrationEnabled()))
         _document->updateChangeCount();
 }
 
