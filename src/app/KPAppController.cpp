@@ -523,10 +523,11 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
     }
     const auto isWatched = [watched](const OpenWindow &entry) { return entry.window == watched; };
     // The document in front decides what the open dialog and the recent
-    // list offer.
+    // list offer (a style template's or every other).
     if (event->type() == QEvent::WindowActivate) {
         const auto active = std::find_if(_windows.cbegin(), _windows.cend(), isWatched);
-        if (active != _windows.cend() && active->document)
+        if (active != _windows.cend() && active->document
+            && !KPActionRouter::isWindowClosing(active->window))
             _documentController->setCurrentDocument(active->document);
         return false;
     }

@@ -273,7 +273,7 @@ void KPHTMLExportViewController::buildView()
         // change of the document, even when the export is then cancelled.
         if (KPDocument *edited = _windowController->document())
             connect(folders, &KPAdditionalFoldersController::foldersChanged, edited,
-                &KPDocument::updateChangeCount);
+                [edited] { edited->updateChangeCount(); });
         _additionalFoldersController = folders;
         _mainTabView->addTab(folders, tr("Additional Folders"));
     }

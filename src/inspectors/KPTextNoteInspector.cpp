@@ -463,7 +463,7 @@ void KPTextNoteInspector::updateControls()
             updateCaptionAndTools();
             return;
         }
-        _textViewDirty = false;
+        endUnsavedTyping();
     }
     KPCommentNode *note = currentNote();
 
@@ -582,10 +582,22 @@ void KPTextNoteInspector::textDidChange()
     if (!_textViewDirty) {
         _textViewDirty = true;
         // Unsaved typing is an edit: closing or quitting asks, and saving stores it.
-        if (KPDocument *document = controller() ? controller()->document() : nullptr)
-            document->updateChangeCount();
+        _typingCountedIn = controller() ? controller()->document() : nullptr;
+        if (_typingCountedIn)
+            _typingCountedIn->updateChangeCount();
     }
     mergeDirtyCitations();
+}
+
+void KPTextNoteInspector::endUnsavedTyping()
+{
+    if (!std::exchange(_textViewDirty, false))
+        return;
+    // The typing is stored, a change of its own from now on, or dropped with
+    // its note: either way it no longer counts as an edit of its own, so a
+    // note typed and undone leaves the document unedited.
+    if (const QPointer<KPDocument> document = std::exchange(_typingCountedIn, nullptr))
+        document->updateChangeCount(KPDocument::ChangeUndone);
 }
 
 void KPTextNoteInspector::mergeDirtyCitations()
@@ -668,7 +680,7 @@ void KPTextNoteInspector::discardTypedNote()
             }
         }
     }
-    _textViewDirty = false;
+    endUnsavedTyping();
     _referenceIndex = NotFound;
     _loadedNote = nullptr;
     updateSelection();
@@ -751,7 +763,7 @@ void KPTextNoteInspector::save()
         const QTextCursor cursor = _textView->textCursor();
         _textSelections.insert(note->uniqueId(), { cursor.anchor(), cursor.position() });
     }
-    _textViewDirty = false;
+    endUnsavedTyping();
     updateSelection();
 }
 
@@ -776,7 +788,7 @@ void KPTextNoteInspector::remove()
     KPBranchNode *branch = currentBranch();
     KPCommentNode *note = currentNote();
     // The removed note's unsaved text goes with it, to no other note.
-    _textViewDirty = false;
+    endUnsavedTyping();
     if (branch && note) {
         for (const auto &reference : branch->textnotes()) {
             if (reference.get() == note) {
@@ -927,7 +939,7 @@ void KPTextNoteInspector::notifiedOfReferenceNodeChange(
     if (key == QStringLiteral("text")) {
         // Changed elsewhere (an undo, another window, a replacement): the
         // note as it is now wins over text typed here and not yet saved.
-        _textViewDirty = false;
+        endUnsavedTyping();
         updateControls();
     } else if (key == QStringLiteral("title")) {
         showCaptionTitles();

@@ -14,6 +14,7 @@
 class KPBibliographyHost;
 
 class KPBranchNode;
+class KPDocument;
 class KPCommentNode;
 class KPNoteRuler;
 class KPSpellingHighlighter;
@@ -162,6 +163,8 @@ private:
     // Whether the document's history is being played back: nothing the
     // editor holds is stored then, or it would land in the step played.
     bool isPlayingBack() const;
+    // The text view holds no unsaved typing any more.
+    void endUnsavedTyping();
     // Pasted or dropped citation links become the note's citations.
     void mergeDirtyCitations();
     using CitationMerge = std::function<platform::AttributedString(
@@ -205,6 +208,8 @@ private:
     // Note id → the selection (anchor, position) left in it.
     QHash<QString, QPair<int, int>> _textSelections;
     bool _textViewDirty = false;
+    // The document the unsaved typing was counted in as an edit.
+    QPointer<KPDocument> _typingCountedIn;
     bool _citationEditing = false;
     bool _loadingText = false;
     bool _loaded = false;

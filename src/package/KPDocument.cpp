@@ -587,9 +587,15 @@ void KPDocument::adoptAutosave(const QString &path, const QString &copiedFile)
     documentdetail::noteAutosave(path, _fileName);
 }
 
-void KPDocument::updateChangeCount()
+void KPDocument::updateChangeCount(ChangeType change)
 {
-    ++_changeCount;
+    if (change == ChangeUndone) {
+        if (_changeCount == 0)
+            return;
+        --_changeCount;
+    } else {
+        ++_changeCount;
+    }
     scheduleAutosave();
     Q_EMIT changeCountDidChange();
 }

@@ -224,7 +224,10 @@ public:
     // change made since, undone changes included, unless undo and redo have
     // come back to the saved step.
     bool isDocumentEdited() const;
-    void updateChangeCount();
+    // A change made outside the undo history, or one such change taken back
+    // (never below none).
+    enum ChangeType { ChangeDone, ChangeUndone };
+    void updateChangeCount(ChangeType change = ChangeDone);
 
     // The printer and paper the document prints on, as the document pane
     // chose them; an empty name is the default printer, an invalid size its

@@ -45,8 +45,10 @@ KPDocument *KPDocumentController::documentForFileName(const QString &path) const
 KPDocument *KPDocumentController::openDocument(const QString &path, platform::Error *outError,
     const std::function<bool(const QString &)> &useAutosave, const QString &type)
 {
-    if (KPDocument *open = documentForFileName(path))
+    if (KPDocument *open = documentForFileName(path)) {
+        noteNewRecentDocument(path);
         return open;
+    }
     // A style file is a style whatever kind the caller took it for.
     const QString kind = type == KPDocument::ZentalyDocumentType ? KPDocument::typeForFile(path) : type;
     std::unique_ptr<KPDocument> read = makeDocumentOfType(kind);
@@ -78,14 +80,22 @@ void KPDocumentController::addDocument(KPDocument *document)
 {
     if (document && !_documents.contains(document))
         _documents.append(document);
-    _current = document;
+    setCurrentDocument(document);
 }
 
 void KPDocumentController::removeDocument(KPDocument *document)
 {
     _documents.removeAll(document);
     if (_current == document)
-        _current = _documents.isEmpty() ? nullptr : _documents.constLast().data();
+        setCurrentDocument(_documents.isEmpty() ? nullptr : _documents.constLast().data());
+}
+
+void KPDocumentController::setCurrentDocument(KPDocument *document)
+{
+    const bool styles = currentIsStyleTemplate();
+    _current = document;
+    if (currentIsStyleTemplate() != styles)
+        platform::NotificationCenter::defaultCenter().post(recentChangedNotification, this);
 }
 
 QList<KPDocument *> KPDocumentController::documents() const

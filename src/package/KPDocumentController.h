@@ -36,7 +36,9 @@ public:
     // type; null with outError filled when it cannot be read. When an
     // autosaved copy newer than the file exists, useAutosave decides
     // whether it is read instead (the file name stays the original's).
-    // Another program's file becomes an untitled document.
+    // Another program's file becomes an untitled document. A document
+    // already open is answered as it is, and moves to the top of the recent
+    // list as any document opened does.
     KPDocument *openDocument(const QString &path, platform::Error *outError,
         const std::function<bool(const QString &autosavePath)> &useAutosave = {},
         const QString &type = KPDocument::ZentalyDocumentType);
@@ -55,10 +57,15 @@ public:
     // The open dialog's filters for the files of documentClassNames().
     QStringList openPanelNameFilters() const;
 
+    // The document of the window the user works in. The application sets
+    // it as its windows become active; a change between a style template
+    // and any other document changes which recent list is offered, and is
+    // announced as a change of the list.
     KPDocument *currentDocument() const { return _current; }
-    void setCurrentDocument(KPDocument *document) { _current = document; }
+    void setCurrentDocument(KPDocument *document);
 
-    // Most recent first.
+    // Most recent first: the style files while a style template is the
+    // current document, every other file otherwise.
     QStringList recentDocumentURLs() const;
     void noteNewRecentDocument(const QString &path);
     void clearRecentDocuments();

@@ -329,6 +329,8 @@ bool KPSlavePanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == _parentWindow) {
         if (event->type() == QEvent::Resize)
             slaveParentWindowDidResize();
+        else if (event->type() == QEvent::UpdateRequest)
+            slaveWindowDidUpdate();
         else if (event->type() == QEvent::Close)
             slaveParentWindowWillClose();
     }

@@ -100,6 +100,9 @@ public:
     void slaveParentWindowDidResize() { slaveAdjustWindow(); }
     void slaveWindowDidMove();
     void slaveWindowDidResize() { slaveAdjustWindow(); }
+    // After the parent window has updated its content: a pane shown or
+    // hidden beside the work area changes the area without a resize.
+    void slaveWindowDidUpdate() { slaveAdjustWindow(); }
 
     // Keyboard focus inside the panel, or the panel as the key child window.
     bool isActive() const;

@@ -16,6 +16,7 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPProfileManager.h"
+#include "app/KPTemplateStorage.h"
 #include "foundation/KPErrors.h"
 #include "foundation/QNAlertPanel.h"
 #include "layout/KPBranchCell.h"
@@ -72,6 +73,7 @@ namespace windowcontrollerdetail {
 const QString documentOpenKey = QStringLiteral("documentOpenDelayed");
 const QString selectionNoticeKey = QStringLiteral("notifySelectionChange");
 const QString layoutKey = QStringLiteral("layoutDocumentViews");
+const QString savedAsTemplateNotification = QStringLiteral("KPDocumentWasSavedAsTemplate");
 constexpr qint32 printLayoutTag = 1000;
 int beeps = 0;
 
@@ -232,8 +234,11 @@ void KPWindowController::loadWindow()
     _ownedWindow = std::make_unique<QMainWindow>();
     _window = _ownedWindow.get();
     _window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The frame the window leaves its zoom for.
     _window->resize(1024, 720);
     ZTWebView::prepareHostWindow(_window);
+    // After the surface is prepared: a window state makes the native window.
+    zoom();
     KPWindowControlling::registerWindow(_window, this);
     _window->installEventFilter(this);
     // Shortcut overrides go to the focused widget, which may be any control
@@ -372,6 +377,12 @@ void KPWindowController::observeDocument()
         center.addObserver(this, platform::UndoManager::DidUndoChangeNotification, undo, changed);
         center.addObserver(this, platform::UndoManager::DidRedoChangeNotification, undo, changed);
     }
+    // A template saved from this window is offered with the others at once.
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        windowcontrollerdetail::savedAsTemplateNotification, _document.data(),
+        [](const platform::Notification &) {
+            KPTemplateStorage::sharedStorage().updateDynamicItems();
+        });
     synchronizeWindowTitleWithDocumentName();
 }
 
@@ -428,6 +439,8 @@ void KPWindowController::forgetDocument()
     for (const auto &connection : std::as_const(_documentConnections))
         disconnect(connection);
     _documentConnections.clear();
+    platform::NotificationCenter::defaultCenter().removeObserver(
+        this, windowcontrollerdetail::savedAsTemplateNotification);
     if (!_document)
         return;
     unbindDocumentNode();
@@ -657,13 +670,8 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
     if (key == QLatin1String("timeScaleType")) {
         // The chart mirrors the project's schedule, which went with the
         // project: it is made anew when the document is a project again.
-        if (_ganttView && document->timeScaleType() != KPDocumentTimeScaleProjectManagement) {
-            if (_documentLayout == KPDocumentLayoutGantt)
-                setDocumentLayout(KPDocumentLayoutOutline);
-            _ganttView->hide();
-            _ganttView->deleteLater();
-            _ganttView = nullptr;
-        }
+        if (document->timeScaleType() != KPDocumentTimeScaleProjectManagement)
+            cleanupGanttView();
         return;
     }
     if (key == QLatin1String("tasksyncin") || key == QLatin1String("task.syncenable")) {
@@ -675,9 +683,25 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
             _taskSyncController->updateUI();
         return;
     }
-    if (key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")
-        || key == QStringLiteral("embeddedResource"))
+    // These also change with the undo history off, which then counts
+    // nothing; a change the history records it counts itself, so a note
+    // typed and undone leaves the document unedited again.
+    const platform::UndoManager *undo = document->undoManager();
+    if ((key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")
+            || key == QStringLiteral("embeddedResource"))
+        && !(undo && undo->isUndoRegistrationEnabled()))
         _document->updateChangeCount();
+}
+
+void KPWindowController::cleanupGanttView()
+{
+    if (!_ganttView)
+        return;
+    if (_documentLayout == KPDocumentLayoutGantt)
+        setDocumentLayout(KPDocumentLayoutOutline);
+    _ganttView->hide();
+    _ganttView->deleteLater();
+    _ganttView = nullptr;
 }
 
 namespace windowcontrollerdetail {

@@ -508,6 +508,11 @@ public:
         QPointer<KPWindowController> _window;
     };
     void windowWillClose();
+    // The window fills the screen's work area (maximised), keeping its
+    // former frame for when the user leaves that; refused while the
+    // application shows a window in full screen.
+    void zoom();
+    bool windowShouldZoom() const;
     // The window fills the screen, or leaves it for its former frame.
     Q_INVOKABLE void toggleFullScreenMode(QObject *sender) override;
     bool isFullScreenMode() const override;
@@ -693,6 +698,8 @@ private:
     void fitDocumentView();
     void showCentralTopicAtActualSize();
     void loadWindow();
+    // Drops the Gantt chart alone, when the document is no project any more.
+    void cleanupGanttView();
     void buildActions();
     QMenu *buildViewMenu();
     void addInspectorItems(QMenu *menu);

@@ -237,7 +237,7 @@ void KPWindowController::showAdditionalFoldersPanel(QObject *)
         // document learns of them here, so closing it asks to save them.
         if (KPDocument *edited = document())
             connect(sheet, &KPAdditionalFoldersController::foldersChanged, edited,
-                &KPDocument::updateChangeCount);
+                [edited] { edited->updateChangeCount(); });
         sheet->openSheet();
     }
 }

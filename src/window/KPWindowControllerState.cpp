@@ -108,6 +108,17 @@ void KPWindowController::windowWillClose()
 
 // Full screen ------------------------------------------------------------------------------
 
+void KPWindowController::zoom()
+{
+    if (_window && windowShouldZoom())
+        _window->setWindowState(_window->windowState() | Qt::WindowMaximized);
+}
+
+bool KPWindowController::windowShouldZoom() const
+{
+    return !KPAppController::sharedController().isFullScreenMode();
+}
+
 bool KPWindowController::isFullScreenMode() const
 {
     return _window && _window->isFullScreen();

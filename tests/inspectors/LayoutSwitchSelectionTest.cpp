@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 
 using namespace windowtest;
 
@@ -201,72 +202,97 @@ TEST_F(TypingInANote, CommandsCarryTheSelectionAndOtherRequestsWait)
 
 // After a presentation the sidebar shows the topic selected, and goes on
 // following the topics clicked, whether the note editor had the keyboard
-// or not when the presentation began.
+// or not when the presentation began, and whether the user left it with
+// Escape or with the panel's Stop button. The presentation starts from its
+// menu item and steps on with the space bar, wherever the keyboard was.
 TEST(SidebarAfterPresentation, TheSidebarShowsTheTopicSelected)
 {
     for (const bool typing : { false, true }) {
-        SCOPED_TRACE(typing ? "typing a note" : "on the map");
-        KPWindowServicesScope services;
-        KPInspectorsSetup::install(services.services());
-        QTemporaryDir folder;
-        KPDocument document;
-        ASSERT_NO_FATAL_FAILURE(openLisbon(folder, document));
-        KPDocumentNode *node = document.documentNode();
-        KPBranchNode *flights = branchTitledIn(node, QStringLiteral("Flights"));
-        KPBranchNode *hotel = branchTitledIn(node, QStringLiteral("Hotel"));
-        ASSERT_TRUE(flights && hotel);
+        for (const bool byStop : { false, true }) {
+            SCOPED_TRACE(typing ? "typing a note" : "on the map");
+            SCOPED_TRACE(byStop ? "left by Stop" : "left by Escape");
+            KPWindowServicesScope services;
+            KPInspectorsSetup::install(services.services());
+            QTemporaryDir folder;
+            KPDocument document;
+            ASSERT_NO_FATAL_FAILURE(openLisbon(folder, document));
+            KPDocumentNode *node = document.documentNode();
+            KPBranchNode *flights = branchTitledIn(node, QStringLiteral("Flights"));
+            KPBranchNode *hotel = branchTitledIn(node, QStringLiteral("Hotel"));
+            ASSERT_TRUE(flights && hotel);
 
-        KPWindowController controller;
-        ASSERT_TRUE(showWindowOn(controller, document));
-        controller.window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
-        KPInspectorManager *manager = KPInspectorManager::forController(&controller);
-        ASSERT_TRUE(manager);
-        manager->setController(&controller);
-        manager->setActiveInspectorType(0);
-        clickTopic(controller, hotel);
-        if (typing) {
-            controller.setTextNoteVisible(true);
-            turnRunLoop();
-            controller.textNoteEditor()->textView()->setFocus();
-        }
-        // What the sidebar's Title field shows.
-        const auto shownTitle = [&controller] {
-            QTest::qWait(150);
-            turnRunLoop();
-            QWidget *sidebar = controller.viewsManager()->inspectorPlaceholder();
-            for (QFormLayout *form : sidebar->findChildren<QFormLayout *>()) {
-                for (int row = 0; row < form->rowCount(); ++row) {
-                    QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
-                    QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
-                    auto *title = label ? qobject_cast<QLabel *>(label->widget()) : nullptr;
-                    auto *edit = field ? qobject_cast<QLineEdit *>(field->widget()) : nullptr;
-                    if (title && edit && edit->isVisible()
-                        && title->text() == QStringLiteral("Title"))
-                        return edit->text();
-                }
+            KPWindowController controller;
+            ASSERT_TRUE(showWindowOn(controller, document));
+            controller.window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+            KPInspectorManager *manager = KPInspectorManager::forController(&controller);
+            ASSERT_TRUE(manager);
+            manager->setController(&controller);
+            manager->setActiveInspectorType(0);
+            clickTopic(controller, hotel);
+            if (typing) {
+                controller.setTextNoteVisible(true);
+                turnRunLoop();
+                controller.textNoteEditor()->textView()->setFocus();
             }
-            return QStringLiteral("(no Title field)");
-        };
-        ASSERT_EQ(shownTitle(), QStringLiteral("Hotel"));
+            // What the sidebar's Title field shows.
+            const auto shownTitle = [&controller] {
+                QTest::qWait(150);
+                turnRunLoop();
+                QWidget *sidebar = controller.viewsManager()->inspectorPlaceholder();
+                for (QFormLayout *form : sidebar->findChildren<QFormLayout *>()) {
+                    for (int row = 0; row < form->rowCount(); ++row) {
+                        QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
+                        QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+                        auto *title = label ? qobject_cast<QLabel *>(label->widget()) : nullptr;
+                        auto *edit = field ? qobject_cast<QLineEdit *>(field->widget()) : nullptr;
+                        if (title && edit && edit->isVisible()
+                            && title->text() == QStringLiteral("Title"))
+                            return edit->text();
+                    }
+                }
+                return QStringLiteral("(no Title field)");
+            };
+            ASSERT_EQ(shownTitle(), QStringLiteral("Hotel"));
+            // A key goes where the keyboard is.
+            const auto press = [&controller](Qt::Key key) {
+                QWidget *focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : controller.window(), key);
+                turnRunLoop();
+            };
 
-        KPAppController &application = KPAppController::sharedController();
-        application.togglePresentationModeOfWindow(controller.window());
-        ASSERT_TRUE(controller.isPresentationMode());
-        turnRunLoop();
-        controller.presentationGoNext();
-        turnRunLoop();
-        const QString last
-            = controller.selectedBranch() ? controller.selectedBranch()->title() : QString();
-        EXPECT_NE(last, QStringLiteral("Hotel")) << "the presentation moved on";
-        application.togglePresentationModeOfWindow(controller.window());
-        ASSERT_FALSE(controller.isPresentationMode());
-        turnRunLoop();
-        ASSERT_TRUE(controller.selectedBranch());
-        EXPECT_EQ(shownTitle(), controller.selectedBranch()->title());
+            QAction *start = controller.actionNamed(QStringLiteral("togglePresentationMode"));
+            ASSERT_TRUE(start);
+            vettedMenuText(controller, "togglePresentationMode");
+            ASSERT_TRUE(start->isEnabled());
+            start->trigger();
+            turnRunLoop();
+            ASSERT_TRUE(controller.isPresentationMode());
+            const KPBranchNode *first = controller.selectedBranch();
+            press(Qt::Key_Space);
+            press(Qt::Key_Space);
+            ASSERT_TRUE(controller.selectedBranch());
+            EXPECT_NE(controller.selectedBranch(), first) << "the space bar stepped on";
+            if (byStop) {
+                QToolButton *stop = nullptr;
+                for (QToolButton *button :
+                    controller.window()->findChildren<QToolButton *>()) {
+                    if (button->text() == QStringLiteral("Stop") && button->isVisible())
+                        stop = button;
+                }
+                ASSERT_TRUE(stop);
+                QTest::mouseClick(stop, Qt::LeftButton);
+                turnRunLoop();
+            } else {
+                press(Qt::Key_Escape);
+            }
+            ASSERT_FALSE(controller.isPresentationMode());
+            ASSERT_TRUE(controller.selectedBranch());
+            EXPECT_EQ(shownTitle(), controller.selectedBranch()->title());
 
-        clickTopic(controller, flights);
-        EXPECT_EQ(controller.selectedBranch(), flights);
-        EXPECT_EQ(shownTitle(), QStringLiteral("Flights"));
+            clickTopic(controller, flights);
+            EXPECT_EQ(controller.selectedBranch(), flights);
+            EXPECT_EQ(shownTitle(), QStringLiteral("Flights"));
+        }
     }
 }

@@ -204,6 +204,9 @@ protected:
         controller->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
         document.undoManager()->removeAllActions();
+        // Saved: the document starts unedited, as one just opened.
+        ASSERT_TRUE(document.saveAs(path, nullptr));
+        ASSERT_FALSE(document.isDocumentEdited());
         selectNow({ b.get() });
         trigger("toggleTextEditor");
         ASSERT_TRUE(view()->hasFocus());
@@ -1651,6 +1654,7 @@ TEST_F(TextNoteEditorTest, EditUndoTakesBackANewlyTypedNoteWhole)
     EXPECT_TRUE(b->textnotes().isEmpty());
     EXPECT_TRUE(view()->toPlainText().isEmpty());
     EXPECT_FALSE(editor()->isTextDirty());
+    EXPECT_FALSE(document.isDocumentEdited()) << "the document is as it was opened";
     EXPECT_EQ(menuText("undo"), QStringLiteral("&Undo"));
     EXPECT_EQ(menuText("redo"), QStringLiteral("&Redo Text Note"));
 

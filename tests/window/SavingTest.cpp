@@ -4,6 +4,8 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPPreferences.h"
+#include "app/KPTemplateFolder.h"
+#include "app/KPTemplateStorage.h"
 #include "model/KPDocumentLayout.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
@@ -327,7 +329,7 @@ class SaveAsTemplateTest : public WindowTest
 
 // File ▸ Save as Template offers the user's templates folder and a name
 // made of the document's and the layout's; the file written there opens as
-// the same map.
+// the same map, and the template library offers it at once.
 TEST_F(SaveAsTemplateTest, TheFileMenuWritesTheMapIntoTheTemplatesFolder)
 {
     KPWindowServicesScope services;
@@ -354,8 +356,15 @@ TEST_F(SaveAsTemplateTest, TheFileMenuWritesTheMapIntoTheTemplatesFolder)
     EXPECT_TRUE(name.endsWith(QStringLiteral(".mapview.zttx"))) << name.toStdString();
     const QString path = QDir(folder).filePath(name);
     QFile::remove(path);
+    const auto offered = [&path] {
+        const auto categories = KPTemplateStorage::sharedStorage().categories();
+        return std::any_of(categories.cbegin(), categories.cend(),
+            [&path](const auto &category) { return category->paths().contains(path); });
+    };
+    ASSERT_FALSE(offered());
     QMetaObject::invokeMethod(panel.data(), "accept", Qt::DirectConnection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(QFile::exists(path)); }));
+    EXPECT_TRUE(offered());
     KPDocument written;
     ASSERT_TRUE(written.readFromFile(path, KPDocument::ZentalyTemplateDocumentType, nullptr));
     ASSERT_FALSE(written.documentNode()->rootBranches().isEmpty());

@@ -250,6 +250,30 @@ TEST_F(SlavePanelOnADocument, KeepsToTheMapOnScreen)
     EXPECT_TRUE(map.contains(panel->geometry())) << panel->geometry().y() << " " << map.bottom();
 }
 
+// The footer shown or hidden under the map changes the work area without
+// resizing the window: a panel on the map's bottom edge follows that edge
+// once the window has updated, rather than lying over the footer or
+// floating above the map's new bottom.
+TEST_F(SlavePanelOnADocument, FollowsTheMapsBottomAsTheFooterComesAndGoes)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    windowtest::turnRunLoop();
+    auto *panel = new KPSlavePanel(new QLineEdit);
+    panel->setGeometry(0, 5000, 200, 40);
+    panel->setParentWindow(controller->window());
+    ASSERT_TRUE(panel->flags() & KPSlavePanel::StickyBottom);
+    QList<int> bottoms;
+    for (int turn = 0; turn < 2; ++turn) {
+        controller->toggleFooter(nullptr);
+        windowtest::turnRunLoop();
+        const QRect map = controller->workAreaRect();
+        bottoms << map.bottom();
+        EXPECT_TRUE(map.contains(panel->geometry())) << turn;
+        EXPECT_EQ(panel->geometry().bottom(), map.bottom()) << turn;
+    }
+    EXPECT_GT(bottoms.first(), bottoms.last()) << "the footer took the map's lower edge";
+}
+
 } // namespace
 
 #include "SlavePanelTest.moc"

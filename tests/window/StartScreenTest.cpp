@@ -211,6 +211,59 @@ TEST_F(StartScreenTest, NewcomerMakesAMapFromATemplateAndReopensItFromRecent)
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
 }
 
+// The recent list the start screen offers follows the window in front: the
+// maps while a map window is, the style files while a style template's is;
+// opening a map that is already open moves it to the top.
+TEST_F(StartScreenTest, RecentListFollowsTheWindowInFront)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    KPDocumentController &documents = application.documentController();
+    documents.clearRecentDocuments();
+    const QString look = folder.filePath(QStringLiteral("look.styles"));
+    documents.noteNewRecentDocument(look);
+    QStringList maps;
+    for (const char *name : { "alpha", "beta" }) {
+        KPDocument document;
+        ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+        document.documentNode()->addRootBranch(branchTitled(QString::fromLatin1(name)));
+        maps << folder.filePath(QString::fromLatin1(name) + QStringLiteral(".ztdx"));
+        ASSERT_TRUE(document.writeToFile(maps.last(), KPDocument::ZentalyDocumentType, nullptr));
+    }
+    application.applicationDidFinishLaunching();
+    turnRunLoop();
+    application.openFiles({ maps.at(0) });
+    application.openFiles({ maps.at(1) });
+    application.openFiles({ maps.at(0) });
+    turnRunLoop();
+    ASSERT_EQ(application.documentWindows().size(), 2);
+    QWidget *alphaWindow = application.documentWindows().first();
+    application.createCustomStyle(nullptr);
+    turnRunLoop();
+    ASSERT_EQ(application.documentWindows().size(), 3);
+    QWidget *styleWindow = application.documentWindows().last();
+
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    const auto offered = [&](QWidget *inFront) {
+        inFront->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(inFront));
+        turnRunLoop();
+        EXPECT_TRUE(showInFront(start));
+        QStringList titles;
+        QListWidget *grid = showSource<KPSourceControllerRecent>(start)->grid();
+        for (int row = 0; grid && row < grid->count(); ++row)
+            titles << grid->item(row)->text();
+        start.hide();
+        return titles;
+    };
+    EXPECT_EQ(offered(styleWindow), QStringList({ QStringLiteral("look") }));
+    EXPECT_EQ(offered(alphaWindow), QStringList({ QStringLiteral("alpha"), QStringLiteral("beta") }))
+        << "alpha opened again comes first";
+    EXPECT_EQ(offered(styleWindow), QStringList({ QStringLiteral("look") }));
+    documents.clearRecentDocuments();
+}
+
 // Several recent documents with stored previews of different shapes: each
 // preview replaces its file's icon in the same cell, and the screen shows
 // each picture and each name once, as a fresh drawing of the grid does.

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
@@ -8,6 +9,7 @@
 #include "views/KPScalingScrollView.h"
 #include "window/KPInspectorManaging.h"
 #include "window/KPWindowServices.h"
+#include "window/KPWindowSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,6 +93,47 @@ TEST_F(WindowStateTest, FullScreenTogglesAndClosingLeavesIt)
     controller->toggleFullScreenMode(nullptr);
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isFullScreen());
+}
+
+// A document opens in a window that fills the screen's work area, keeping
+// a frame of its own for when the user leaves that; while another window
+// shows full screen (a presentation), a new one opens in its own frame.
+TEST(WindowZoom, ADocumentOpensZoomedUnlessAWindowIsFullScreen)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    delete &KPAppController::sharedController();
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    const auto open = [&](const char *name) -> QWidget * {
+        KPDocument made;
+        EXPECT_TRUE(made.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+        made.documentNode()->addRootBranch(branchTitled(QString::fromLatin1(name)));
+        const QString path = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".ztdx"));
+        EXPECT_TRUE(made.writeToFile(path, KPDocument::ZentalyDocumentType, nullptr));
+        KPDocument *document = application.openDocument(path);
+        QWidget *window = document ? application.windowForDocument(document) : nullptr;
+        EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
+        turnRunLoop();
+        return window;
+    };
+    QWidget *first = open("first");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_EQ(first->normalGeometry().size(), QSize(1024, 720));
+
+    auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(first));
+    ASSERT_TRUE(controller);
+    first->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    controller->toggleFullScreenMode(nullptr);
+    ASSERT_TRUE(first->isFullScreen());
+    QWidget *second = open("second");
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->isMaximized());
+    controller->toggleFullScreenMode(nullptr);
+    EXPECT_TRUE(application.applicationShouldTerminate());
 }
 
 TEST_F(WindowStateTest, ClosingKeepsATitleBeingTyped)

@@ -150,6 +150,8 @@ inline ::testing::AssertionResult showWindowOn(KPWindowController &controller, K
 {
     controller.setDocument(&document);
     QMainWindow *window = controller.window();
+    // The test's own frame rather than the zoom a window opens with.
+    window->setWindowState(Qt::WindowNoState);
     window->resize(900, 640);
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
