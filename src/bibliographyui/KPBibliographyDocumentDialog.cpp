@@ -19,10 +19,11 @@ public:
     CardActions(KPTableView *table, std::function<void(int)> action)
         : QObject(table)
         , _table(table)
+        , _viewport(table->viewport())
         , _action(std::move(action))
     {
         table->installEventFilter(this);
-        table->viewport()->installEventFilter(this);
+        _viewport->installEventFilter(this);
         QObject::connect(table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { _action(index.row()); });
     }
@@ -30,14 +31,17 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == _table && event->type() == QEvent::KeyPress
+        if (event->type() == QEvent::KeyPress && watched == _table
             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
             const QModelIndexList selected = _table->selectionModel()->selectedRows();
             if (!selected.isEmpty())
                 _action(selected.first().row());
             return true;
         }
-        if (watched == _table->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // The viewport is compared by the pointer kept at construction: the
+        // table's own events arrive here while it is being destroyed, when
+        // asking it for its viewport is no longer valid.
+        if (event->type() == QEvent::MouseButtonRelease && watched == _viewport) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const QPoint at = mouse->position().toPoint();
             const QModelIndex index = _table->indexAt(at);
@@ -54,6 +58,7 @@ protected:
 
 private:
     KPTableView *_table;
+    QWidget *_viewport;
     std::function<void(int)> _action;
 };
 

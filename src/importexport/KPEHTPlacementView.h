@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class KPBranchNode;
+class QMimeData;
 
 // The editor of one branch's placement on its published page: its objects
 // as boxes in rows. Boxes are dragged between and into rows (or onto a

@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
 class QLabel;
-class QMenu;
 class QToolButton;
 
 // One icon of the icons grid: a 24 by 24 button showing the icon's picture,

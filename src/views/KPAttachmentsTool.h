@@ -4,12 +4,12 @@
 #include "views/KPTool.h"
 
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <functional>
 
 class KPBranchNode;
 class KPReferenceNode;
-class QMenu;
 
 // The list of a topic's references in the attachments popover: one row of
 // icon and title per reference. A right click first chooses the row under

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +19,6 @@ class QNProgressPanel;
 class QPushButton;
 class QTimer;
 class QToolButton;
-class QWidget;
 
 // Who takes a finished recording and a transcription.
 class KPSoundNoteControllerDelegate
