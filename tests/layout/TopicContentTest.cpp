@@ -18,6 +18,7 @@
 #include "styles/PMBorderStyle.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "styles/PMFloatingStyle.h"
 #include "styles/PMTaskStyle.h"
 
 #include <QImage>
@@ -375,6 +376,58 @@ TEST_F(TopicContentTest, ATitlesBackgroundShowsBehindItsTextAndNumber)
     const QRectF rootLine = centre->bounds();
     EXPECT_FALSE(
         isRed(pixelAt(image, area, centre, QPointF(rootLine.center().x(), rootLine.bottom() - 1))));
+}
+
+} // namespace
+
+namespace {
+
+// A topic's number keeps the box it is given, hides while its text is
+// hidden, and answers the knobs through its branch's floating style.
+TEST_F(TopicContentTest, TheNumberTakesABoxHidesAndResizesLikeATitle)
+{
+    context.documentStyle().setDocumentBranchNumbering(1);
+    settle();
+    KPNumberingCell *number = topic()->numberingCell();
+    ASSERT_TRUE(number && !number->number().isEmpty());
+    EXPECT_EQ(number->cellBoxSize(), QSizeF(200, 1000));
+    number->setBoxSize(QSizeF(60.2, 30.5));
+    EXPECT_EQ(number->cellBoxSize(), QSizeF(61, 31));
+
+    const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+    const auto inkOf = [&] {
+        const QImage image = renderArea(context, area);
+        const QRectF digits = number->transLocalToCanvas().mapRect(number->bounds());
+        int ink = 0;
+        for (int y = int(area.bottom() - digits.bottom()); y < int(area.bottom() - digits.top()); ++y)
+            for (int x = int(digits.left() - area.left()); x < int(digits.right() - area.left()); ++x)
+                ink += image.pixelColor(x, y).lightness() < 100;
+        return ink;
+    };
+    EXPECT_GT(inkOf(), 0);
+    number->setDrawsText(false);
+    EXPECT_FALSE(number->drawsText());
+    EXPECT_EQ(inkOf(), 0);
+    number->setDrawsText(true);
+    EXPECT_GT(inkOf(), 0);
+
+    const auto style = number->floatingStyle();
+    style->setFloatingTargetOffset(QPointF(10, 20));
+    const QRectF frame = number->frame();
+    // The high edges move: only the width follows, never below 30.
+    number->resizing_setFrame(QRectF(frame.topLeft(), QSizeF(12, 40)), 1, 1);
+    EXPECT_EQ(style->commentTextWidth(), 30);
+    EXPECT_EQ(style->floatingTargetOffset(), QPointF(10, 20));
+    // The low edges move: the offset moves with them.
+    number->resizing_setFrame(frame.adjusted(-40, -7, 0, 0), -1, -1);
+    EXPECT_EQ(style->commentTextWidth(), float(frame.width() + 40));
+    EXPECT_EQ(style->floatingTargetOffset(), QPointF(-30, 13));
+    const QVariantMap state = number->resizing_state();
+    EXPECT_EQ(state.value(QStringLiteral("targetOffset")).toPointF(), QPointF(-30, 13));
+    number->resizing_setState({ { QStringLiteral("targetOffset"), QPointF(1, 2) },
+        { QStringLiteral("textWidth"), 80.0f } });
+    EXPECT_EQ(style->floatingTargetOffset(), QPointF(1, 2));
+    EXPECT_EQ(style->commentTextWidth(), 80);
 }
 
 } // namespace
