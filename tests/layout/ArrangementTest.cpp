@@ -215,6 +215,50 @@ TEST_F(ArrangementTest, CollapsedBranchKeepsItsButtonButNoChildren)
     EXPECT_EQ(aCell->cells().size(), 1u);
 }
 
+// The collapse button's shape follows the collapser type: 3 a hexagon with
+// its corners cut, 4 a square rounded on the side towards the children,
+// any other a square; a collapsed subtree's sign is a plus, an open one's a
+// minus.
+TEST_F(ArrangementTest, CollapseButtonsTakeTheirTypesShapeAndSign)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    addChild(a, QStringLiteral("a1"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
+    const auto style = styleOf(a);
+    const QColor fill(220, 0, 0);
+    style->setBranchCollapserFillColor(fill);
+    style->setBranchCollapserColor(QColor(0, 0, 200));
+    const struct
+    {
+        const char *type;
+        bool collapsed;
+        // Filled just inside the low-x and the high-x corners; whether the
+        // sign has its upright stroke.
+        bool nearCorner, farCorner, plus;
+    } cases[] = {
+        { "CSquareCollapsed", true, true, true, true },
+        { "CDiamondCollapsed", true, false, false, true },
+        { "CSquareRoundOutCollapsed", false, true, false, false },
+        { "CSquareCollapsed", false, true, true, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        style->setStringForAttribute(QString::fromLatin1(c.type), QStringLiteral("branch.collapsertype"));
+        style->setBranchCollapsed(c.collapsed);
+        settle();
+        KPLayoutCell *button = context.branchGroupCellForNode(a)->collapseCell();
+        ASSERT_NE(button, nullptr);
+        const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+        const QImage image = renderArea(context, area);
+        const QRectF r = button->bounds();
+        const auto at = [&](double x, double y) { return pixelAt(image, area, button, QPointF(x, y)); };
+        EXPECT_EQ(at(r.left() + 1.5, r.top() + 1.5) == fill, c.nearCorner);
+        EXPECT_EQ(at(r.right() - 1.5, r.top() + 1.5) == fill, c.farCorner);
+        const QColor upright = at(r.center().x(), r.top() + 3);
+        EXPECT_EQ(upright.blue() > 100 && upright.red() < 100, c.plus);
+    }
+}
+
 TEST_F(ArrangementTest, CustomLayoutStoresThenUsesFreePositions)
 {
     KPBranchNode *a = addChild(root, QStringLiteral("a"));
