@@ -431,3 +431,45 @@ TEST_F(TopicContentTest, TheNumberTakesABoxHidesAndResizesLikeATitle)
 }
 
 } // namespace
+
+namespace {
+
+// A title's text style may underline it or strike it through: a row of ink
+// then runs under the glyphs or through their middle, as wide as the text.
+TEST_F(TopicContentTest, TitlesAreUnderlinedAndStruckThroughAsTheirStyleSays)
+{
+    child->setTitle(QStringLiteral("mmmm nnnn"));
+    const auto style = context.styleForBranch(child);
+    // The longest run of ink in one row, and the row it lies in, counted
+    // from the title's top; and the title's height.
+    const auto longestRow = [&] {
+        settle();
+        KPTextCell *title = topic()->titleCell();
+        const QRectF area = title->transLocalToCanvas().mapRect(title->bounds()).toAlignedRect();
+        const QImage image = renderArea(context, area);
+        std::pair<int, int> best { 0, -1 };
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = image.pixelColor(x, y).lightness() < 100 ? run + 1 : 0;
+                if (run > best.first)
+                    best = { run, y };
+            }
+        }
+        return std::tuple(best.first, best.second, image.height(), title->cellTextSize().width());
+    };
+    const auto [plainRun, plainRow, plainHeight, width] = longestRow();
+    EXPECT_LT(plainRun, width / 3) << "glyphs alone make no long row";
+    style->setBoolForAttribute(true, QStringLiteral("branchtext.font.underline"));
+    const auto [underRun, underRow, height, underWidth] = longestRow();
+    EXPECT_GT(underRun, underWidth * 0.8);
+    EXPECT_GT(underRow, height * 0.6) << "under the glyphs";
+    style->setBoolForAttribute(false, QStringLiteral("branchtext.font.underline"));
+    style->setBoolForAttribute(true, QStringLiteral("branchtext.font.strike"));
+    const auto [strikeRun, strikeRow, strikeHeight, strikeWidth] = longestRow();
+    EXPECT_GT(strikeRun, strikeWidth * 0.8);
+    EXPECT_LT(strikeRow, underRow);
+    EXPECT_GT(strikeRow, strikeHeight * 0.25) << "through the glyphs";
+}
+
+} // namespace
