@@ -261,13 +261,18 @@ void KPBranchCell::pressBecameDrag(const KPMouseEvent &event)
     KPMapInteraction *interaction = context()->interaction();
     KPDocumentNode *document = context()->document();
     if (!isSelected() && _pictureCell && _pictureCell->isSelected()) {
-        const QImage image = _pictureCell->image();
+        // The picture goes as it shows on the map: its image at the size it
+        // is drawn; one not drawn yet has nothing to drag.
+        const QImage image = _pictureCell->cachedImg();
         if (interaction && !image.isNull() && document && !document->isStyleTemplate()) {
             auto *branch = static_cast<KPBranchNode *>(node());
             context()->setSourceBranch(branch);
             const QPointF origin
                 = context()->convertPointFromCell(_pictureCell->frame().topLeft(), this);
+            // What a drop into this document changes is one step.
+            document->undoSaveState({});
             interaction->dragPicture(_pictureCell->node(), image, origin);
+            document->undoSaveState({});
             context()->setSourceBranch(nullptr);
         }
         return;

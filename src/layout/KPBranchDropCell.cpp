@@ -75,7 +75,32 @@ void KPBranchDropCell::draw(QPainter &painter)
     painter.setPen(QPen(Qt::red, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(constructStrokePath());
+    if (const QString name = zoneImageName(_highlightedDropZone); !name.isEmpty()) {
+        // The picture keeps its shape in the middle of the zone, upright
+        // (images run downwards, cells upwards).
+        const QImage &image = KPBranchCell::markImage(name);
+        QSizeF size = image.size();
+        size.scale(zone.size(), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), size);
+        target.moveCenter(zone.center());
+        painter.translate(0, 2 * target.y() + target.height());
+        painter.scale(1, -1);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, image);
+    }
     painter.restore();
+}
+
+QString KPBranchDropCell::zoneImageName(int zone)
+{
+    switch (zone) {
+    case 4:
+        return QStringLiteral("zone_float");
+    case 5:
+        return QStringLiteral("zone_attachment");
+    default:
+        return {};
+    }
 }
 
 void KPBranchDropCell::layout()

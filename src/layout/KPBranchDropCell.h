@@ -23,6 +23,9 @@ public:
     // A zone's rectangle in a frame; empty for any other number.
     static QRectF frameFromFrame(const QRectF &frame, int zone);
     QPainterPath constructStrokePath();
+    // The picture a zone shows what it does with: "zone_float" (a floating
+    // object) and "zone_attachment"; none for the other zones.
+    static QString zoneImageName(int zone);
     void draw(QPainter &painter) override;
 
 protected:

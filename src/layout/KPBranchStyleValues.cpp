@@ -24,6 +24,12 @@ KPBranchStyleValues::KPBranchStyleValues(const PMBranchStyle &style)
     , _layoutType(style.branchLayoutType())
     , _parentOffset(style.branchParentOffset())
 {
+    // Of the title's text style only what the font and its alignment leave
+    // out; its colours are the appearance's.
+    _textFont.setUnderline(style.boolAttribute(QStringLiteral("branchtext.font.underline"), false));
+    _textFont.setStrikeOut(style.boolAttribute(QStringLiteral("branchtext.font.strike"), false));
+    _textAlignment = style.paragraphStyleAttribute(QStringLiteral("branchtext"), std::nullopt)
+                         .value_or(style.branchTextAlignment());
     const auto info = PMStyle::styleWithContext<PMInfoStyle>(style.context(), style.node());
     _showsPriority = info->showInfoForProperty(QStringLiteral("priority")) != 0;
     _showsCompletion = info->showInfoForProperty(QStringLiteral("completion")) != 0;

@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <memory>
 
+enum class PMTextAlignment;
+
 class KPLayoutContext;
 class KPNode;
 class PMBranchStyle;
@@ -23,7 +25,11 @@ class KPBranchStyleValues
 public:
     explicit KPBranchStyleValues(const PMBranchStyle &style);
 
+    // The title's font, underlined and struck through as its text style says.
     const QFont &branchTextFont() const { return _textFont; }
+    // How the title's lines stand to one another and in their box: the text
+    // style's own alignment, else the topic's (what Format sets).
+    PMTextAlignment branchTextAlignment() const { return _textAlignment; }
     float branchMinWidth() const { return _minWidth; }
     qint64 branchPicturePosition() const { return _picturePosition; }
     qint64 branchFrameType() const { return _frameType; }
@@ -44,6 +50,7 @@ public:
 
 private:
     QFont _textFont;
+    PMTextAlignment _textAlignment;
     float _minWidth;
     qint64 _picturePosition;
     qint64 _frameType;

@@ -311,10 +311,10 @@ bool KPConnectionCell::trackMouse(QPointF point, Qt::KeyboardModifiers modifiers
 {
     if (!isBranchConnection() || !context() || !isOnConnection(point))
         return false;
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
     const KPSelection::Ptr &current = context()->selection();
-    if (modifiers & Qt::ShiftModifier)
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        context()->setSelection(nullptr);
+    else if (modifiers & Qt::ShiftModifier)
         context()->setSelection(current->selectionByTriggeringNode(node()));
     else
         context()->setSelection(KPSelection::selectionWithNode(node()));

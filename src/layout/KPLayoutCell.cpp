@@ -30,6 +30,11 @@ QString KPLayoutCell::description() const
         text += QStringLiteral("\n\t") + _node->uniqueId();
     text += QStringLiteral("\n\t frame: %1; bounds: %2")
                 .arg(NSStringFromRect(_frame), NSStringFromRect(_bounds));
+    // Only what is known already: describing a cell lays nothing out.
+    if (_hasValidTransform && _context && _context->view())
+        text += QStringLiteral("\n\t view frame: %1")
+                    .arg(NSStringFromRect(_context->transCanvasToView().mapRect(
+                        _transLocalToCanvas.mapRect(_bounds))));
     return text;
 }
 

@@ -287,6 +287,10 @@ public:
     void setFilterHiddenNodes(const std::optional<NodeSet> &nodes) { _filterHiddenNodes = nodes; }
     void setFilterMatchedNodes(const std::optional<NodeSet> &nodes) { _filterMatchedNodes = nodes; }
     void setFilterHiddenBranches(const std::optional<QList<KPBranchNode *>> &branches);
+    // Marks each branch filter-visible when it or a branch below it carries
+    // the icon, else not; answers whether any of them does. Nothing in the
+    // program asks it: the document filters by icon itself.
+    bool performFilterIconForNodes(const QString &icon, const QList<KPBranchNode *> &branches);
     void setFilterMatchedBranches(const std::optional<QList<KPBranchNode *>> &branches);
     // The document's focused branch; only its subtree is drawn.
     KPBranchNode *focusedBranch() const;

@@ -55,6 +55,20 @@ void setFilterVisible(KPBranchNode *branch, bool visible)
         style->setBranchFilterVisible(visible);
 }
 
+bool markByIcon(const QString &icon, const QList<KPBranchNode *> &branches)
+{
+    bool any = false;
+    for (KPBranchNode *branch : branches) {
+        QList<KPBranchNode *> below;
+        for (const auto &child : branch->branches())
+            below << child.get();
+        const bool carries = markByIcon(icon, below) || branch->icons().contains(icon);
+        setFilterVisible(branch, carries);
+        any = any || carries;
+    }
+    return any;
+}
+
 std::optional<KPLayoutContext::NodeSet> setOf(const std::optional<QList<KPBranchNode *>> &branches)
 {
     if (!branches)
@@ -274,4 +288,11 @@ void KPLayoutContext::setDetailLevelForBranch(qint32 level, KPBranchNode *branch
         branch->setCollapsedRecursive(false, true);
     else
         collapseBelow(branch, level);
+}
+
+bool KPLayoutContext::performFilterIconForNodes(
+    const QString &icon, const QList<KPBranchNode *> &branches)
+{
+    const KPUndoPause pause(_document);
+    return markByIcon(icon, branches);
 }

@@ -49,8 +49,14 @@ public:
         Q_UNUSED(image)
         Q_UNUSED(rect)
     }
-    // Drags a picture node out of its topic: the image starts at a point in
-    // view coordinates and slides back when dropped nowhere.
+    // Scrolls the view towards a point in view coordinates, as a drag that
+    // nears or leaves the visible part of the map asks.
+    virtual void autoscrollTo(QPointF viewPoint) { Q_UNUSED(viewPoint) }
+    // The pointer's shape over the view.
+    virtual void setCursor(Qt::CursorShape shape) { Q_UNUSED(shape) }
+    // Drags a picture node out of its topic, carrying the node and its
+    // image: the drag image starts at a point in view coordinates and slides
+    // back when dropped nowhere.
     virtual void dragPicture(KPNode *picture, const QImage &image, QPointF origin)
     {
         Q_UNUSED(picture)

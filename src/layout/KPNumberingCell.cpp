@@ -5,6 +5,7 @@
 #include "model/KPBranchNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "styles/PMFloatingStyle.h"
 
 #include <cmath>
 
@@ -19,8 +20,12 @@ QString KPNumberingCell::number()
 QSizeF KPNumberingCell::cellTextSize()
 {
     if (!_validTextLayout) {
-        auto style = context() ? context()->styleForBranch(node()) : nullptr;
-        const QFont font = style ? style->branchTextFont().value_or(QFont()) : QFont();
+        // The title's font, underlined or struck through as the title is.
+        auto *topic = dynamic_cast<KPBranchCell *>(parent());
+        auto style = !topic && context() ? context()->styleForBranch(node()) : nullptr;
+        const QFont font = topic ? topic->styleValues().branchTextFont()
+            : style              ? style->branchTextFont().value_or(QFont())
+                                 : QFont();
         // A number is never wrapped.
         _lines.setText(number(), font, KPTextLines::containerWidth, false);
         _textSize = _lines.usedSize();
@@ -35,6 +40,63 @@ QSizeF KPNumberingCell::cellSize()
 {
     const QSizeF text = cellTextSize();
     return text.isEmpty() ? QSizeF(0, 0) : text;
+}
+
+QSizeF KPNumberingCell::cellBoxSize() const
+{
+    return _boxSize.isEmpty() ? QSizeF(200, 1000) : _boxSize;
+}
+
+void KPNumberingCell::setBoxSize(QSizeF size)
+{
+    if (storeRoundedBox(_boxSize, size))
+        layout();
+}
+
+void KPNumberingCell::setDrawsText(bool draws)
+{
+    storeDrawsText(_disableDrawing, draws, context());
+}
+
+const std::shared_ptr<PMFloatingStyle> &KPNumberingCell::floatingStyle()
+{
+    if (!_floatingStyle)
+        _floatingStyle = PMStyle::styleWithContext<PMFloatingStyle>(
+            context(), node(), QStringLiteral("floatingtext"));
+    return _floatingStyle;
+}
+
+QVariantMap KPNumberingCell::resizing_state()
+{
+    const auto &style = floatingStyle();
+    return { { QStringLiteral("targetOffset"), style->floatingTargetOffset() },
+        { QStringLiteral("textWidth"), style->commentTextWidth() } };
+}
+
+void KPNumberingCell::resizing_setState(const QVariantMap &state)
+{
+    const auto &style = floatingStyle();
+    const auto offset = state.constFind(QStringLiteral("targetOffset"));
+    if (offset != state.cend())
+        style->setFloatingTargetOffset(offset->toPointF());
+    const auto width = state.constFind(QStringLiteral("textWidth"));
+    if (width != state.cend())
+        style->setCommentTextWidth(width->toFloat());
+}
+
+void KPNumberingCell::resizing_setFrame(const QRectF &proposed, int tracksX, int tracksY)
+{
+    const auto &style = floatingStyle();
+    style->setCommentTextWidth(float(std::max(30.0, proposed.width())));
+    const QPointF origin = frame().topLeft();
+    if (proposed.topLeft() == origin)
+        return;
+    QPointF offset = style->floatingTargetOffset();
+    if (tracksX < 0)
+        offset.rx() += proposed.x() - origin.x();
+    if (tracksY < 0)
+        offset.ry() += proposed.y() - origin.y();
+    style->setFloatingTargetOffset(offset);
 }
 
 void KPNumberingCell::invalidateLayout()
@@ -52,7 +114,7 @@ void KPNumberingCell::layout()
 
 void KPNumberingCell::draw(QPainter &painter)
 {
-    if (cellTextSize().isEmpty())
+    if (_disableDrawing || cellTextSize().isEmpty())
         return;
     auto *topic = dynamic_cast<KPBranchCell *>(parent());
     const QRectF bounds = storedBounds();

@@ -40,6 +40,10 @@ public:
     void resizing_setState(const QVariantMap &state) override;
     void resizing_setFrame(const QRectF &frame, int tracksX, int tracksY) override;
 
+    // The picture as last drawn, at its device size, turned and mirrored;
+    // null before the first drawing. A topic drags its picture by it.
+    const QImage &cachedImg() const { return _cachedImg; }
+
     bool hitTest(QPointF point) override;
     void draw(QPainter &painter) override;
     void invalidateLayout() override;

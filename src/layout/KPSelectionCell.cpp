@@ -4,6 +4,7 @@
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPConnectionCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPMapInteraction.h"
 #include "layout/KPMouseEvent.h"
 #include "layout/KPPictureCell.h"
 #include "layout/KPTextCell.h"
@@ -306,8 +307,10 @@ bool KPSelectionCell::trackMouse(const KPMouseEvent &event)
         return isTracking();
     case KPMouseEvent::Up: {
         const bool tracking = isTracking();
-        mouseUp(event.location);
+        // Ending the drag lets the map lay out again, which rebuilds the
+        // selection marks, this one too: nothing of it is touched after.
         context()->endMouseTracking(this);
+        mouseUp(event.location);
         return tracking;
     }
     case KPMouseEvent::Moved:
@@ -365,6 +368,9 @@ bool KPSelectionCell::beginCurveChange(QPointF local, QPointF canvas)
         return false;
     _drag = Drag { 0, handle, canvas, {}, {}, nullptr };
     context()->disableCanvasAutosize();
+    if (handle == Handle::SourceEnd || handle == Handle::TargetEnd)
+        if (KPMapInteraction *interaction = context()->interaction())
+            interaction->setCursor(Qt::PointingHandCursor);
     return true;
 }
 
@@ -373,21 +379,33 @@ void KPSelectionCell::mouseDragged(QPointF viewPoint)
     if (!_drag)
         return;
     const QPointF canvas = context()->convertPointToCell(viewPoint, nullptr);
-    if (_drag->knob)
+    if (_drag->knob) {
         resizeTo(canvas);
-    else
-        changeCurveTo(canvas, viewPoint);
+        return;
+    }
+    changeCurveTo(canvas, viewPoint);
+    // The curve follows the pointer at once, and the map scrolls after it.
+    // Laying out may rebuild the selection marks and end this one's drag,
+    // so only what was taken before is used after.
+    KPLayoutContext *owner = context();
+    KPMapInteraction *interaction = owner->interaction();
+    owner->performLayoutIfNeeded();
+    if (interaction)
+        interaction->autoscrollTo(viewPoint);
 }
 
 void KPSelectionCell::mouseUp(QPointF viewPoint)
 {
     if (!_drag)
         return;
-    mouseDragged(viewPoint);
-    if (_drag->knob)
+    const QPointF canvas = context()->convertPointToCell(viewPoint, nullptr);
+    if (_drag->knob) {
+        resizeTo(canvas);
         finishResize();
-    else
+    } else {
+        changeCurveTo(canvas, viewPoint);
         finishCurveChange();
+    }
 }
 
 void KPSelectionCell::resizeTo(QPointF canvas)
@@ -434,7 +452,16 @@ void KPSelectionCell::finishResize()
         document->enableUndo();
     }
     _drag.reset();
-    context()->enableCanvasAutosize();
+    showArrowAndAutosize();
+}
+
+void KPSelectionCell::showArrowAndAutosize()
+{
+    KPLayoutContext *owner = context();
+    if (KPMapInteraction *interaction = owner->interaction())
+        interaction->setCursor(Qt::ArrowCursor);
+    // Sizing the canvas lays the map out, which may take this mark away.
+    owner->enableCanvasAutosize();
 }
 
 void KPSelectionCell::changeCurveTo(QPointF canvas, QPointF viewPoint)
@@ -487,5 +514,5 @@ void KPSelectionCell::finishCurveChange()
         }
     }
     context()->setHighlights(KPSelection::selection());
-    context()->enableCanvasAutosize();
+    showArrowAndAutosize();
 }

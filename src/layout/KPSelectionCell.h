@@ -112,6 +112,8 @@ private:
     void changeCurveTo(QPointF canvas, QPointF viewPoint);
     void finishResize();
     void finishCurveChange();
+    // The last of a drag: the arrow pointer, and the canvas sized again.
+    void showArrowAndAutosize();
     void abandonDrag();
 
     Mode _mode = Nothing;

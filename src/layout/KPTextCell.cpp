@@ -26,6 +26,37 @@ KPBranchNode *titledBranch(KPNode *node)
 }
 // A label is never narrower.
 constexpr double minimumLabelWidth = 40;
+
+QFont decorated(QFont font, const PMTextAttributes &attributes)
+{
+    font.setUnderline(attributes.underline);
+    font.setStrikeOut(attributes.strikethrough);
+    return font;
+}
+
+Qt::Alignment lineAlignment(PMTextAlignment alignment)
+{
+    switch (alignment) {
+    case PMTextAlignment::Center:
+        return Qt::AlignHCenter;
+    case PMTextAlignment::Right:
+        return Qt::AlignRight;
+    case PMTextAlignment::Justified:
+        return Qt::AlignJustify;
+    case PMTextAlignment::Left:
+    case PMTextAlignment::Natural:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+// How far into the spare width an aligned block of lines stands.
+double spareShare(PMTextAlignment alignment)
+{
+    return alignment == PMTextAlignment::Center ? 0.5
+        : alignment == PMTextAlignment::Right   ? 1.0
+                                                : 0.0;
+}
 } // namespace textcell_cpp
 
 using namespace textcell_cpp;
@@ -58,10 +89,15 @@ QString KPTextCell::text()
 
 QFont KPTextCell::font()
 {
-    if (node() && node()->isConnection())
-        return connectionStyle()->connectionTextFont().value_or(QFont());
-    if (node() && node()->isComment())
-        return floatingStyle()->shownTextFont();
+    if (node() && node()->isConnection()) {
+        const auto style = connectionStyle();
+        return decorated(
+            style->connectionTextFont().value_or(QFont()), style->connectionTextAttributes());
+    }
+    if (node() && node()->isComment()) {
+        const auto style = floatingStyle();
+        return decorated(style->shownTextFont(), style->floatingTextAttributes());
+    }
     KPBranchNode *branch = titledBranch(node());
     if (!branch || !context())
         return QFont();
@@ -70,12 +106,34 @@ QFont KPTextCell::font()
     if (topic && topic->node() == branch)
         return topic->styleValues().branchTextFont();
     auto style = context()->styleForBranch(branch);
-    return style ? style->branchTextFont().value_or(QFont()) : QFont();
+    return style ? decorated(style->branchTextFont().value_or(QFont()),
+                       style->branchTextAttributes())
+                 : QFont();
+}
+
+PMTextAlignment KPTextCell::alignment()
+{
+    if (node() && node()->isConnection())
+        return connectionStyle()->connectionTextAttributes().alignment.value_or(
+            PMTextAlignment::Center);
+    if (node() && node()->isComment())
+        return floatingStyle()->floatingTextAttributes().alignment.value_or(
+            PMTextAlignment::Left);
+    KPBranchNode *branch = titledBranch(node());
+    if (!branch || !context())
+        return PMTextAlignment::Left;
+    auto *topic = dynamic_cast<KPBranchCell *>(parent());
+    if (topic && topic->node() == branch)
+        return topic->styleValues().branchTextAlignment();
+    auto style = context()->styleForBranch(branch);
+    return style ? style->branchTextAttributes().alignment.value_or(style->branchTextAlignment())
+                 : PMTextAlignment::Left;
 }
 
 KPTextCell::MeasureRequest KPTextCell::measureRequest()
 {
-    MeasureRequest request { text(), font(), KPTextLines::containerWidth, false };
+    MeasureRequest request { text(), font(), KPTextLines::containerWidth, false,
+        lineAlignment(alignment()) };
     KPBranchNode *branch = titledBranch(node());
     request.wraps = context() && context()->documentLayoutValues().wordWrap;
     if (request.wraps && branch) {
@@ -101,7 +159,7 @@ void KPTextCell::finishMeasure(const QFont &font)
 void KPTextCell::recalculate()
 {
     const MeasureRequest request = measureRequest();
-    _lines.setText(request.text, request.font, request.width, request.wraps);
+    _lines.setText(request.text, request.font, request.width, request.wraps, request.alignment);
     finishMeasure(request.font);
 }
 
@@ -115,7 +173,7 @@ std::optional<KPTextCell::MeasureRequest> KPTextCell::titleMeasureRequest()
 
 void KPTextCell::shapeRequest(const MeasureRequest &request, const QFont &font)
 {
-    _lines.measure(request.text, font, request.width, request.wraps);
+    _lines.measure(request.text, font, request.width, request.wraps, request.alignment);
 }
 
 void KPTextCell::takeShapedRequest(const MeasureRequest &request)
@@ -139,7 +197,7 @@ QSizeF KPTextCell::cellSize()
         // A label wraps inside its box; the measured size stays the
         // unwrapped one, which chose the box.
         const double width = std::max(minimumLabelWidth, _boxSize.width());
-        _lines.setText(text(), font(), width, true);
+        _lines.setText(text(), font(), width, true, lineAlignment(alignment()));
         const QSizeF used = _lines.usedSize();
         return QSizeF(used.width() < 1 ? measured.width() : used.width(),
             std::min(used.height() < 1 ? measured.height() : used.height(), _boxSize.height()));
@@ -151,13 +209,28 @@ QSizeF KPTextCell::cellSize()
     return text;
 }
 
-void KPTextCell::setBoxSize(QSizeF size)
+bool storeRoundedBox(QSizeF &box, QSizeF size)
 {
     const QSizeF rounded(std::ceil(size.width()), std::ceil(size.height()));
-    if (rounded == _boxSize)
+    if (rounded == box)
+        return false;
+    box = rounded;
+    return true;
+}
+
+void storeDrawsText(bool &disableDrawing, bool draws, KPLayoutContext *context)
+{
+    if (disableDrawing == !draws)
         return;
-    _boxSize = rounded;
-    layout();
+    disableDrawing = !draws;
+    if (context)
+        context->setNeedsDisplay();
+}
+
+void KPTextCell::setBoxSize(QSizeF size)
+{
+    if (storeRoundedBox(_boxSize, size))
+        layout();
 }
 
 void KPTextCell::invalidateLayout()
@@ -228,20 +301,20 @@ KPTextCell::TextOrigin KPTextCell::textOrigin()
         const bool icon = floatingStyle()->floatingTextIconShow();
         return { frame.x() + (icon ? 18 : 2) + 3, frame.y() + frame.height() - 6 };
     }
-    // A label's text sits 2 in from its plate's left and top edges.
-    if (isConnection())
-        return { bounds.x() + 2, bounds.y() + bounds.height() - 2 };
-    const double offset = std::max(0.0, (bounds.width() - _textSize.width()) / 2);
+    // The lines stand in the width they are given as they are aligned: a
+    // label's in its box, 2 in from its plate's left and top edges.
+    const double share = spareShare(alignment());
+    if (isConnection()) {
+        const double spare = std::max(0.0, _boxSize.width() - _lines.usedSize().width());
+        return { bounds.x() + 2 + std::floor(spare * share), bounds.y() + bounds.height() - 2 };
+    }
+    const double offset = std::max(0.0, (bounds.width() - _textSize.width()) * share);
     return { bounds.x() + offset, bounds.y() + bounds.height() };
 }
 
 void KPTextCell::setDrawsText(bool draws)
 {
-    if (_disableDrawing == !draws)
-        return;
-    _disableDrawing = !draws;
-    if (context())
-        context()->setNeedsDisplay();
+    storeDrawsText(_disableDrawing, draws, context());
 }
 
 void KPTextCell::draw(QPainter &painter)
@@ -379,14 +452,14 @@ void KPTextLines::remember(
     _wrap = wrap;
     _alignment = alignment;
     _layout = shaped();
-    double y = 0;
+    // Aligned lines stand apart from the layout's left edge by what their
+    // alignment leaves them of the layout width; the block they make up
+    // begins at the leftmost.
     QRectF used;
-    for (int i = 0; i < _layout->lineCount(); ++i) {
-        const QTextLine line = _layout->lineAt(i);
-        used = used.united(QRectF(0, y, line.naturalTextWidth(), line.height()));
-        y += line.height();
-    }
+    for (int i = 0; i < _layout->lineCount(); ++i)
+        used = used.united(_layout->lineAt(i).naturalTextRect());
     _lineCount = _layout->lineCount();
+    _left = used.left();
     _used = QSizeF(std::ceil(used.width()), std::ceil(used.height()));
 }
 
@@ -440,6 +513,7 @@ qsizetype KPTextLines::characterAt(QPointF point) const
     const QTextLayout *layout = lines();
     if (!layout || point.x() < 0)
         return -1;
+    point.rx() += _left;
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         if (point.y() < line.y() || point.y() >= line.y() + line.height())
@@ -467,7 +541,8 @@ QList<QLineF> KPTextLines::underlines(const platform::TextRange &range) const
         if (start >= end)
             continue;
         const double y = line.y() + line.height() - 1;
-        result << QLineF(line.cursorToX(int(start)), y, line.cursorToX(int(end)), y);
+        result << QLineF(
+            line.cursorToX(int(start)) - _left, y, line.cursorToX(int(end)) - _left, y);
     }
     return result;
 }
@@ -482,6 +557,7 @@ void KPTextLines::draw(QPainter &painter, const QRectF &bounds, double x, const 
     // The text system runs downwards: flip back around the top edge.
     painter.translate(0, bounds.y() + bounds.height());
     painter.scale(1, -1);
+    x -= _left;
     if (background.isValid()) {
         for (int i = 0; i < layout->lineCount(); ++i)
             painter.fillRect(layout->lineAt(i).naturalTextRect().translated(x, 0), background);

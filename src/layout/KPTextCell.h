@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+enum class PMTextAlignment;
+
 // One piece of map text laid out with Qt's text layout: measured at a width,
 // drawn from the top edge of a rectangle down (y grows upwards in cells).
 class KPTextLines
@@ -32,6 +34,8 @@ public:
     // threads never measure one object at once.
     void measure(const QString &text, const QFont &font, double width, bool wrap,
         Qt::Alignment alignment = Qt::AlignLeft);
+    // Lines stand aligned to one another within the widest; the used size
+    // and every position below are those of that block, from its left edge.
     QSizeF usedSize() const { return _used; }
     bool isEmpty() const { return _lineCount == 0; }
     QString text() const { return _text; }
@@ -58,11 +62,19 @@ private:
     QString _text;
     QSizeF _used;
     int _lineCount = 0;
+    // Where the block's left edge lies in the layout's own lines.
+    double _left = 0;
     QFont _font;
     double _width = 0;
     bool _wrap = false;
     Qt::Alignment _alignment;
 };
+
+// What the map's text cells share of their owner's hold on them: the box
+// the owner gives, rounded up on both sides (answers whether it changed),
+// and whether the text shows (a change asks the view to draw again).
+bool storeRoundedBox(QSizeF &box, QSizeF size);
+void storeDrawsText(bool &disableDrawing, bool draws, KPLayoutContext *context);
 
 // One piece of map text, measured with wrapping and drawn line by line from
 // the top edge down (y grows upwards in the cell): the title of a topic; the
@@ -96,7 +108,10 @@ public:
     // Rounds both sides up; a new box lays the cell out again.
     void setBoxSize(QSizeF size);
     QString text();
+    // The font with the underline and strike-through of the text style.
     QFont font();
+    // How the lines stand to one another and in the cell's width.
+    PMTextAlignment alignment();
 
     // A title measured in three steps, so that a layout pass can shape many
     // titles on worker threads: the request, read on the main thread (none
@@ -110,6 +125,7 @@ public:
         QFont font;
         double width = 0;
         bool wraps = false;
+        Qt::Alignment alignment = Qt::AlignLeft;
     };
     std::optional<MeasureRequest> titleMeasureRequest();
     void shapeRequest(const MeasureRequest &request, const QFont &font);

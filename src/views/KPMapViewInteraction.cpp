@@ -3,6 +3,7 @@
 #include "layout/KPLayoutContext.h"
 #include "layout/KPMouseEvent.h"
 #include "model/KPNode.h"
+#include "model/KPPictureNode.h"
 #include "views/KPAttachmentsTool.h"
 #include "views/KPBranchTitleTool.h"
 #include "views/KPDragBranchTool.h"
@@ -121,7 +122,9 @@ void KPMapViewInteraction::dragPicture(KPNode *picture, const QImage &image, QPo
         return;
     auto *mime = new QMimeData;
     mime->setData(KPPasteboardTypes::KPPictureNodePboardType, picture->uniqueId().toUtf8());
-    mime->setImageData(image);
+    // Whoever takes the image takes the picture itself, not the drag image.
+    if (auto *node = qobject_cast<KPPictureNode *>(picture))
+        mime->setImageData(node->image());
     // Qt parent ownership: the drag object belongs to the view.
     auto *drag = new QDrag(_view);
     drag->setMimeData(mime);
@@ -129,6 +132,18 @@ void KPMapViewInteraction::dragPicture(KPNode *picture, const QImage &image, QPo
     const QPointF topLeft = _view->widgetRectFromView(QRectF(origin, QSizeF())).topLeft();
     drag->setHotSpot((_view->mapFromGlobal(QCursor::pos()) - topLeft).toPoint());
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+}
+
+void KPMapViewInteraction::autoscrollTo(QPointF viewPoint)
+{
+    if (_view)
+        _view->autoscrollTo(viewPoint);
+}
+
+void KPMapViewInteraction::setCursor(Qt::CursorShape shape)
+{
+    if (_view)
+        _view->setCursor(shape);
 }
 
 void KPMapViewInteraction::showQuickView(

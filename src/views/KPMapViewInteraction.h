@@ -27,6 +27,8 @@ public:
     void addSubbranch() override;
     void showIcons(const QRectF &rect) override;
     void dragPicture(KPNode *picture, const QImage &image, QPointF origin) override;
+    void autoscrollTo(QPointF viewPoint) override;
+    void setCursor(Qt::CursorShape shape) override;
     void showQuickView(const QString &path, const QImage &image, const QRectF &rect) override;
 
     // A widget mouse event of the view at a point in view coordinates (y up),

@@ -59,6 +59,12 @@ KPScalingScrollView *KPMindMapView::scalingScrollView() const
     return viewport ? qobject_cast<KPScalingScrollView *>(viewport->parentWidget()) : nullptr;
 }
 
+void KPMindMapView::autoscrollTo(QPointF viewPoint) const
+{
+    if (KPScalingScrollView *scroll = scalingScrollView())
+        scroll->scrollRectToVisible(QRectF(viewPoint - QPointF(1, 1), QSizeF(2, 2)));
+}
+
 double KPMindMapView::scale() const
 {
     const KPScalingScrollView *scroll = scalingScrollView();

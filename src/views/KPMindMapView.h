@@ -63,6 +63,9 @@ public:
     void reloadAll() { update(); }
     bool isScalingSupport() const { return true; }
     KPScalingScrollView *scalingScrollView() const;
+    // Scrolls towards a point in view coordinates, as a drag near or past
+    // the visible part of the map asks.
+    void autoscrollTo(QPointF viewPoint) const;
 
     // Geometry.
     std::optional<QTransform> documentViewTransform() const override;

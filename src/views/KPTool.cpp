@@ -5,7 +5,6 @@
 #include "package/KPDocument.h"
 #include "platform/Assertion.h"
 #include "views/KPMindMapView.h"
-#include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
 #include "views/KPWindowControlling.h"
 
@@ -225,9 +224,8 @@ void KPTool::onScrolled(
 
 void KPTool::autoscrollTo(QPointF viewPoint) const
 {
-    auto *map = qobject_cast<KPMindMapView *>(canvasView());
-    if (KPScalingScrollView *scroll = map ? map->scalingScrollView() : nullptr)
-        scroll->scrollRectToVisible(QRectF(viewPoint - QPointF(1, 1), QSizeF(2, 2)));
+    if (auto *map = qobject_cast<KPMindMapView *>(canvasView()))
+        map->autoscrollTo(viewPoint);
 }
 
 bool KPTool::handleDragEvent(QEvent *event, const DragHandlers &handlers)

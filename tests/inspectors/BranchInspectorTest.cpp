@@ -1,6 +1,8 @@
 #include "BranchInspectorTestSupport.h"
 
 #include "foundation/text/FontList.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPTextCell.h"
 #include "model/KPPictureNode.h"
 #include "model/KPTextNode.h"
 #include "platform/UndoManager.h"
@@ -714,3 +716,76 @@ TEST_F(BranchInspectorTest, TheCommentFieldFollowsACommentTypedOnTheMap)
 }
 
 } // namespace
+
+// Format ▸ Topic ▸ Alignment moves the lines of a title on the map against
+// one another: a short second line under a long first one starts under its
+// start, stands under its middle or ends under its end.
+TEST_F(BranchInspectorTest, TheAlignmentChoiceAlignsTheTitlesLinesOnTheMap)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    manager->setActiveInspectorType(2);
+    a->setTitle(QStringLiteral("A rather long first line\nab"));
+    selectNodes({ a.get() });
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view);
+    pane->updateControls();
+    QComboBox *choice = nullptr;
+    for (QComboBox *box : view->findChildren<QComboBox *>())
+        if (box->findText(QStringLiteral("Centre")) >= 0 && box->findText(QStringLiteral("Justified")) >= 0)
+            choice = box;
+    ASSERT_TRUE(choice);
+
+    KPLayoutContext *context = controller->layoutContext();
+    // The ink of each line of the title: its left and right edge in canvas
+    // units.
+    const auto lineInk = [&] {
+        context->performLayoutIfNeeded();
+        KPTextCell *title = context->branchCellForNode(a.get())->titleCell();
+        const QRectF area = title->transLocalToCanvas().mapRect(title->bounds()).toAlignedRect();
+        QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        context->drawIntoImage(image, area);
+        QList<std::pair<int, int>> lines;
+        for (int half = 0; half < 2; ++half) {
+            int left = image.width();
+            int right = -1;
+            for (int y = half * image.height() / 2; y < (half + 1) * image.height() / 2; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y).lightness() < 128) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            lines.append({ left, right });
+        }
+        return lines;
+    };
+    const struct
+    {
+        const char *choice;
+        PMTextAlignment stored;
+    } cases[] = { { "Left", PMTextAlignment::Left }, { "Centre", PMTextAlignment::Center },
+        { "Right", PMTextAlignment::Right } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        const int index = choice->findText(QString::fromLatin1(c.choice));
+        choice->setCurrentIndex(index);
+        Q_EMIT choice->activated(index);
+        windowtest::turnRunLoop();
+        EXPECT_EQ(style(a.get())->branchTextAlignment(), c.stored);
+        const auto ink = lineInk();
+        const auto [firstLeft, firstRight] = ink[0];
+        const auto [secondLeft, secondRight] = ink[1];
+        ASSERT_LT(secondRight - secondLeft, (firstRight - firstLeft) / 2);
+        switch (c.stored) {
+        case PMTextAlignment::Left:
+            EXPECT_NEAR(secondLeft, firstLeft, 2);
+            break;
+        case PMTextAlignment::Center:
+            EXPECT_NEAR(secondLeft + secondRight, firstLeft + firstRight, 4);
+            break;
+        default:
+            EXPECT_NEAR(secondRight, firstRight, 2);
+            break;
+        }
+    }
+}

@@ -215,6 +215,114 @@ TEST_F(ArrangementTest, CollapsedBranchKeepsItsButtonButNoChildren)
     EXPECT_EQ(aCell->cells().size(), 1u);
 }
 
+// The collapse button's shape follows the collapser type: 3 a hexagon with
+// its corners cut, 4 a square rounded on the side towards the children,
+// any other a square; a collapsed subtree's sign is a plus, an open one's a
+// minus.
+TEST_F(ArrangementTest, CollapseButtonsTakeTheirTypesShapeAndSign)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    addChild(a, QStringLiteral("a1"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
+    const auto style = styleOf(a);
+    const QColor fill(220, 0, 0);
+    style->setBranchCollapserFillColor(fill);
+    style->setBranchCollapserColor(QColor(0, 0, 200));
+    const struct
+    {
+        const char *type;
+        bool collapsed;
+        // Filled just inside the low-x and the high-x corners; whether the
+        // sign has its upright stroke.
+        bool nearCorner, farCorner, plus;
+    } cases[] = {
+        { "CSquareCollapsed", true, true, true, true },
+        { "CDiamondCollapsed", true, false, false, true },
+        { "CSquareRoundOutCollapsed", false, true, false, false },
+        { "CSquareCollapsed", false, true, true, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        style->setStringForAttribute(QString::fromLatin1(c.type), QStringLiteral("branch.collapsertype"));
+        style->setBranchCollapsed(c.collapsed);
+        settle();
+        KPLayoutCell *button = context.branchGroupCellForNode(a)->collapseCell();
+        ASSERT_NE(button, nullptr);
+        const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+        const QImage image = renderArea(context, area);
+        const QRectF r = button->bounds();
+        const auto at = [&](double x, double y) { return pixelAt(image, area, button, QPointF(x, y)); };
+        EXPECT_EQ(at(r.left() + 1.5, r.top() + 1.5) == fill, c.nearCorner);
+        EXPECT_EQ(at(r.right() - 1.5, r.top() + 1.5) == fill, c.farCorner);
+        const QColor upright = at(r.center().x(), r.top() + 3);
+        EXPECT_EQ(upright.blue() > 100 && upright.red() < 100, c.plus);
+    }
+}
+
+// A boundary filled with a hatch pattern past the 52 there are is left
+// unfilled, and its outline is still drawn.
+TEST_F(ArrangementTest, ABoundaryWithAnUnknownHatchIsStrokedOnly)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    addChild(a, QStringLiteral("a1"));
+    addChild(a, QStringLiteral("a2"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
+    const auto boundary = styleOf(a)->boundaryStyle();
+    boundary->setBoundaryShow(true);
+    boundary->setBoundaryFillType(2);
+    boundary->setBoundaryFillColor(QColor(220, 0, 0));
+    boundary->setBoundaryFillAltColor(QColor(220, 0, 0));
+    boundary->setBoundaryLineColor(QColor(0, 160, 0));
+    boundary->setBoundaryLineWidth(2);
+    for (const qint64 pattern : { 5, 53 }) {
+        SCOPED_TRACE(pattern);
+        boundary->setBoundaryFillPattern(pattern);
+        settle();
+        KPBranchBoundaryCell *cell = context.branchGroupCellForNode(a)->boundaryCell();
+        ASSERT_NE(cell, nullptr);
+        const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+        const QImage image = renderArea(context, area);
+        const QRectF frame = cell->bounds();
+        int red = 0;
+        int green = 0;
+        for (double y = frame.top() + 4; y < frame.bottom() - 4; y += 1)
+            for (double x = frame.left(); x < frame.right(); x += 1) {
+                const QColor pixel = pixelAt(image, area, cell, QPointF(x, y));
+                red += pixel.red() > 150 && pixel.green() < 80;
+                green += pixel.green() > 120 && pixel.red() < 80;
+            }
+        EXPECT_EQ(red > 0, pattern <= 52) << red;
+        EXPECT_GT(green, 0);
+    }
+}
+
+// A topic without a frame stands on its line, drawn along under it; a
+// framed one gets none.
+TEST_F(ArrangementTest, OnlyATopicWithoutAFrameIsUnderlined)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a topic"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
+    const QColor line(0, 160, 0);
+    styleOf(a)->setBranchLineColor(line);
+    styleOf(a)->setBranchLineWidth(2);
+    // Shape codes: 14 draws no frame, 0 a plain one.
+    for (const qint64 shape : { 14, 0 }) {
+        SCOPED_TRACE(shape);
+        styleOf(a)->setBranchBorderType(shape);
+        settle();
+        KPBranchGroupCell *group = context.branchGroupCellForNode(a);
+        const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+        const QImage image = renderArea(context, area);
+        const double w = group->branchCell()->bodyFrame().width();
+        int drawn = 0;
+        for (double y = -1.5; y <= 1.5; y += 0.5) {
+            const QColor pixel = pixelAt(image, area, group, QPointF(-w / 2, y));
+            drawn += pixel.green() > 120 && pixel.red() < 80 && pixel.blue() < 80;
+        }
+        EXPECT_EQ(drawn > 0, shape == 14) << drawn;
+    }
+}
+
 TEST_F(ArrangementTest, CustomLayoutStoresThenUsesFreePositions)
 {
     KPBranchNode *a = addChild(root, QStringLiteral("a"));

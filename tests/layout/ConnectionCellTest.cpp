@@ -224,6 +224,59 @@ TEST_F(ConnectionCellTest, LabelBoxIsBetween30And100Wide)
     }
 }
 
+// A label wraps inside its box with each line centred in it, unless its
+// text style aligns it otherwise.
+TEST_F(ConnectionCellTest, LabelLinesAreCentredInTheirBox)
+{
+    const auto style = cell()->connectionStyle();
+    style->setConnectionLabelActive(true);
+    style->setConnectionTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    connection->setTitle(QStringLiteral("a label much longer than one hundred points"));
+    // The left and right ink edges of each line of the label, in canvas x.
+    const auto lineInk = [&] {
+        settle();
+        KPTextCell *label = cell()->titleCell();
+        const QRectF area = label->transLocalToCanvas().mapRect(label->bounds()).toAlignedRect();
+        const QImage image = renderArea(context, area);
+        QList<std::pair<double, double>> lines;
+        bool inLine = false;
+        for (int y = 0; y < image.height(); ++y) {
+            int left = image.width();
+            int right = -1;
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::max({ pixel.red(), pixel.green(), pixel.blue() }) < 110) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            if (right < 0) {
+                inLine = false;
+                continue;
+            }
+            if (!inLine)
+                lines.append({ area.left() + left, area.left() + right });
+            inLine = true;
+            lines.last().first = std::min(lines.last().first, area.left() + left);
+            lines.last().second = std::max(lines.last().second, area.left() + right);
+        }
+        return lines;
+    };
+    auto lines = lineInk();
+    ASSERT_GE(lines.size(), 2);
+    const QRectF plate = cell()->titleCell()->frame();
+    for (const auto &[left, right] : lines)
+        EXPECT_NEAR((left + right) / 2, plate.center().x(), 2.5) << left << " " << right;
+
+    style->setParagraphStyleForAttribute(PMTextAlignment::Left, QStringLiteral("branchrelation"));
+    lines = lineInk();
+    ASSERT_GE(lines.size(), 2);
+    const double start = lines.first().first;
+    for (const auto &line : lines)
+        EXPECT_NEAR(line.first, start, 1.5);
+    EXPECT_NEAR(start, cell()->titleCell()->frame().left() + 3, 2);
+}
+
 TEST_F(ConnectionCellTest, WithoutATargetBranchTheConnectionStaysInTheModelUnseen)
 {
     connection->setTargetRef(QStringLiteral("branch:{00000000-0000-0000-0000-000000000000}"));
@@ -260,7 +313,7 @@ TEST_F(ConnectionCellTest, ANewTargetOrANewConnectionIsLaidOutAgain)
     EXPECT_EQ(context.connectionLayer()->cells().size(), 2u);
 }
 
-TEST_F(ConnectionCellTest, ClicksSelectTheConnectionUnlessAModifierAsksOtherwise)
+TEST_F(ConnectionCellTest, ClicksSelectTheConnectionAndShiftTogglesIt)
 {
     KPConnectionCell *c = cell();
     const QPointF onCurve = c->connectionPath().pointAtPercent(0.5);
@@ -270,11 +323,6 @@ TEST_F(ConnectionCellTest, ClicksSelectTheConnectionUnlessAModifierAsksOtherwise
     EXPECT_TRUE(c->trackMouse(onCurve, Qt::NoModifier));
     EXPECT_TRUE(context.selection()->containsNode(connection.get()));
     EXPECT_TRUE(c->isSelected());
-    // A modified click is left to the view and keeps the selection.
-    for (auto modifier : { Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier }) {
-        EXPECT_FALSE(c->trackMouse(onCurve, modifier));
-        EXPECT_EQ(context.selection()->count(), 1);
-    }
     // Shift toggles it.
     EXPECT_TRUE(c->trackMouse(onCurve, Qt::ShiftModifier));
     EXPECT_TRUE(context.selection()->isEmpty());

@@ -109,6 +109,21 @@ TEST_F(FilterFocusTest, AMatchDeepInTheTreeKeepsItsPathAndHidesTheRest)
     EXPECT_TRUE(gantt.highlights()->isEmpty());
 }
 
+// Filtering by an icon marks a branch visible when it or a branch below it
+// carries the icon, and answers whether any branch of the list does.
+TEST_F(FilterFocusTest, AnIconMarksItsBranchAndThePathToIt)
+{
+    auto &context = makeContext(KPLayoutContext::MindMap);
+    aa->setBranchIcons(QStringLiteral("flag"));
+    b->setBranchIcons(QStringLiteral("star;flag"));
+    EXPECT_TRUE(context.performFilterIconForNodes(QStringLiteral("flag"), { root, other }));
+    EXPECT_EQ(flags(), QStringLiteral("111010"));
+    EXPECT_TRUE(context.performFilterIconForNodes(QStringLiteral("star"), { root, other }));
+    EXPECT_EQ(flags(), QStringLiteral("100010"));
+    EXPECT_FALSE(context.performFilterIconForNodes(QStringLiteral("none"), { a }));
+    EXPECT_EQ(flags(), QStringLiteral("100010"));
+}
+
 TEST_F(FilterFocusTest, FiltersThatMatchEverythingOrNothing)
 {
     auto &context = makeContext(KPLayoutContext::MindMap);

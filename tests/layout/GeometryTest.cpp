@@ -40,6 +40,14 @@ TEST(BezierTest, LengthsOfLinesSquaresAndStraightCurves)
     EXPECT_DOUBLE_EQ(length(square), 40);
     EXPECT_DOUBLE_EQ(length(closed), 40);
     EXPECT_TRUE(isPathClosed(closed));
+    // Closed as soon as any subpath is, the first open one aside.
+    QPainterPath twice(QPointF(50, 50));
+    twice.lineTo(60, 50);
+    twice.addPath(closed);
+    EXPECT_TRUE(isPathClosed(twice));
+    QPainterPath open(QPointF(50, 50));
+    open.lineTo(60, 50);
+    EXPECT_FALSE(isPathClosed(open));
     EXPECT_EQ(length(QPainterPath()), 0);
 
     // A quarter circle's curve measures within the error of π r / 2.

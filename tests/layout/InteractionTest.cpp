@@ -106,7 +106,9 @@ TEST_F(InteractionTest, ClicksSelectAndModifiersAreLeftToTheCanvas)
     EXPECT_TRUE(view.calls.isEmpty());
 }
 
-TEST_F(InteractionTest, AModifiedClickOnAConnectionIsLeftToTheCanvas)
+// Ctrl (the command key here), Alt or Meta on a connection empties the
+// selection, whatever it held.
+TEST_F(InteractionTest, AModifiedClickOnAConnectionEmptiesTheSelection)
 {
     const auto connection = a->addConnection();
     connection->setTargetNode(c);
@@ -115,10 +117,13 @@ TEST_F(InteractionTest, AModifiedClickOnAConnectionIsLeftToTheCanvas)
     ASSERT_NE(cell, nullptr);
     const QPointF onCurve = context.convertPointFromCell(
         cell->transCanvasToLocal().map(cell->connectionPath().pointAtPercent(0.5)), cell);
-    click(centreOf(topic(b)));
-    for (Qt::KeyboardModifier modifier : { Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier })
-        EXPECT_FALSE(context.trackMouse(event(KPMouseEvent::Down, onCurve, modifier)));
-    EXPECT_EQ(selected(), b) << "the selection stays as it was";
+    for (Qt::KeyboardModifier modifier : { Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier }) {
+        click(centreOf(topic(b)));
+        EXPECT_TRUE(context.trackMouse(event(KPMouseEvent::Down, onCurve, Qt::ShiftModifier)));
+        EXPECT_EQ(context.selection()->count(), 2);
+        EXPECT_TRUE(context.trackMouse(event(KPMouseEvent::Down, onCurve, modifier)));
+        EXPECT_TRUE(context.selection()->isEmpty()) << int(modifier);
+    }
     EXPECT_TRUE(context.trackMouse(event(KPMouseEvent::Down, onCurve)));
     EXPECT_EQ(selected(), connection.get());
 }

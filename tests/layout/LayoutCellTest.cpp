@@ -1,5 +1,6 @@
 #include "LayoutTestSupport.h"
 
+#include "foundation/graphics/FoundationFunctions.h"
 #include "layout/KPLayoutCell.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,38 @@ TEST_F(LayoutCellTest, PlainCellDeclinesEvents)
     EXPECT_FALSE(cell.hitTest(QPointF(0, 0)));
     cell.invalidate();
     EXPECT_EQ(cell.context(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A cell describes its frame and bounds, and where it shows in its view once
+// it is placed in a context that has one.
+TEST_F(LayoutCellTest, TheDescriptionTellsTheViewFrameOnceThereIsOne)
+{
+    KPLayoutCell *cell = add(layer);
+    cell->setFrame(QRectF(5, 6, 10, 20));
+    const QString alone = cell->description();
+    EXPECT_TRUE(alone.contains(QStringLiteral("\n\t frame: {{5, 6}, {10, 20}}; bounds: {{0, 0}, {10, 20}}")))
+        << alone.toStdString();
+    EXPECT_FALSE(alone.contains(QStringLiteral("view frame"))) << "no view";
+
+    QNBroadcastObserver view;
+    KPLayoutContext &shown = makeContext(KPLayoutContext::MindMap, &view);
+    KPLayoutGroupCell shownLayer { &shown, nullptr, nullptr };
+    auto *placed = static_cast<CountingCell *>(
+        shownLayer.addCell(std::make_unique<CountingCell>(&shown, &shownLayer, nullptr)));
+    placed->setFrame(QRectF(5, 6, 10, 20));
+    EXPECT_FALSE(placed->description().contains(QStringLiteral("view frame")))
+        << "no transform worked out yet";
+    placed->transLocalToCanvas();
+    const QString described = placed->description();
+    const QRectF inView = shown.convertRectFromCell(placed->bounds(), placed);
+    EXPECT_TRUE(described.endsWith(QStringLiteral("\n\t view frame: ") + NSStringFromRect(inView)))
+        << described.toStdString();
+    shownLayer.invalidate();
+    shown.invalidate();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "styles/PMBorderStyle.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "styles/PMFloatingStyle.h"
 #include "styles/PMTaskStyle.h"
 
 #include <QImage>
@@ -375,6 +376,100 @@ TEST_F(TopicContentTest, ATitlesBackgroundShowsBehindItsTextAndNumber)
     const QRectF rootLine = centre->bounds();
     EXPECT_FALSE(
         isRed(pixelAt(image, area, centre, QPointF(rootLine.center().x(), rootLine.bottom() - 1))));
+}
+
+} // namespace
+
+namespace {
+
+// A topic's number keeps the box it is given, hides while its text is
+// hidden, and answers the knobs through its branch's floating style.
+TEST_F(TopicContentTest, TheNumberTakesABoxHidesAndResizesLikeATitle)
+{
+    context.documentStyle().setDocumentBranchNumbering(1);
+    settle();
+    KPNumberingCell *number = topic()->numberingCell();
+    ASSERT_TRUE(number && !number->number().isEmpty());
+    EXPECT_EQ(number->cellBoxSize(), QSizeF(200, 1000));
+    number->setBoxSize(QSizeF(60.2, 30.5));
+    EXPECT_EQ(number->cellBoxSize(), QSizeF(61, 31));
+
+    const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+    const auto inkOf = [&] {
+        const QImage image = renderArea(context, area);
+        const QRectF digits = number->transLocalToCanvas().mapRect(number->bounds());
+        int ink = 0;
+        for (int y = int(area.bottom() - digits.bottom()); y < int(area.bottom() - digits.top()); ++y)
+            for (int x = int(digits.left() - area.left()); x < int(digits.right() - area.left()); ++x)
+                ink += image.pixelColor(x, y).lightness() < 100;
+        return ink;
+    };
+    EXPECT_GT(inkOf(), 0);
+    number->setDrawsText(false);
+    EXPECT_FALSE(number->drawsText());
+    EXPECT_EQ(inkOf(), 0);
+    number->setDrawsText(true);
+    EXPECT_GT(inkOf(), 0);
+
+    const auto style = number->floatingStyle();
+    style->setFloatingTargetOffset(QPointF(10, 20));
+    const QRectF frame = number->frame();
+    // The high edges move: only the width follows, never below 30.
+    number->resizing_setFrame(QRectF(frame.topLeft(), QSizeF(12, 40)), 1, 1);
+    EXPECT_EQ(style->commentTextWidth(), 30);
+    EXPECT_EQ(style->floatingTargetOffset(), QPointF(10, 20));
+    // The low edges move: the offset moves with them.
+    number->resizing_setFrame(frame.adjusted(-40, -7, 0, 0), -1, -1);
+    EXPECT_EQ(style->commentTextWidth(), float(frame.width() + 40));
+    EXPECT_EQ(style->floatingTargetOffset(), QPointF(-30, 13));
+    const QVariantMap state = number->resizing_state();
+    EXPECT_EQ(state.value(QStringLiteral("targetOffset")).toPointF(), QPointF(-30, 13));
+    number->resizing_setState({ { QStringLiteral("targetOffset"), QPointF(1, 2) },
+        { QStringLiteral("textWidth"), 80.0f } });
+    EXPECT_EQ(style->floatingTargetOffset(), QPointF(1, 2));
+    EXPECT_EQ(style->commentTextWidth(), 80);
+}
+
+} // namespace
+
+namespace {
+
+// A title's text style may underline it or strike it through: a row of ink
+// then runs under the glyphs or through their middle, as wide as the text.
+TEST_F(TopicContentTest, TitlesAreUnderlinedAndStruckThroughAsTheirStyleSays)
+{
+    child->setTitle(QStringLiteral("mmmm nnnn"));
+    const auto style = context.styleForBranch(child);
+    // The longest run of ink in one row, and the row it lies in, counted
+    // from the title's top; and the title's height.
+    const auto longestRow = [&] {
+        settle();
+        KPTextCell *title = topic()->titleCell();
+        const QRectF area = title->transLocalToCanvas().mapRect(title->bounds()).toAlignedRect();
+        const QImage image = renderArea(context, area);
+        std::pair<int, int> best { 0, -1 };
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = image.pixelColor(x, y).lightness() < 100 ? run + 1 : 0;
+                if (run > best.first)
+                    best = { run, y };
+            }
+        }
+        return std::tuple(best.first, best.second, image.height(), title->cellTextSize().width());
+    };
+    const auto [plainRun, plainRow, plainHeight, width] = longestRow();
+    EXPECT_LT(plainRun, width / 3) << "glyphs alone make no long row";
+    style->setBoolForAttribute(true, QStringLiteral("branchtext.font.underline"));
+    const auto [underRun, underRow, height, underWidth] = longestRow();
+    EXPECT_GT(underRun, underWidth * 0.8);
+    EXPECT_GT(underRow, height * 0.6) << "under the glyphs";
+    style->setBoolForAttribute(false, QStringLiteral("branchtext.font.underline"));
+    style->setBoolForAttribute(true, QStringLiteral("branchtext.font.strike"));
+    const auto [strikeRun, strikeRow, strikeHeight, strikeWidth] = longestRow();
+    EXPECT_GT(strikeRun, strikeWidth * 0.8);
+    EXPECT_LT(strikeRow, underRow);
+    EXPECT_GT(strikeRow, strikeHeight * 0.25) << "through the glyphs";
 }
 
 } // namespace

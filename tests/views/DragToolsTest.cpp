@@ -2,7 +2,10 @@
 
 #include "layout/KPBranchDropCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPConnectionCell.h"
+#include "layout/KPPictureCell.h"
 #include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPPictureNode.h"
 #include "platform/UndoManager.h"
 #include "styles/PMDocumentStyle.h"
@@ -10,9 +13,14 @@
 #include "views/KPBranchTitleTool.h"
 #include "views/KPDragBranchTool.h"
 #include "views/KPDragFloatingTool.h"
+#include "views/KPLocalPasteboardTypes.h"
+#include "views/KPScalingScrollView.h"
 #include "widgets/KPQuickViewController.h"
 
 #include <QBuffer>
+#include <QScrollBar>
+#include <QDrag>
+#include <QMimeData>
 
 namespace dragtoolstest {
 
@@ -109,6 +117,75 @@ TEST_F(DragToolsTest, DroppedOnEitherHalfOfTheCentralTopicATopicTakesThatSide)
             << (left ? "left" : "right");
         endStep();
     }
+}
+
+// A topic's picture selected alone is dragged out as the map shows it: the
+// drag image is the picture at its drawn size, the data its whole image.
+TEST_F(DragToolsTest, ATopicsPictureIsDraggedAsItIsDrawn)
+{
+    std::shared_ptr<KPPictureNode> picture = first->addPicture();
+    picture->addPictureData(pngOfSize(QSize(400, 300)), QStringLiteral("p.png"));
+    KPLayoutContext *context = controller.context();
+    controller.select(picture.get());
+    context->performLayoutIfNeeded();
+    map()->repaint();
+    KPPictureCell *cell = context->branchCellForNode(first)->pictureCell();
+    ASSERT_TRUE(cell);
+    ASSERT_FALSE(cell->cachedImg().isNull()) << "drawn once";
+    const QSize drawn = cell->cachedImg().size();
+    ASSERT_LT(drawn.width(), 400);
+    const QRectF inView = context->convertRectFromCell(cell->bounds(), cell);
+    startDrag(map()->widgetRectFromView(inView).center().toPoint());
+    // The platform has ended the drag at once; Qt lets the object go later.
+    QList<QDrag *> drags = map()->findChildren<QDrag *>();
+    ASSERT_EQ(drags.size(), 1);
+    EXPECT_EQ(drags[0]->pixmap().size(), drawn);
+    EXPECT_EQ(qvariant_cast<QImage>(drags[0]->mimeData()->imageData()).size(), QSize(400, 300));
+    EXPECT_EQ(drags[0]->mimeData()->data(KPPasteboardTypes::KPPictureNodePboardType),
+        picture->uniqueId().toUtf8());
+    QTest::mouseRelease(map(), Qt::LeftButton);
+}
+
+// A selected connection's end: the pointer is a hand while it is held, the
+// map scrolls after it past the visible part, and dropped on another topic
+// it moves the connection there; the pointer is an arrow again after.
+TEST_F(DragToolsTest, AConnectionsEndIsDraggedOntoAnotherTopic)
+{
+    const std::shared_ptr<KPConnectionNode> connection = first->addConnection();
+    connection->setTargetNode(second);
+    controller.window.resize(320, 260);
+    settle();
+    controller.select(connection.get());
+    settle();
+    KPLayoutContext *context = controller.context();
+    context->performLayoutIfNeeded();
+    auto *cell = dynamic_cast<KPConnectionCell *>(context->cellForNode(connection.get()));
+    ASSERT_TRUE(cell);
+    const QPointF sourceEnd = cell->points()->at(0);
+    const QPoint from
+        = map()->widgetRectFromView(QRectF(context->convertPointFromCell(sourceEnd, cell), QSizeF()))
+              .topLeft()
+              .toPoint();
+    QTest::mousePress(map(), Qt::LeftButton, {}, from);
+    EXPECT_EQ(map()->cursor().shape(), Qt::PointingHandCursor);
+    QScrollBar *bar = map()->scalingScrollView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the map is larger than its window";
+    const int before = bar->value();
+    const QRect visible = map()->visibleRegion().boundingRect();
+    QTest::mouseMove(map(), QPoint(from.x(), before > 0 ? visible.top() - 40 : visible.bottom() + 40));
+    settle();
+    EXPECT_NE(bar->value(), before);
+    const QPoint onThird = controller.pointOfBranch(third);
+    QTest::mouseMove(map(), onThird);
+    settle();
+    EXPECT_TRUE(context->highlights()->containsNode(third));
+    QTest::mouseRelease(map(), Qt::LeftButton, {}, onThird);
+    settle();
+    EXPECT_EQ(connection->parentNode(), third);
+    EXPECT_EQ(connection->targetNode(), second);
+    EXPECT_TRUE(first->connections().isEmpty());
+    EXPECT_EQ(map()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(context->highlights()->isEmpty());
 }
 
 TEST_F(DragToolsTest, AClickMovesNothingAndEscapeEndsADragWithoutMoving)

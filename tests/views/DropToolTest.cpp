@@ -143,6 +143,35 @@ TEST_F(DropToolTest, WhatADragCarriesDecidesItsKind)
     }
 }
 
+// The two lower zones show what a drop there makes (a floating object, an
+// attachment) with a picture drawn in the highlighted zone; the others none.
+TEST_F(DropToolTest, TheLowerZonesShowTheirPicture)
+{
+    QMimeData picture;
+    picture.setImageData(imageOfSize(QSize(20, 20)));
+    for (const int zone : { 1, 4, 5 }) {
+        dragOver(&picture, pointInZone(first, zone));
+        settle();
+        KPBranchCell *cell = context()->branchCellForNode(first);
+        const QRectF area = KPBranchDropCell::frameFromFrame(cell->bodyFrame(), zone);
+        const QRect inWidget = map()->widgetRectFromView(context()->convertRectFromCell(area, cell))
+                                   .toAlignedRect()
+                                   .adjusted(2, 2, -2, -2);
+        const QImage shot = map()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        int white = 0;
+        for (int y = inWidget.top(); y <= inWidget.bottom(); ++y)
+            for (int x = inWidget.left(); x <= inWidget.right(); ++x) {
+                const QColor pixel = shot.pixelColor(int(x * ratio), int(y * ratio));
+                white += pixel.red() > 240 && pixel.green() > 240 && pixel.blue() > 240;
+            }
+        EXPECT_EQ(white > 0, zone != 1) << "zone " << zone << ": " << white;
+        EXPECT_EQ(KPBranchDropCell::zoneImageName(zone).isEmpty(), zone == 1);
+    }
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(map(), &leave);
+}
+
 TEST_F(DropToolTest, TheFeedbackFollowsTheKindAndTheZoneUnderThePointer)
 {
     QMimeData picture;

@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -255,6 +256,36 @@ protected:
         return qobject_cast<KPWindowController *>(
             KPActionRouter::windowDelegate(application.windowForDocument(opened)));
     }
+    // A connection from a new "Source" to a new "Target" topic, shown in the
+    // active window; the point in the map view where its curve is halfway.
+    std::optional<QPoint> showConnection(std::shared_ptr<KPConnectionNode> &connection,
+        std::shared_ptr<KPBranchNode> &target)
+    {
+        target = windowtest::branchTitled(QStringLiteral("Target"));
+        auto source = windowtest::branchTitled(QStringLiteral("Source"));
+        root->insertBranch(target, -1);
+        root->insertBranch(source, -1);
+        connection = source->addConnection();
+        connection->setTargetNode(target.get());
+        controller->selectNode(root);
+        QMainWindow *window = controller->window();
+        window->resize(900, 640);
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return std::nullopt;
+        windowtest::turnRunLoop();
+        KPLayoutContext *context = controller->layoutContext();
+        context->performLayoutIfNeeded();
+        auto *cell = dynamic_cast<KPConnectionCell *>(context->cellForNode(connection.get()));
+        if (!cell || !cell->isVisible())
+            return std::nullopt;
+        const QPointF middle
+            = context->convertPointFromCell(Geometry::middlePoint(cell->connectionPath()), cell);
+        return controller->mapView()
+            ->widgetRectFromView(QRectF(middle, QSizeF(0, 0)))
+            .topLeft()
+            .toPoint();
+    }
 
     QTemporaryDir folder;
     QString path;
@@ -320,33 +351,40 @@ TEST_F(OpenedWindowTest, AConnectionShowsItsTargetTopic)
 // target topic is selected, not the connection.
 TEST_F(OpenedWindowTest, ADoubleClickOnAConnectionShowsItsTarget)
 {
-    auto target = windowtest::branchTitled(QStringLiteral("Target"));
-    auto source = windowtest::branchTitled(QStringLiteral("Source"));
-    root->insertBranch(target, -1);
-    root->insertBranch(source, -1);
-    const auto connection = source->addConnection();
-    connection->setTargetNode(target.get());
-    controller->selectNode(root);
-    QMainWindow *window = controller->window();
-    window->resize(900, 640);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    windowtest::turnRunLoop();
-    KPLayoutContext *context = controller->layoutContext();
-    context->performLayoutIfNeeded();
-    auto *cell = dynamic_cast<KPConnectionCell *>(context->cellForNode(connection.get()));
-    ASSERT_TRUE(cell && cell->isVisible());
+    std::shared_ptr<KPConnectionNode> connection;
+    std::shared_ptr<KPBranchNode> target;
+    const std::optional<QPoint> at = showConnection(connection, target);
+    ASSERT_TRUE(at);
     KPMindMapView *view = controller->mapView();
-    const QPointF middle
-        = context->convertPointFromCell(Geometry::middlePoint(cell->connectionPath()), cell);
-    const QPoint at = view->widgetRectFromView(QRectF(middle, QSizeF(0, 0))).topLeft().toPoint();
-
-    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QTest::mouseClick(view, Qt::LeftButton, {}, *at);
     windowtest::turnRunLoop();
     ASSERT_EQ(controller->selection()->firstNode(), connection.get()) << "a click selects it";
-    QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, *at);
     windowtest::turnRunLoop();
     EXPECT_EQ(controller->selectedBranch(), target.get());
+}
+
+// On the map a Shift click adds a connection to the selection, and a click
+// with Ctrl (the command key here) or Alt on it empties the selection.
+TEST_F(OpenedWindowTest, ModifiedClicksOnAConnectionChangeTheWholeSelection)
+{
+    std::shared_ptr<KPConnectionNode> connection;
+    std::shared_ptr<KPBranchNode> target;
+    const std::optional<QPoint> at = showConnection(connection, target);
+    ASSERT_TRUE(at);
+    KPMindMapView *view = controller->mapView();
+    for (const Qt::KeyboardModifier modifier : { Qt::ControlModifier, Qt::AltModifier }) {
+        controller->selectNode(root);
+        windowtest::turnRunLoop();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, *at);
+        windowtest::turnRunLoop();
+        const KPSelection::Ptr both = controller->selection();
+        EXPECT_TRUE(both->containsNode(root) && both->containsNode(connection.get()));
+        QTest::mouseClick(view, Qt::LeftButton, modifier, *at);
+        windowtest::turnRunLoop();
+        EXPECT_FALSE(controller->selection()->containsNode(root)) << int(modifier);
+        EXPECT_FALSE(controller->selection()->containsNode(connection.get())) << int(modifier);
+    }
 }
 
 // The warnings panel's "Locate" opens the attachments pop-up of the topic
