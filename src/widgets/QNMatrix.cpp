@@ -89,6 +89,8 @@ QNMatrix::QNMatrix(QWidget *parent)
 {
     _grid->setContentsMargins(0, 0, 0, 0);
     _grid->setSpacing(0);
+    // Cells keep their size and fill the matrix from its top left.
+    _grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     installAccessibility();
 }
 
@@ -148,4 +150,9 @@ int QNMatrix::numberOfRows() const
 int QNMatrix::numberOfColumns() const
 {
     return cells().isEmpty() ? 0 : _grid->columnCount();
+}
+
+void QNMatrix::setIntercellSpacing(int spacing)
+{
+    _grid->setSpacing(spacing);
 }
