@@ -137,13 +137,14 @@ TEST_F(ResearchTest, CancelStopsTheUploadAndUnsupportedCapturesSendNothing)
         if (request.path.contains("initupload")) {
             // The user presses the progress panel's Cancel while the reply
             // is on its way.
-            QNProgressPanel *panel = nullptr;
+            QList<QNProgressPanel *> panels;
             for (QWidget *window : QApplication::topLevelWidgets())
                 if (auto *shown = qobject_cast<QNProgressPanel *>(window); shown && shown->isVisible())
-                    panel = shown;
-            EXPECT_TRUE(panel);
+                    panels.append(shown);
+            EXPECT_EQ(panels.size(), 1);
+            QNProgressPanel *panel = panels.value(0);
             if (panel) {
-                EXPECT_EQ(panel->labelTextField()->text(), QStringLiteral("Server Data Exchange..."));
+                EXPECT_EQ(panel->labelTextField()->text(), QStringLiteral("Uploading..."));
                 EXPECT_EQ(panel->windowModality(), Qt::ApplicationModal);
                 QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
             }
