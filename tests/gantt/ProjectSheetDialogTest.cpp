@@ -310,6 +310,14 @@ TEST_F(ProjectSheetDialogTest, ResourceTableAddsEditsAndDeletesTheDocumentsResou
     EXPECT_TRUE(table->setData(table->index(0, 2), QStringLiteral("12/h")));
     EXPECT_EQ(painter->standardRateFormat(), KPTaskResourceNode::RatePerUnit);
 
+    // Escape in the table clears its selection and leaves the sheet open.
+    QTableView *rows = sheet->resourceView();
+    rows->selectRow(1);
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Escape);
+    EXPECT_TRUE(rows->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(sheet->isVisible());
+
     sheet->resourceView()->selectRow(1);
     sheet->buttonsAction(KPProjectInfoSheet::DeleteResource);
     EXPECT_EQ(document->countOfTaskResources(), 1);
