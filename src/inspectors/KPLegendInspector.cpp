@@ -392,6 +392,8 @@ void KPLegendInspector::editMarkerForItem(KPLegendNode *item, bool makePanel)
             if (QNAbstractColorWell *well = QNAbstractColorWell::activeWell())
                 well->deactivate();
             _colorPanel = QNAbstractColorWell::sharedColorPanel();
+            // A legend colour is opaque: no alpha while the legend has the panel.
+            _colorPanel->setOption(QColorDialog::ShowAlphaChannel, false);
             connect(_colorPanel, &QColorDialog::currentColorChanged, this,
                 &KPLegendInspector::colorChosen);
         }
@@ -422,6 +424,7 @@ void KPLegendInspector::releaseColorPanel()
     QColorDialog *panel = _colorPanel;
     _colorPanel = nullptr;
     panel->disconnect(this);
+    panel->setOption(QColorDialog::ShowAlphaChannel, true);
     // A well that took the panel over keeps it shown.
     if (!QNAbstractColorWell::activeWell())
         panel->hide();

@@ -345,6 +345,7 @@ TEST_F(LegendTest, AColourMarkerTakesTheProgramsColourPanelOverFromAWell)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(well.isActive());
     EXPECT_EQ(panel->currentColor(), QColor(Qt::red));
+    EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel)) << "legend colours are opaque";
     panel->setCurrentColor(QColor(30, 160, 60));
     settle();
     EXPECT_EQ(item(0)->color().rgb(), QColor(30, 160, 60).rgb());
@@ -354,6 +355,7 @@ TEST_F(LegendTest, AColourMarkerTakesTheProgramsColourPanelOverFromAWell)
     legend->setEditLegendNode(nullptr);
     EXPECT_EQ(legend->colorPanel(), nullptr);
     EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(panel->testOption(QColorDialog::ShowAlphaChannel)) << "the wells' alpha is back";
 }
 
 // A right click on a row's label opens the legend's own menu.
