@@ -17,6 +17,7 @@
 #include "app/KPPreferencesWindow.h"
 #include "app/KPProfileManager.h"
 #include "app/KPTemplateControllerU.h"
+#include "app/KPWidgetDocumentPanels.h"
 #include "bibliography/KPBibliographySetup.h"
 #include "foundation/QNAlertPanel.h"
 #include "foundation/QNLogger.h"
@@ -27,6 +28,7 @@
 #include "package/KPConverterHost.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
+#include "package/KPDocumentPanels.h"
 #include "package/KPPackageSetup.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
@@ -95,6 +97,12 @@ KPAppController::KPAppController(QObject *parent)
     KPPreferences::setupDefaultSettings();
     if (!sharedInstance())
         sharedInstance() = this;
+    // Imports and conversions show the application's progress panel unless
+    // panels of another kind are in place.
+    if (!KPDocumentPanels::current()) {
+        _documentPanels = std::make_unique<KPWidgetDocumentPanels>();
+        KPDocumentPanels::setCurrent(_documentPanels.get());
+    }
 }
 
 KPAppController::~KPAppController()
@@ -102,6 +110,8 @@ KPAppController::~KPAppController()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     unregisterGlobalShortcuts();
+    if (_documentPanels && KPDocumentPanels::current() == _documentPanels.get())
+        KPDocumentPanels::setCurrent(nullptr);
     // The program's start screen goes with the program's controller, while
     // the application object still lives.
     if (sharedInstance() == this && KPTemplateControllerU::hasSharedController())

@@ -24,6 +24,7 @@ class KPDocument;
 class KPHelpWindow;
 class KPPreferencesWindow;
 class KPDocumentController;
+class KPWidgetDocumentPanels;
 class KPDocumentWindowing;
 class QAction;
 class QWidget;
@@ -380,6 +381,8 @@ private:
     std::optional<bool> validateCaptureItem(QAction *item) const;
 
     std::unique_ptr<KPDocumentController> _documentController;
+    // The progress and folder panels of imports, when this controller installed them.
+    std::unique_ptr<KPWidgetDocumentPanels> _documentPanels;
     std::unique_ptr<KPDocumentWindowFactory> _windowFactory;
     BundleFolders _webBundleFolders;
     WebVersionInfo _webVersionInfo;

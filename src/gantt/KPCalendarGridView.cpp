@@ -2,10 +2,10 @@
 
 #include "dates/QNDateTimeKPTaskHelper.h"
 #include "gantt/KPCalendarPicker.h"
+#include "widgets/QNCustomButton.h"
 
 #include <QDate>
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 
@@ -15,98 +15,157 @@ constexpr int calendarGridRows = 1 + KPCalendarPicker::weeks;
 } // namespace
 
 KPCalendarGridView::KPCalendarGridView(KPCalendarPicker *picker, QWidget *parent)
-    : QWidget(parent)
+    : QNMatrix(parent)
     , _picker(picker)
 {
     setObjectName(QStringLiteral("calendarGrid"));
+    setIntercellSpacing(spacing);
+    // The prototype's settings for every cell: a borderless toggle without
+    // a mixed state, its title right-aligned.
+    for (int row = 0; row < calendarGridRows; ++row) {
+        for (int column = 0; column < calendarGridColumns; ++column) {
+            auto *cell = new QNCustomButton(QStringLiteral("00"), this);
+            cell->setCheckable(true);
+            cell->setFlat(true);
+            cell->setFocusPolicy(Qt::NoFocus);
+            cell->setFixedSize(cellWidth, cellHeight);
+            cell->setTitleAlignment(row == 0 ? Qt::AlignCenter : Qt::AlignRight);
+            cell->setProperty("tag", row == 0 ? column : 10 * row + column);
+            cell->installEventFilter(this);
+            // A press by the keyboard or accessibility adds nothing to the selection.
+            connect(cell, &QAbstractButton::clicked, this,
+                [this, row, column] { calendarAction(row, column, {}); });
+            addCell(cell, row, column);
+            _cells.append(cell);
+        }
+    }
     setFixedSize(sizeHint());
-    const auto redraw = [this] { update(); };
-    connect(picker, &KPCalendarPicker::changed, this, redraw);
-    connect(picker, &KPCalendarPicker::selectionDidChange, this, redraw);
+    connect(picker, &KPCalendarPicker::changed, this, &KPCalendarGridView::updateCells);
+    connect(picker, &KPCalendarPicker::selectionDidChange, this, &KPCalendarGridView::updateCells);
+    updateCells();
 }
 
 QSize KPCalendarGridView::sizeHint() const
 {
-    return { calendarGridColumns * cellWidth + 1, calendarGridRows * cellHeight + 1 };
+    return { calendarGridColumns * cellWidth + (calendarGridColumns - 1) * spacing,
+        calendarGridRows * cellHeight + (calendarGridRows - 1) * spacing };
+}
+
+QNCustomButton *KPCalendarGridView::cell(int row, int column) const
+{
+    if (row < 0 || row >= calendarGridRows || column < 0 || column >= calendarGridColumns)
+        return nullptr;
+    return _cells.at(row * calendarGridColumns + column);
 }
 
 QRect KPCalendarGridView::cellRect(int row, int column) const
 {
-    return { column * cellWidth, row * cellHeight, cellWidth, cellHeight };
+    return { column * (cellWidth + spacing), row * (cellHeight + spacing), cellWidth, cellHeight };
 }
 
-void KPCalendarGridView::paintEvent(QPaintEvent *)
+void KPCalendarGridView::updateCells()
 {
     if (!_picker)
         return;
-    QPainter painter(this);
-    const QPalette &colors = palette();
-    painter.fillRect(rect(), colors.base());
     const KPCalendarNode *calendar = _picker->workCalendar();
     const QList<int> weekdays = _picker->selectedWeekdays();
     const QList<QNDateTime> dates = _picker->selectedDates();
     const QDate today = QDate::currentDate();
     const QColor exception = _picker->exceptionColor();
-    const auto mark = [&](const QRect &cell) {
-        painter.fillRect(QRect(cell.left() + 2, cell.bottom() - 2, cell.width() - 4, 2), exception);
+    const auto paint = [](QNCustomButton *cell, QFont font, const QColor &text) {
+        // The page is measured in points of the screen, and so are its numbers:
+        // a 12-point day number is 12 pixels high, as the 19-point cells are 19 wide.
+        if (font.pointSizeF() > 0)
+            font.setPixelSize(qRound(font.pointSizeF()));
+        if (cell->font() != font)
+            cell->setFont(font);
+        if (cell->palette().color(QPalette::ButtonText) != text) {
+            QPalette colors = cell->palette();
+            colors.setColor(QPalette::ButtonText, text);
+            cell->setPalette(colors);
+        }
     };
 
     QFont header = font();
     header.setBold(true);
-    header.setPointSizeF(header.pointSizeF() * 0.8);
+    header.setPointSizeF(9);
     for (int column = 0; column < calendarGridColumns; ++column) {
-        const QRect cell = cellRect(0, column);
-        if (weekdays.contains(column))
-            painter.fillRect(cell, colors.highlight());
-        painter.setFont(header);
-        painter.setPen(weekdays.contains(column) ? colors.highlightedText().color() : Qt::gray);
-        painter.drawText(cell, Qt::AlignCenter,
-            QNDateTimeKPTaskHelper::weekdayName(column + 1).left(2).toUpper());
-        if (calendar && !_picker->isDefaultWeekDay(column))
-            mark(cell);
+        QNCustomButton *day = cell(0, column);
+        day->setText(QNDateTimeKPTaskHelper::weekdayName(column + 1).left(2).toUpper());
+        paint(day, header, Qt::gray);
+        day->setChecked(weekdays.contains(column));
+        day->setMarkerColor(calendar && !_picker->isDefaultWeekDay(column) ? exception : QColor());
     }
     for (int week = 0; week < KPCalendarPicker::weeks; ++week) {
         for (int column = 0; column < calendarGridColumns; ++column) {
-            const QRect cell = cellRect(week + 1, column).adjusted(0, 0, -1, -1);
+            QNCustomButton *day = cell(week + 1, column);
             const QNDateTime date = _picker->dateAt(week, column);
-            const bool selected = dates.contains(date);
             const bool shownMonth
                 = date.month() == _picker->currentMonth() && date.year() == _picker->currentYear();
             const bool isToday = shownMonth && date.year() == today.year()
                 && date.month() == today.month() && date.day() == today.day();
-            if (calendar && !calendar->isWorkingDay(date))
-                painter.fillRect(cell, _picker->noWorkColor());
-            if (selected)
-                painter.fillRect(cell, colors.highlight());
+            day->setProperty("date", QVariant::fromValue(date));
+            day->setText(QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')));
+            day->setBackgroundColor(
+                calendar && !calendar->isWorkingDay(date) ? _picker->noWorkColor() : QColor());
             const KPCalendarTextAttributes &text = isToday ? _picker->todayTextAttributes()
                 : shownMonth                               ? _picker->textAttributes()
                                                            : _picker->altTextAttributes();
-            if (text.background.isValid())
-                painter.fillRect(cell.adjusted(4, 3, -4, -3), text.background);
-            painter.setFont(text.font);
-            painter.setPen(selected && !isToday ? colors.highlightedText().color() : text.foreground);
-            painter.drawText(cell.adjusted(0, 0, -5, 0), int(text.alignment | Qt::AlignVCenter),
-                QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')));
-            if (calendar && (!_picker->isDefaultWeekDay(column) || !_picker->isDefaultDay(date)))
-                mark(cell);
+            paint(day, text.font, text.foreground);
+            day->setTitleAlignment(text.alignment);
+            day->setTitleBackground(text.background);
+            day->setChecked(dates.contains(date));
+            day->setMarkerColor(
+                calendar && (!_picker->isDefaultWeekDay(column) || !_picker->isDefaultDay(date))
+                    ? exception
+                    : QColor());
         }
     }
 }
 
-void KPCalendarGridView::mousePressEvent(QMouseEvent *event)
+void KPCalendarGridView::paintEvent(QPaintEvent *event)
 {
-    if (!_picker || event->button() != Qt::LeftButton)
+    // The picker's colours are read as the page is drawn: a new one shows
+    // with the next drawing.
+    updateCells();
+    QNMatrix::paintEvent(event);
+}
+
+bool KPCalendarGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto *day = qobject_cast<QNCustomButton *>(watched);
+    const int index = day ? int(_cells.indexOf(day)) : -1;
+    if (index < 0)
+        return QNMatrix::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A click chooses at once, as the picker's selection says, not as
+        // the cell would toggle itself.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            calendarAction(index / calendarGridColumns, index % calendarGridColumns,
+                mouse->modifiers());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        return true;
+    default:
+        return QNMatrix::eventFilter(watched, event);
+    }
+}
+
+void KPCalendarGridView::calendarAction(int row, int column, Qt::KeyboardModifiers modifiers)
+{
+    if (!_picker)
         return;
-    const QPoint at = event->position().toPoint();
-    const int column = at.x() / cellWidth;
-    const int row = at.y() / cellHeight;
-    if (column < 0 || column >= calendarGridColumns || row < 0 || row >= calendarGridRows)
-        return;
-    if (!(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+    if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier)))
         _picker->clean();
     if (row == 0)
         _picker->selectWeekday(column);
     else
         _picker->selectDate(_picker->dateAt(row - 1, column));
+    // The cells show the picker's selection, whatever a press did to them.
+    updateCells();
     Q_EMIT clicked();
 }

@@ -11,6 +11,7 @@
 #include "scheduling/formatters/KPWorkingTimeFormatter.h"
 #include "scheduling/nodes/KPCalendarNode.h"
 #include "scheduling/nodes/KPWorkingTimeNode.h"
+#include "widgets/KPTableView.h"
 #include "widgets/KPTimeScaleController.h"
 #include "widgets/QNDateTimeField.h"
 #include "widgets/QNPopUpButtonCell.h"
@@ -259,7 +260,8 @@ void KPProjectInfoSheet::buildResourcesPanel(QWidget *panel, bool full)
     auto *layout = new QVBoxLayout(panel);
     _resources = new KPProjectResourceTable(
         full ? KPProjectResourceTable::Full : KPProjectResourceTable::TaskManagement, this);
-    _resourceView = new QTableView(panel);
+    // Escape clears the table's selection before it cancels the sheet.
+    _resourceView = new KPTableView(panel);
     _resourceView->setObjectName(QStringLiteral("resourcesTable"));
     _resourceView->setSelectionBehavior(QAbstractItemView::SelectRows);
     _resourceView->verticalHeader()->hide();

@@ -1,7 +1,7 @@
 #include "importexport/KPHTMLExportViewController.h"
 
 #include "app/KPAdditionalFoldersController.h"
-#include "foundation/text/QNFontAttributes.h"
+#include "foundation/QNValueTransformer.h"
 #include "html/render/KPHTMLExport.h"
 #include "html/render/KPSiteFolder.h"
 #include "html/template/KPPageItemDef.h"
@@ -12,16 +12,17 @@
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
+#include "widgets/QNColorWell.h"
+#include "widgets/QNFontTextField.h"
 #include "window/KPWindowController.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDynamicPropertyChangeEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,6 +46,43 @@
 namespace {
 
 const QString kTemplateKey = QStringLiteral("HTMLExportOption_TemplateFilePath");
+
+// One template option as the "value" property of an object, so that a
+// control's "value" binding reads and writes it.
+class OptionBinding : public QObject
+{
+public:
+    OptionBinding(KPHTMLTemplateOptions &options, const QString &key, QObject *parent)
+        : QObject(parent)
+        , _options(options)
+        , _key(key)
+    {
+        setProperty("value", options.valueForKey(key));
+        _ready = true;
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (_ready && event->type() == QEvent::DynamicPropertyChange
+            && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "value")
+            _options.setValue(property("value"), _key);
+        return QObject::event(event);
+    }
+
+private:
+    KPHTMLTemplateOptions &_options;
+    QString _key;
+    bool _ready = false;
+};
+
+// An option's colour, kept as a colour or as its colour string.
+QColor colorValueOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QColor)
+        return value.value<QColor>();
+    return QNColorToStringTransformer().transformedValue(value).value<QColor>();
+}
 const QString kOptionPrefix = QStringLiteral("HTMLTemplateOption_");
 
 struct OptionGroup
@@ -160,6 +198,10 @@ KPHTMLExportViewController::KPHTMLExportViewController(KPWindowController *windo
     , _selectRootPanelController(std::make_unique<KPSelectRootPanelController>(windowController))
 {
     KPHTMLTemplateCatalog::extractBuiltInTemplates();
+    QNValueTransformer::registerIfAbsent<QNColorToStringTransformer>(
+        QStringLiteral("QNColorToStringTransformer"));
+    QNValueTransformer::registerIfAbsent<QNFontAttributesToStringTransformer>(
+        QStringLiteral("QNFontAttributesToStringTransformer"));
     _htmlTemplateOptions.setDelegate(this);
     if (KPDocumentNode *document = windowController ? windowController->documentNode() : nullptr) {
         // Fills an empty set from the defaults.
@@ -518,40 +560,26 @@ QWidget *KPHTMLExportViewController::buildOptionGroup(int tag)
         const QString keyName = QLatin1String(name);
         QWidget *control = nullptr;
         if (keyName.endsWith(QLatin1String("Font"))) {
-            auto *button = new QPushButton;
-            const auto show = [button, key, &options] {
-                const QFont font = QNFontAttributes::fontFromAttributes(options.valueForKey(key).toMap(), QFont());
-                button->setText(QStringLiteral("%1 %2").arg(font.family()).arg(font.pointSize()));
-            };
-            show();
-            connect(button, &QPushButton::clicked, this, [this, key, show, button, &options] {
-                bool ok = false;
-                const QFont chosen = QFontDialog::getFont(
-                    &ok, QNFontAttributes::fontFromAttributes(options.valueForKey(key).toMap(), QFont()), button);
-                if (ok) {
-                    options.setValue(QNFontAttributes::attributesFromFont(chosen), key);
-                    show();
-                }
-            });
-            control = button;
+            auto *row = new QWidget;
+            auto *rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(0, 0, 0, 0);
+            auto *field = new QNFontTextField;
+            field->setObjectName(keyName + QStringLiteral("Field"));
+            field->setSelectedFontAttributes(value.toMap());
+            field->bindings().bind(QStringLiteral("value"), new OptionBinding(options, key, field),
+                QStringLiteral("value"));
+            auto *choose = new QPushButton(tr("Choose…"));
+            connect(choose, &QPushButton::clicked, field, &QNFontTextField::startFontEditing);
+            rowLayout->addWidget(field, 1);
+            rowLayout->addWidget(choose);
+            control = row;
         } else if (keyName.contains(QLatin1String("Color"))) {
-            auto *button = new QPushButton;
-            const auto show = [button, key, &options] {
-                const QColor color = options.valueForKey(key).value<QColor>();
-                QPixmap swatch(24, 14);
-                swatch.fill(color);
-                button->setIcon(QIcon(swatch));
-                button->setText(color.name());
-            };
-            show();
-            connect(button, &QPushButton::clicked, this, [key, show, button, &options] {
-                const QColor chosen = QColorDialog::getColor(options.valueForKey(key).value<QColor>(), button);
-                if (chosen.isValid()) {
-                    options.setValue(chosen, key);
-                    show();
-                }
-            });
-            control = button;
+            auto *well = new QNColorWell;
+            well->setColor(colorValueOf(value));
+            // Colours travel as colour strings, which the options read back.
+            well->bindings().bind(QStringLiteral("value"), new OptionBinding(options, key, well),
+                QStringLiteral("value"), QStringLiteral("QNColorToStringTransformer"));
+            control = well;
         } else if (keyName.endsWith(QLatin1String("Path"))) {
             auto *row = new QWidget;
             auto *rowLayout = new QHBoxLayout(row);

@@ -7,12 +7,13 @@
 #include "model/KPFilterNode.h"
 #include "model/KPSelection.h"
 #include "platform/Bundle.h"
+#include "widgets/QNCustomButton.h"
 #include "widgets/QNDateTimeField.h"
+#include "widgets/QNMatrix.h"
 #include "window/KPWindowController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,11 +240,10 @@ void KPFilterNodeView::buildControls()
         bottom->addWidget(_addIconButton);
         bottom->addWidget(_clearValueButton);
         bottom->addStretch(1);
-        _iconsMatrix = new QWidget(this);
-        _iconsGrid = new QGridLayout(_iconsMatrix);
-        _iconsGrid->setContentsMargins(iconCellGap, iconCellGap, iconCellGap, iconCellGap);
-        _iconsGrid->setSpacing(iconCellGap);
-        _iconsGrid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        _iconsMatrix = new QNMatrix(this);
+        _iconsMatrix->setObjectName(QStringLiteral("kpfilter_iconsMatrix"));
+        _iconsMatrix->setContentsMargins(iconCellGap, iconCellGap, iconCellGap, iconCellGap);
+        _iconsMatrix->setIntercellSpacing(iconCellGap);
         _iconsMatrix->setFixedSize(iconsMatrixSize(0));
         rows->addWidget(_iconsMatrix);
         break;
@@ -340,19 +340,25 @@ void KPFilterNodeView::constructIconsMatrix()
     while (_iconCells.size() > cells)
         delete _iconCells.takeLast();
     while (_iconCells.size() < cells) {
-        auto *cell = new QToolButton(_iconsMatrix);
+        // An image-only toggle without a mixed state or a border.
+        auto *cell = new QNCustomButton({}, _iconsMatrix);
+        cell->setCheckable(true);
+        cell->setFlat(true);
         cell->setFixedSize(iconCellSize, iconCellSize);
-        cell->setAutoRaise(true);
         cell->setIconSize(QSize(iconImageSize, iconImageSize));
         const int index = int(_iconCells.size());
-        _iconsGrid->addWidget(cell, index / iconsColumns, index % iconsColumns);
+        _iconsMatrix->addCell(cell, index / iconsColumns, index % iconsColumns);
         _iconCells.append(cell);
     }
     KPDocumentNode *node = document();
     for (int index = 0; index < cells; ++index) {
-        QToolButton *cell = _iconCells.at(index);
+        QNCustomButton *cell = _iconCells.at(index);
         cell->setEnabled(false);
         cell->setChecked(false);
+        cell->setState(QNCustomButton::Off);
+        cell->setMixColor({});
+        cell->setMarkerColor({});
+        cell->setOnColor({});
         cell->setIcon(QIcon());
         cell->setToolTip(QString());
         cell->setProperty("iconName", QVariant());

@@ -14,9 +14,10 @@ class KPFilterNode;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QNCustomButton;
+class QNMatrix;
 class QToolButton;
 
 // One row of the filter pane's editor: shows and edits one condition of
@@ -87,8 +88,8 @@ public:
     QComboBox *operatorPopUp() const { return _operatorPopUp; }
     QLineEdit *valueControl() const { return _valueControl; }
     QLineEdit *dateField() const { return _dateField; }
-    QWidget *iconsMatrix() const { return _iconsMatrix; }
-    QList<QToolButton *> iconCells() const { return _iconCells; }
+    QNMatrix *iconsMatrix() const { return _iconsMatrix; }
+    QList<QNCustomButton *> iconCells() const { return _iconCells; }
     QLabel *placeholderLabel() const { return _placeholder; }
 
     void notifiedOfFilterNodeChange(KPNode *filter, const QString &key) override;
@@ -118,9 +119,8 @@ private:
     QComboBox *_operatorPopUp = nullptr;
     QLineEdit *_valueControl = nullptr;
     QLineEdit *_dateField = nullptr;
-    QWidget *_iconsMatrix = nullptr;
-    QGridLayout *_iconsGrid = nullptr;
-    QList<QToolButton *> _iconCells;
+    QNMatrix *_iconsMatrix = nullptr;
+    QList<QNCustomButton *> _iconCells;
     QAbstractButton *_addIconButton = nullptr;
     QAbstractButton *_clearValueButton = nullptr;
     QLabel *_placeholder = nullptr;

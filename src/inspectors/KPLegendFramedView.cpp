@@ -138,8 +138,10 @@ KPLegendFramedView::KPLegendFramedView(QWidget *parent)
     setAutoFillBackground(true);
     setAttribute(Qt::WA_Hover, true);
 
-    _headerView = new QWidget(this);
-    _headerView->setAutoFillBackground(true);
+    // The strips are painted in the window's colour, over the frame's.
+    const QColor strip = palette().color(QPalette::Window);
+    _headerView = new QNColoredView(this);
+    _headerView->setBackgroundColor(strip);
     _headerView->installEventFilter(this);
     _titleLabel = new QLabel(tr("Legend"), _headerView);
     QFont bold = _titleLabel->font();
@@ -152,8 +154,8 @@ KPLegendFramedView::KPLegendFramedView(QWidget *parent)
 
     _table = new Table(this);
 
-    _footerView = new QWidget(this);
-    _footerView->setAutoFillBackground(true);
+    _footerView = new QNColoredView(this);
+    _footerView->setBackgroundColor(strip);
     auto *footer = new QHBoxLayout(_footerView);
     footer->setContentsMargins(4, 2, 4, 2);
     footer->setSpacing(2);

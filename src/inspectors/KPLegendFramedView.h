@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/QNColoredView.h"
+
 #include <QFrame>
 #include <QListWidget>
 #include <QPoint>
@@ -60,8 +62,8 @@ public:
     explicit KPLegendFramedView(QWidget *parent = nullptr);
     ~KPLegendFramedView() override;
 
-    QWidget *headerView() const { return _headerView; }
-    QWidget *footerView() const { return _footerView; }
+    QNColoredView *headerView() const { return _headerView; }
+    QNColoredView *footerView() const { return _footerView; }
     Table *table() const { return _table; }
     QToolButton *hideButton() const { return _hideButton; }
     QComboBox *typeButton() const { return _typeButton; }
@@ -91,11 +93,11 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    QWidget *_headerView = nullptr;
+    QNColoredView *_headerView = nullptr;
     QLabel *_titleLabel = nullptr;
     QToolButton *_hideButton = nullptr;
     Table *_table = nullptr;
-    QWidget *_footerView = nullptr;
+    QNColoredView *_footerView = nullptr;
     QComboBox *_typeButton = nullptr;
     QToolButton *_addButton = nullptr;
     QToolButton *_deleteButton = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "widgets/QNAbstractColorWell.h"
 #include "window/KPWindowController.h"
 
 #include <QColorDialog>
@@ -188,8 +189,7 @@ void KPLegendInspector::setEditLegendNode(KPLegendNode *item)
         return;
     _editLegendNode = item;
     if (!item) {
-        if (_colorPanel && _colorPanel->isVisible())
-            _colorPanel->hide();
+        releaseColorPanel();
         if (table())
             table()->clearSelection();
     }
@@ -386,10 +386,14 @@ void KPLegendInspector::editMarkerForItem(KPLegendNode *item, bool makePanel)
         return;
     setEditLegendNode(item);
     if (item->type() == KPLegendNode::ColorItem) {
-        if (!_colorPanel && makePanel && _legend) {
-            _colorPanel = new QColorDialog(_legend->window());
-            _colorPanel->setOption(QColorDialog::NoButtons);
-            _colorPanel->setWindowTitle(tr("Legend Colour"));
+        if (!_colorPanel && _legend && (makePanel || QNAbstractColorWell::hasSharedColorPanel())) {
+            // The program's one colour panel serves the legend now: a well
+            // that had it lets it go.
+            if (QNAbstractColorWell *well = QNAbstractColorWell::activeWell())
+                well->deactivate();
+            _colorPanel = QNAbstractColorWell::sharedColorPanel();
+            // A legend colour is opaque: no alpha while the legend has the panel.
+            _colorPanel->setOption(QColorDialog::ShowAlphaChannel, false);
             connect(_colorPanel, &QColorDialog::currentColorChanged, this,
                 &KPLegendInspector::colorChosen);
         }
@@ -413,8 +417,25 @@ QColorDialog *KPLegendInspector::colorPanel() const
     return _colorPanel;
 }
 
+void KPLegendInspector::releaseColorPanel()
+{
+    if (!_colorPanel)
+        return;
+    QColorDialog *panel = _colorPanel;
+    _colorPanel = nullptr;
+    panel->disconnect(this);
+    panel->setOption(QColorDialog::ShowAlphaChannel, true);
+    // A well that took the panel over keeps it shown.
+    if (!QNAbstractColorWell::activeWell())
+        panel->hide();
+}
+
 void KPLegendInspector::colorChosen(const QColor &color)
 {
+    if (QNAbstractColorWell::activeWell()) {
+        releaseColorPanel();
+        return;
+    }
     KPLegendNode *item = _editLegendNode;
     if (item && item->type() == KPLegendNode::ColorItem && color.isValid()
         && !legendinspectordetail::sameColor(item->color(), color))

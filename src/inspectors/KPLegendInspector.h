@@ -126,6 +126,7 @@ public:
     void chooseType(qint32 type);
     KPLegendNode *editLegendNode() const;
     void setEditLegendNode(KPLegendNode *item);
+    // The program's colour panel while it edits a colour item; none otherwise.
     QColorDialog *colorPanel() const;
 
     // Dragging rows.
@@ -196,6 +197,8 @@ private:
     QWidget *hostWindow() const;
     bool isActiveFilter(KPLegendNode *item) const;
     void colorChosen(const QColor &color);
+    // Gives the colour panel back: disconnected, and hidden unless a well took it.
+    void releaseColorPanel();
 
     QPointer<KPLegendFramedView> _legend;
     QPointer<QWidget> _observedWindow;

@@ -63,7 +63,7 @@ KPLegendInspector::~KPLegendInspector()
         _observedWindow->removeEventFilter(this);
     if (_observedView)
         _observedView->removeEventFilter(this);
-    delete _colorPanel.data();
+    releaseColorPanel();
     delete _legend.data();
 }
 
@@ -261,8 +261,8 @@ void KPLegendInspector::updateLegendData()
     observeDocument(documentNode());
     if (!isApplicable() || !_legend)
         return;
-    if (_colorPanel && _colorPanel->isVisible() && !_editLegendNode)
-        _colorPanel->hide();
+    if (!_editLegendNode)
+        releaseColorPanel();
     // Rows are made again only when the items changed: a refresh may come
     // from inside a row's own signal.
     const QList<KPLegendNode *> list = items();

@@ -3,12 +3,15 @@
 #include "online/KPAccount.h"
 #include "online/KPOnline.h"
 #include "online/KPOnlineSettings.h"
+#include "widgets/QNProgressPanel.h"
 
 #include <QApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProgressDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -67,16 +70,18 @@ void ZTAServer::beginModalSession(const QString &label)
     const QString text = label.isEmpty() ? tr("Server Data Exchange...") : label;
     _aborted = false;
     _inSession = true;
-    if (!_panel) {
-        _panel = new QProgressDialog(text, tr("Cancel"), 0, 0, QApplication::activeWindow());
-        _panel->setWindowModality(Qt::WindowModal);
-        _panel->setMinimumDuration(300);
-        _panel->setAutoClose(false);
-        _panel->setAutoReset(false);
-        connect(_panel, &QProgressDialog::canceled, this, &ZTAServer::abortModalSession);
+    // Without widgets (a command-line run) there is nothing to show.
+    if (!_panel && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        _panel = new QNProgressPanel;
+        connect(_panel->cancelButton(), &QPushButton::clicked, this, &ZTAServer::abortModalSession);
     }
-    _panel->setLabelText(text);
-    _panel->setValue(0);
+    if (_panel) {
+        _panel->labelTextField()->setText(text);
+        _panel->progressIndicator()->setRange(0, 0);
+        // A second exchange while one runs keeps the panel where it is.
+        if (!_panel->isVisible())
+            _panel->showModal();
+    }
     // Wakes the pump while the network is quiet.
     if (!_ticker) {
         _ticker = new QTimer(this);

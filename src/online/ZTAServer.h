@@ -12,7 +12,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QProgressDialog;
+class QNProgressPanel;
 class QTimer;
 
 // The research service's client: the shared server object with its
@@ -60,7 +60,7 @@ private:
     ZTAServer() = default;
 
     QPointer<QNetworkAccessManager> _network;
-    QPointer<QProgressDialog> _panel;
+    QPointer<QNProgressPanel> _panel;
     QPointer<QTimer> _ticker;
     bool _inSession = false;
     bool _aborted = false;

@@ -4,8 +4,8 @@
 
 // The panels a document shows while it imports or converts a file: a
 // progress panel kept up for the whole run and an open panel for a folder.
-// The window layer installs one made of widgets; tests install a scripted
-// one. Without one nothing is shown and no folder is chosen.
+// The application controller installs one made of widgets; tests install a
+// scripted one. Without one nothing is shown and no folder is chosen.
 //
 //     KPDocumentPanels::setCurrent(&panels); // not owned
 //

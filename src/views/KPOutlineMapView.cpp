@@ -14,6 +14,7 @@
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
 #include "widgets/QNInfoTag.h"
+#include "widgets/QNTableHeaderView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,10 +62,10 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
     setAutoExpandDelay(-1);
     setExpandsOnDoubleClick(false);
     setTreePosition(KPOutlineColumns::Title);
+    setHeader(new QNTableHeaderView(Qt::Horizontal, this));
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
-    header()->setContextMenuPolicy(Qt::CustomContextMenu);
     for (int column = 0; column < KPOutlineColumns::Count; ++column) {
         header()->resizeSection(column, KPOutlineColumns::spec(column).initialWidth);
         if (!KPOutlineColumns::isUserResizable(column))
@@ -72,8 +73,6 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
         setColumnHidden(column, true);
     }
     setColumnHidden(KPOutlineColumns::Title, false);
-    connect(header(), &QHeaderView::customContextMenuRequested, this,
-        [this](const QPoint &at) { columnMenu()->popup(header()->mapToGlobal(at)); });
     connect(header(), &QHeaderView::sectionResized, this, &KPOutlineMapView::columnResized);
     connect(this, &QTreeView::expanded, this,
         [this](const QModelIndex &index) { userExpanded(index, true); });

@@ -6,6 +6,7 @@
 #include "styles/PMOutlineStyle.h"
 #include "views/KPOutlineItemDelegate.h"
 #include "views/KPOutlineModel.h"
+#include "widgets/QNTableHeaderView.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -152,6 +153,12 @@ void KPOutlineMapView::loadColumns()
     if (!_columnsLoaded) {
         _columnsLoaded = true;
         restoreWidthForOfAllColumns();
+    }
+    // Every column's header offers the column menu of the document's kind.
+    if (auto *headerView = qobject_cast<QNTableHeaderView *>(header())) {
+        QMenu *menu = columnMenu();
+        for (int column = 0; column < KPOutlineColumns::Count; ++column)
+            headerView->setHeaderCell(column, { KPOutlineColumns::spec(column).iconName, menu });
     }
     _model->headerDataChanged(Qt::Horizontal, 0, KPOutlineColumns::Count - 1);
 }

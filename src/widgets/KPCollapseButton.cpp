@@ -1,6 +1,6 @@
 #include "widgets/KPCollapseButton.h"
 
-#include "platform/Bundle.h"
+#include "foundation/graphics/NSImageEx.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -34,10 +34,7 @@ QPixmap triangle(bool open)
 KPCollapseButton::KPCollapseButton(const QString &title, QWidget *parent)
     : QPushButton(title, parent)
 {
-    const QString tile
-        = platform::Bundle::main().pathForResource(QStringLiteral("tile"), QStringLiteral("png"));
-    if (!tile.isEmpty())
-        _bkgImage = QImage(tile);
+    _bkgImage = NSImageEx::imageNamedInDirectory(QStringLiteral("tile"), QStringLiteral("Images"));
     setCheckable(true);
     setFlat(true);
     setIcon(triangleIcon());

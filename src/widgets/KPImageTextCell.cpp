@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
+#include <algorithm>
+#include <limits>
 
 KPImageTextCell::KPImageTextCell(QObject *parent)
     : QStyledItemDelegate(parent)
@@ -74,6 +76,20 @@ QSize KPImageTextCell::sizeHint(const QStyleOptionViewItem &option, const QModel
     size.rwidth()
         += int(nonTextSpace(picture.isNull() ? QSize() : picture.deviceIndependentSize().toSize()));
     return size;
+}
+
+QSize KPImageTextCell::cellSizeForBounds(
+    const QStyleOptionViewItem &option, const QModelIndex &index, const QRect &bounds) const
+{
+    QStyleOptionViewItem text = option;
+    initStyleOption(&text, index);
+    const QPixmap picture = image(option, index);
+    const int space
+        = int(nonTextSpace(picture.isNull() ? QSize() : picture.deviceIndependentSize().toSize()));
+    const int width = std::max(0, bounds.width() - space - 3);
+    const QRect needed = text.fontMetrics.boundingRect(
+        QRect(0, 0, width, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, text.text);
+    return { needed.width() + space, needed.height() };
 }
 
 void KPImageTextCell::updateEditorGeometry(

@@ -30,6 +30,11 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The size the item needs within the bounds: its text wrapped in what
+    // the indent, the image and 3 more points leave of the width, then as
+    // wide as that text plus the indent and the image's room.
+    QSize cellSizeForBounds(
+        const QStyleOptionViewItem &option, const QModelIndex &index, const QRect &bounds) const;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
 

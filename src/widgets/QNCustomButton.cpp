@@ -4,6 +4,8 @@
 
 #include <QAccessibleWidget>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace qncustombutton {
 
@@ -67,10 +69,37 @@ QNCustomButton::QNCustomButton(const QString &title, QWidget *parent)
         return true;
     }();
     Q_UNUSED(installed);
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) { setState(on ? On : Off); });
+}
+
+void QNCustomButton::setBackgroundColor(const QColor &color)
+{
+    if (_backgroundColor == color)
+        return;
+    _backgroundColor = color;
+    update();
+}
+
+void QNCustomButton::setTitleAlignment(Qt::Alignment alignment)
+{
+    if (_titleAlignment == alignment)
+        return;
+    _titleAlignment = alignment;
+    update();
+}
+
+void QNCustomButton::setTitleBackground(const QColor &color)
+{
+    if (_titleBackground == color)
+        return;
+    _titleBackground = color;
+    update();
 }
 
 void QNCustomButton::setState(State state)
 {
+    if (_state == state)
+        return;
     _state = state;
     update();
 }
@@ -95,6 +124,8 @@ void QNCustomButton::setCustomColor(const QColor &color)
 
 void QNCustomButton::setMarkerColor(const QColor &color)
 {
+    if (_markerColor == color)
+        return;
     _markerColor = color;
     update();
 }
@@ -134,10 +165,39 @@ QColor QNCustomButton::stateFrameColor() const
     return {};
 }
 
+void QNCustomButton::drawTitle(QPainter &painter) const
+{
+    const QRect area = rect().adjusted(2, 0, -2, 0);
+    const int flags = int(_titleAlignment)
+        | ((_titleAlignment & Qt::AlignVertical_Mask) ? 0 : int(Qt::AlignVCenter));
+    painter.setFont(font());
+    if (_titleBackground.isValid())
+        painter.fillRect(painter.boundingRect(area, flags, text()), _titleBackground);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+        QPalette::ButtonText));
+    painter.drawText(area, flags, text());
+}
+
 void QNCustomButton::paintEvent(QPaintEvent *event)
 {
-    QPushButton::paintEvent(event);
+    if (_backgroundColor.isValid()) {
+        QPainter background(this);
+        background.fillRect(rect(), _backgroundColor);
+    }
+    const bool ownTitle = _titleAlignment != Qt::AlignCenter || _titleBackground.isValid();
+    if (ownTitle) {
+        // The button's look without its title; the title goes where asked.
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        QStylePainter look(this);
+        look.drawControl(QStyle::CE_PushButton, option);
+    } else {
+        QPushButton::paintEvent(event);
+    }
     QPainter painter(this);
+    if (ownTitle)
+        drawTitle(painter);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (_customColor.isValid()) {
         QColor opaque = _customColor;

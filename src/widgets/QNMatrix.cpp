@@ -58,13 +58,9 @@ public:
     }
     int columnCount() const override { return matrix()->numberOfColumns(); }
     int rowCount() const override { return matrix()->numberOfRows(); }
-    QList<QAccessibleInterface *> selectedCells() const override
-    {
-        QList<QAccessibleInterface *> cells;
-        for (QAbstractButton *cell : matrix()->selectedCells())
-            cells.append(QAccessible::queryAccessibleInterface(cell));
-        return cells;
-    }
+    // The matrix lists no selected children: each cell tells its own
+    // checked state, and a list of them would say it a second time.
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
 
     // A point over a cell gives the cell; any other point the matrix.
     QAccessibleInterface *childAt(int x, int y) const override
@@ -89,6 +85,8 @@ QNMatrix::QNMatrix(QWidget *parent)
 {
     _grid->setContentsMargins(0, 0, 0, 0);
     _grid->setSpacing(0);
+    // Cells keep their size and fill the matrix from its top left.
+    _grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     installAccessibility();
 }
 
@@ -148,4 +146,9 @@ int QNMatrix::numberOfRows() const
 int QNMatrix::numberOfColumns() const
 {
     return cells().isEmpty() ? 0 : _grid->columnCount();
+}
+
+void QNMatrix::setIntercellSpacing(int spacing)
+{
+    _grid->setSpacing(spacing);
 }

@@ -24,6 +24,8 @@ public:
     QList<QAbstractButton *> selectedCells() const;
     int numberOfRows() const;
     int numberOfColumns() const;
+    // The room between neighbouring cells, across and down.
+    void setIntercellSpacing(int spacing);
 
     static void installAccessibility();
 

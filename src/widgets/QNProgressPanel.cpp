@@ -1,10 +1,13 @@
 #include "widgets/QNProgressPanel.h"
 
+#include "foundation/graphics/NSImageEx.h"
 #include "platform/Bundle.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
 QNProgressPanel::QNProgressPanel(QWidget *parent)
     : QDialog(parent)
@@ -41,4 +44,32 @@ void QNProgressPanel::prepare()
             widget->setGeometry(frame);
         }
     }
+}
+
+void QNProgressPanel::setImageNamed(const QString &name)
+{
+    const QImage image = name.isEmpty()
+        ? QImage()
+        : NSImageEx::imageNamedInDirectory(name, QStringLiteral("Images"));
+    if (image.isNull())
+        _imageView->clear();
+    else
+        _imageView->setPixmap(QPixmap::fromImage(image.scaled(
+            _imageView->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void QNProgressPanel::showModal()
+{
+    prepare();
+    setWindowModality(Qt::ApplicationModal);
+    const QWidget *over = QApplication::activeWindow();
+    const QRect area = over ? over->frameGeometry()
+        : screen()          ? screen()->availableGeometry()
+                            : QRect();
+    if (area.isValid())
+        move(area.center() - rect().center());
+    show();
+    raise();
+    // The caller's work runs on this thread: the panel is drawn first.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -25,6 +25,14 @@ public:
 
     void prepare();
 
+    // The image view shows the bundle image of that name (scaled to fit);
+    // an empty name or a missing image leaves it empty.
+    void setImageNamed(const QString &name);
+    // Prepares the panel, centres it over the active window (else the
+    // screen) and shows it application-modal, drawn before the caller's
+    // work goes on.
+    void showModal();
+
 private:
     QPushButton *_cancelButton;
     QProgressBar *_progressIndicator;

@@ -1,6 +1,6 @@
 #include "widgets/QNTableHeaderView.h"
 
-#include "platform/Bundle.h"
+#include "foundation/graphics/NSImageEx.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -10,6 +10,9 @@
 QNTableHeaderView::QNTableHeaderView(Qt::Orientation orientation, QWidget *parent)
     : QHeaderView(orientation, parent)
 {
+    // A right click is answered by the column under it alone: neither the
+    // header's owner nor Qt's context menu event may offer a menu elsewhere.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void QNTableHeaderView::setHeaderCell(int logicalIndex, const QNTableHeaderCell &cell)
@@ -34,9 +37,11 @@ QRect QNTableHeaderView::iconRect(const QRect &section)
 
 QImage QNTableHeaderView::imageNamed(const QString &name)
 {
-    const QString path = platform::Bundle::main().pathForResource(name, QStringLiteral("png"));
-    if (!path.isEmpty())
-        return QImage(path);
+    QImage image = NSImageEx::imageNamedInDirectory(name, QStringLiteral("Images"));
+    if (image.isNull())
+        image = NSImageEx::imageNamedInDirectory(name, {});
+    if (!image.isNull())
+        return image;
     return QIcon::fromTheme(name).pixmap(16, 16).toImage();
 }
 
@@ -44,8 +49,15 @@ void QNTableHeaderView::paintSection(QPainter *painter, const QRect &rect, int l
 {
     const QColor rule = QColor::fromRgbF(0.8f, 0.8f, 0.8f);
     const QRect remainder = rect.adjusted(0, 0, 0, -1);
+    // A model that colours its headers gives the cell its background and text colours.
+    const QVariant background
+        = model() ? model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole) : QVariant();
+    const QVariant foreground
+        = model() ? model()->headerData(logicalIndex, orientation(), Qt::ForegroundRole) : QVariant();
     painter->save();
-    painter->fillRect(remainder, palette().color(QPalette::Base));
+    painter->fillRect(remainder,
+        background.canConvert<QBrush>() ? background.value<QBrush>()
+                                        : QBrush(palette().color(QPalette::Base)));
     painter->fillRect(QRect(rect.x(), rect.bottom(), rect.width(), 1), rule);
     painter->fillRect(QRect(remainder.right(), remainder.y() + 4, 1, remainder.height() - 8), rule);
 
@@ -54,7 +66,11 @@ void QNTableHeaderView::paintSection(QPainter *painter, const QRect &rect, int l
         painter->setClipRect(rect);
         painter->drawImage(iconRect(rect), imageNamed(cell.iconName));
     } else if (model()) {
-        painter->setPen(palette().color(QPalette::Text));
+        painter->setPen(foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
+                                                        : palette().color(QPalette::Text));
+        const QVariant font = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
+        if (font.canConvert<QFont>())
+            painter->setFont(font.value<QFont>());
         const QString title = model()->headerData(logicalIndex, orientation()).toString();
         const QVariant alignment
             = model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole);

@@ -1,14 +1,16 @@
 #include "window/KPExportPanels.h"
 
 #include "widgets/KPHeapDialog.h"
+#include "widgets/QNProgressPanel.h"
 #include "window/KPWindowServices.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -170,25 +172,25 @@ public:
             firstFile);
     }
 
-    void beginProgress(const QString &label, const QString &) override
+    void beginProgress(const QString &label, const QString &imageName) override
     {
-        _progress = std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, 0);
-        _progress->setWindowModality(Qt::ApplicationModal);
-        _progress->setMinimumDuration(0);
-        _progress->show();
-        QApplication::processEvents();
+        _progress = std::make_unique<QNProgressPanel>();
+        _progress->labelTextField()->setText(label);
+        _progress->setImageNamed(imageName);
+        _progress->progressIndicator()->setRange(0, 0);
+        _progress->showModal();
     }
 
     void setProgressLabel(const QString &label) override
     {
         if (_progress)
-            _progress->setLabelText(label);
+            _progress->labelTextField()->setText(label);
     }
 
     bool stepProgress() override
     {
         QApplication::processEvents();
-        return !_progress || !_progress->wasCanceled();
+        return !_progress || !_progress->wasCancelled();
     }
 
     void endProgress() override { _progress.reset(); }
@@ -204,7 +206,7 @@ public:
     }
 
 private:
-    std::unique_ptr<QProgressDialog> _progress;
+    std::unique_ptr<QNProgressPanel> _progress;
 };
 
 } // namespace exportpanelsdetail

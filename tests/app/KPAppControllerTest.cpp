@@ -3,19 +3,23 @@
 #include "app/KPDocumentWindowing.h"
 #include "app/KPInstanceChannel.h"
 #include "app/KPProfileManager.h"
+#include "app/KPWidgetDocumentPanels.h"
 #include "foundation/text/FontList.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
+#include "package/KPDocumentPanels.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocalSocket>
@@ -24,6 +28,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -145,6 +150,42 @@ TEST_F(ControllerTest, OpeningShowsOneWindowPerDocumentAndReportsFailures)
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts.first().contains(QStringLiteral("missing.ztdx")));
     EXPECT_EQ(controller.documentWindows().size(), 1);
+}
+
+// The application's controller gives imports their panels: a converter's
+// question for a folder opens a folder panel where the last document went,
+// titled with the question; the folder chosen is the answer, none on Cancel.
+TEST(ControllerPanels, TheFolderQuestionOfAnImportOpensAFolderPanel)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("resources")));
+    platform::UserDefaults::standard().setString(QStringLiteral("KPLastDocumentFolder"), dir.path());
+    const KPAppController controller;
+    KPDocumentPanels *panels = KPDocumentPanels::current();
+    ASSERT_TRUE(dynamic_cast<KPWidgetDocumentPanels *>(panels));
+    const QString question = QStringLiteral("Choose folder for extracting the attached resources");
+    for (const bool accept : { true, false }) {
+        QString title;
+        QString started;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            title = dialog->windowTitle();
+            started = QDir::cleanPath(dialog->directory().absolutePath());
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(dir.filePath(QStringLiteral("resources")));
+            // As the Choose button does.
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        const QString answer = panels->chooseFolder(question);
+        EXPECT_EQ(title, question);
+        EXPECT_EQ(started, QDir::cleanPath(dir.path()));
+        EXPECT_EQ(answer, accept ? dir.filePath(QStringLiteral("resources")) : QString()) << accept;
+    }
+    platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
 }
 
 TEST_F(ControllerTest, NewDocumentHasItsCentralTopicAndIsNotEdited)

@@ -6,6 +6,7 @@
 // their range instead, the test says so.
 #include "app/KPApplication.h"
 #include "gantt/KPCalendarGridView.h"
+#include "widgets/QNCustomButton.h"
 #include "gantt/KPGanttSetup.h"
 #include "gantt/KPProjectInfoSheet.h"
 #include "gantt/KPTaskInfoManager.h"
@@ -534,7 +535,7 @@ TEST_F(BadInputTest, TheProjectSheetRefusesBadText)
         if (page->objectName() == QLatin1String("CAL")) {
             // The working times of Mondays, once their column is chosen.
             KPCalendarGridView *grid = sheet->calendarGrid();
-            QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(0, 0).center());
+            QTest::mouseClick(grid->cell(0, 0), Qt::LeftButton);
             turnRunLoop();
         }
         const QList<QLineEdit *> fields = entryFields(page, { QStringLiteral("currencySymbol") });

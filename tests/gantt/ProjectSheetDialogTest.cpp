@@ -1,4 +1,5 @@
 #include "gantt/KPCalendarGridView.h"
+#include "widgets/QNCustomButton.h"
 #include "gantt/KPCalendarPicker.h"
 #include "gantt/KPGanttSetup.h"
 #include "gantt/KPProjectInfoManager.h"
@@ -20,6 +21,7 @@
 #include "window/WindowTestSupport.h"
 #include "window/KPWindowServices.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -78,8 +80,7 @@ protected:
     }
     void click(int row, int column, Qt::KeyboardModifiers modifiers = {})
     {
-        KPCalendarGridView *grid = sheet->calendarGrid();
-        QTest::mouseClick(grid, Qt::LeftButton, modifiers, grid->cellRect(row, column).center());
+        QTest::mouseClick(sheet->calendarGrid()->cell(row, column), Qt::LeftButton, modifiers);
     }
     static void type(QLineEdit *field, const QString &text)
     {
@@ -133,6 +134,39 @@ TEST_F(ProjectSheetDialogTest, GridClicksAndPeriodFieldsEditTheCalendarAndTheSch
     const auto before = sheet->manager()->selectedPeriods();
     type(sheet->periodField(2), QStringLiteral("lunch"));
     EXPECT_EQ(sheet->manager()->selectedPeriods(), before);
+}
+
+// The month page is a matrix of day cells, read by accessibility as a
+// table; the cells that are on are the selection, a column header taking
+// its six days with it.
+TEST_F(ProjectSheetDialogTest, TheGridIsAMatrixOfDayCellsThatShowTheSelection)
+{
+    open(KPProjectInfoManager::calendars);
+    sheet->manager()->picker()->setCurrentDate(at(2024, 3, 1));
+    KPCalendarGridView *grid = sheet->calendarGrid();
+    EXPECT_EQ(grid->cell(0, 2)->text(), QStringLiteral("WE"));
+    // 1 March 2024 is a Friday: the page starts on Monday 26 February.
+    EXPECT_EQ(grid->cell(1, 0)->text(), QStringLiteral("26"));
+    EXPECT_EQ(grid->cell(1, 4)->text(), QStringLiteral("01"));
+    EXPECT_TRUE(grid->cell(2, 1)->titleAlignment() & Qt::AlignRight);
+    EXPECT_EQ(grid->cell(6, 6)->property("tag").toInt(), 66);
+
+    click(0, 2);
+    for (int row = 0; row <= KPCalendarPicker::weeks; ++row)
+        EXPECT_TRUE(grid->cell(row, 2)->isChecked()) << row;
+    EXPECT_EQ(grid->cell(0, 2)->state(), QNCustomButton::On);
+    EXPECT_FALSE(grid->cell(1, 0)->isChecked());
+    click(1, 0, Qt::ControlModifier);
+    EXPECT_TRUE(grid->cell(1, 0)->isChecked());
+    EXPECT_TRUE(grid->cell(3, 2)->isChecked());
+    click(1, 0);
+    EXPECT_FALSE(grid->cell(3, 2)->isChecked()) << "a plain click starts afresh";
+
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(table && table->tableInterface());
+    EXPECT_EQ(table->tableInterface()->rowCount(), 7);
+    EXPECT_EQ(table->tableInterface()->columnCount(), 7);
+    EXPECT_EQ(table->tableInterface()->cellAt(1, 4)->object(), grid->cell(1, 4));
 }
 
 // The grid draws in the picker's colours and is redrawn when the calendar
@@ -275,6 +309,14 @@ TEST_F(ProjectSheetDialogTest, ResourceTableAddsEditsAndDeletesTheDocumentsResou
     EXPECT_EQ(painter->materialLabel(), QStringLiteral("litres"));
     EXPECT_TRUE(table->setData(table->index(0, 2), QStringLiteral("12/h")));
     EXPECT_EQ(painter->standardRateFormat(), KPTaskResourceNode::RatePerUnit);
+
+    // Escape in the table clears its selection and leaves the sheet open.
+    QTableView *rows = sheet->resourceView();
+    rows->selectRow(1);
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Escape);
+    EXPECT_TRUE(rows->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(sheet->isVisible());
 
     sheet->resourceView()->selectRow(1);
     sheet->buttonsAction(KPProjectInfoSheet::DeleteResource);

@@ -8,9 +8,14 @@
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentPackage.h"
+#include "foundation/QNValueTransformer.h"
+#include "foundation/text/QNFontAttributes.h"
+#include "widgets/QNColorWell.h"
+#include "widgets/QNFontTextField.h"
 #include "window/KPWindowController.h"
 #include "window/WindowTestSupport.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +23,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -176,3 +182,39 @@ TEST_F(HTMLPaneTest, AFolderTickedOnThePaneLeavesTheDocumentEdited)
 }
 
 } // namespace
+
+// The look's colours are chosen in a colour well and its fonts in a font
+// field; what the user picks there is what the template takes.
+TEST_F(HTMLPaneTest, TheLooksColoursAndFontsAreChosenInAWellAndAFontField)
+{
+    KPHTMLExportViewController pane(controller.get());
+    pane.showOptionGroup(1);
+    const QString colorKey = QStringLiteral("HTMLTemplateOption_TopBarTitleColor");
+    const QString fontKey = QStringLiteral("HTMLTemplateOption_TopBarTitleFont");
+    ASSERT_TRUE(pane.htmlTemplateOptions().valueForKey(colorKey).isValid());
+    auto *well = pane.exportView()->findChild<QNColorWell *>(QStringLiteral("TopBarTitleColor"));
+    ASSERT_TRUE(well);
+    EXPECT_EQ(well->color(), pane.htmlTemplateOptions().valueForKey(colorKey).value<QColor>());
+    EXPECT_TRUE(QNValueTransformer::valueTransformerForName(QStringLiteral("QNColorToStringTransformer")));
+    EXPECT_TRUE(
+        QNValueTransformer::valueTransformerForName(QStringLiteral("QNFontAttributesToStringTransformer")));
+
+    // A click makes the well the colour panel's; the panel's colour goes in.
+    pane.exportView()->show();
+    QTest::mouseClick(well, Qt::LeftButton);
+    ASSERT_TRUE(well->isActive());
+    QColorDialog *panel = QNAbstractColorWell::sharedColorPanel();
+    EXPECT_TRUE(panel->isVisible());
+    panel->setCurrentColor(QColor(200, 20, 40));
+    EXPECT_EQ(pane.htmlTemplateOptions().valueForKey(colorKey).value<QColor>(), QColor(200, 20, 40));
+    well->deactivate();
+
+    auto *field = pane.exportView()->findChild<QNFontTextField *>(QStringLiteral("TopBarTitleFontField"));
+    ASSERT_TRUE(field);
+    const QFont serif(QStringLiteral("DejaVu Serif"), 21);
+    field->changeFont(serif);
+    const QVariantMap stored = pane.htmlTemplateOptions().valueForKey(fontKey).toMap();
+    EXPECT_EQ(QNFontAttributes::fontFromAttributes(stored, QFont()).family(), serif.family());
+    EXPECT_EQ(QNFontAttributes::fontFromAttributes(stored, QFont()).pointSize(), 21);
+    EXPECT_TRUE(field->text().endsWith(QStringLiteral(" - 21"))) << field->text().toStdString();
+}

@@ -27,12 +27,16 @@
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
+#include "widgets/QNProgressPanel.h"
 #include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QBuffer>
 #include <QDir>
@@ -585,6 +589,54 @@ TEST_F(XSLImporting, TheImportCommandOpensTheChosenFileAsAnUntitledMap)
         = outline(*controller.documentController().documents().constLast()->documentNode());
     ASSERT_FALSE(garden.isEmpty());
     EXPECT_EQ(garden.constFirst(), QStringLiteral("Garden [note]"));
+    platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
+}
+
+// An import shows the progress panel while it reads: the kind's picture, a
+// bar from 0 to 1, no Cancel, and nothing else to click meanwhile.
+TEST_F(XSLImporting, AnImportShowsTheProgressPanelWhileItReads)
+{
+    const QString path = write(dir, QStringLiteral("Chores.opml"),
+        "<opml version=\"2.0\"><body><outline text=\"Dishes\"/></body></opml>");
+    struct Seen
+    {
+        QString label;
+        bool image = false;
+        bool cancelShown = true;
+        int maximum = 0;
+        Qt::WindowModality modality = Qt::NonModal;
+    };
+    QList<Seen> seen;
+    struct ShowWatch : QObject
+    {
+        std::function<void(QNProgressPanel *)> shown;
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                if (auto *panel = qobject_cast<QNProgressPanel *>(object))
+                    shown(panel);
+            return false;
+        }
+    } watch;
+    watch.shown = [&](QNProgressPanel *panel) {
+        seen.append({ panel->labelTextField()->text(),
+            !panel->imageView()->pixmap().isNull(), !panel->cancelButton()->isHidden(),
+            panel->progressIndicator()->maximum(), panel->windowModality() });
+    };
+    qApp->installEventFilter(&watch);
+    KPAppController controller;
+    controller.setImportPathChooser([&](int) { return std::make_pair(path, 8888); });
+    EXPECT_TRUE(controller.importDocumentType(8888));
+    qApp->removeEventFilter(&watch);
+
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].label, QStringLiteral("OPML Document importing..."));
+    EXPECT_TRUE(seen[0].image);
+    EXPECT_FALSE(seen[0].cancelShown);
+    EXPECT_GT(seen[0].maximum, 0);
+    EXPECT_EQ(seen[0].modality, Qt::ApplicationModal);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QNProgressPanel *>(window) && window->isVisible());
     platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
 }
 

@@ -22,13 +22,16 @@
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
 #include "styles/PMDocumentStyle.h"
+#include "widgets/QNCustomButton.h"
 #include "widgets/QNDateTimeField.h"
 #include "widgets/QNDateTimePicker.h"
+#include "widgets/QNMatrix.h"
 #include "window/KPWindowServices.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -526,14 +529,24 @@ TEST_F(FilterPaneTest, ShowingIconConditionsEditsNothingAndMarksMissingIcons)
     EXPECT_FALSE(undo()->canUndo());
     EXPECT_EQ(mainPart(), before);
 
-    const QList<QToolButton *> cells = row->iconCells();
+    const QList<QNCustomButton *> cells = row->iconCells();
     ASSERT_EQ(cells.size(), KPFilterNodeView::iconsColumns);
     for (int i = 0; i < cells.size(); ++i) {
         EXPECT_EQ(cells.at(i)->isEnabled(), i < 3) << i;
         EXPECT_EQ(cells.at(i)->property("iconName").toString(), names.value(i)) << i;
         EXPECT_EQ(cells.at(i)->property("missing").toBool(), i == 1) << i;
+        EXPECT_TRUE(cells.at(i)->isCheckable() && !cells.at(i)->isChecked()) << i;
     }
     EXPECT_EQ(row->iconsMatrix()->size(), QSize(190, 28));
+    // The cells stand 25 points apart, and accessibility reads them as a grid.
+    row->iconsMatrix()->layout()->activate();
+    EXPECT_EQ(cells.at(1)->x() - cells.at(0)->x(), 25);
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(row->iconsMatrix());
+    ASSERT_TRUE(grid && grid->tableInterface());
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->tableInterface()->rowCount(), 1);
+    EXPECT_EQ(grid->tableInterface()->columnCount(), KPFilterNodeView::iconsColumns);
+    EXPECT_EQ(grid->tableInterface()->cellAt(0, 2)->object(), cells.at(2));
 }
 
 TEST(FilterIconsMatrix, SevenColumnsOfTwentyTwoPixelCells)

@@ -5,6 +5,7 @@
 #include "inspectors/KPFilterInspector.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPLegendFramedView.h"
 #include "inspectors/KPLegendInspector.h"
 #include "inspectors/KPLegendItemCellView.h"
 #include "model/KPIconNode.h"
@@ -14,12 +15,14 @@
 #include "platform/XMLDocument.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "widgets/QNColorWell.h"
 #include "window/KPToolbar.h"
 #include "window/KPToolbarValidation.h"
 #include "window/QNToolbarItem.h"
 #include "window/KPWindowServices.h"
 
 #include <QBuffer>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -317,6 +320,42 @@ TEST_F(LegendTest, RemovingTheLastRowByItsButtonLeavesNoEditedItem)
     EXPECT_EQ(legend->table()->count(), 0);
     EXPECT_EQ(legend->editLegendNode(), nullptr);
     EXPECT_EQ(legend->selectedRow(), -1);
+}
+
+// A colour item's marker opens the program's one colour panel, which a well
+// had until then; the colour chosen there is the item's. The strips are
+// coloured views.
+TEST_F(LegendTest, AColourMarkerTakesTheProgramsColourPanelOverFromAWell)
+{
+    addLabelled({ "A" });
+    legend->show();
+    settle();
+    EXPECT_TRUE(legend->legendView()->headerView()->backgroundColor().isValid());
+    EXPECT_TRUE(legend->legendView()->footerView()->backgroundColor().isValid());
+    QNColorWell well;
+    well.activate(true);
+    ASSERT_TRUE(well.isActive());
+
+    legend->selectRow(0);
+    KPLegendItemCellView *row = legend->rowView(0);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row->iconButton(), Qt::LeftButton);
+    QColorDialog *panel = QNAbstractColorWell::sharedColorPanel();
+    EXPECT_EQ(legend->colorPanel(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(well.isActive());
+    EXPECT_EQ(panel->currentColor(), QColor(Qt::red));
+    EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel)) << "legend colours are opaque";
+    panel->setCurrentColor(QColor(30, 160, 60));
+    settle();
+    EXPECT_EQ(item(0)->color().rgb(), QColor(30, 160, 60).rgb());
+    EXPECT_EQ(well.color(), QColor(Qt::white));
+
+    // Ending the edit gives the panel back.
+    legend->setEditLegendNode(nullptr);
+    EXPECT_EQ(legend->colorPanel(), nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(panel->testOption(QColorDialog::ShowAlphaChannel)) << "the wells' alpha is back";
 }
 
 // A right click on a row's label opens the legend's own menu.

@@ -21,6 +21,7 @@
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
+#include "widgets/QNProgressPanel.h"
 #include "window/KPWindowServices.h"
 #include "window/WindowTestSupport.h"
 
@@ -28,6 +29,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
@@ -132,8 +135,19 @@ TEST_F(ResearchTest, CancelStopsTheUploadAndUnsupportedCapturesSendNothing)
 {
     stub.setHandler([](const StubServer::Request &request) {
         if (request.path.contains("initupload")) {
-            // The user presses Cancel while the reply is on its way.
-            ZTAServer::server().abortModalSession();
+            // The user presses the progress panel's Cancel while the reply
+            // is on its way.
+            QList<QNProgressPanel *> panels;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<QNProgressPanel *>(window); shown && shown->isVisible())
+                    panels.append(shown);
+            EXPECT_EQ(panels.size(), 1);
+            QNProgressPanel *panel = panels.value(0);
+            if (panel) {
+                EXPECT_EQ(panel->labelTextField()->text(), QStringLiteral("Uploading..."));
+                EXPECT_EQ(panel->windowModality(), Qt::ApplicationModal);
+                QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
+            }
             return StubServer::Reply { 200, "{\"id\":\"F1\"}", "application/json", 2000 };
         }
         return StubServer::Reply { 200, "{\"id\":\"N1\"}" };

@@ -115,6 +115,14 @@ TEST(CollapseButtonTest, TogglesItsTriangle)
     EXPECT_NE(closed, open);
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_TRUE(button.isChecked());
+
+    // The bundle's tile behind it, framed in the shadow colour.
+    button.resize(80, 22);
+    const QImage shown = button.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(0, 11).rgb(), button.palette().color(QPalette::Shadow).rgb());
+    const QColor tile = shown.pixelColor(40, 2);
+    EXPECT_GT(tile.lightness(), 200);
+    EXPECT_GT(tile.lightness(), shown.pixelColor(40, 19).lightness()) << "the tile shades downwards";
 }
 
 TEST(ControlsFrameBoxTest, DisablesNestedControlsAndSwallowsClicks)

@@ -39,6 +39,18 @@ TEST(ImageTextCellTest, TextAndEditorMakeRoomForIndentAndImage)
     QStyleOptionViewItem option;
     option.initFrom(&view);
     EXPECT_GE(cell.sizeHint(option, model.index(0, 0)).width(), 30);
+
+    // Within bounds the text wraps in what the indent, the image and 3 more
+    // points leave, and the answer adds their room back.
+    const QString words = QStringLiteral("several words that wrap");
+    model.setData(model.index(0, 0), words);
+    const QFontMetrics metrics(option.font);
+    const QSize wide = cell.cellSizeForBounds(option, model.index(0, 0), QRect(0, 0, 1000, 20));
+    EXPECT_EQ(wide.width(), metrics.horizontalAdvance(words) + 30);
+    const int narrow = metrics.horizontalAdvance(QStringLiteral("several words")) + 33;
+    const QSize wrapped = cell.cellSizeForBounds(option, model.index(0, 0), QRect(0, 0, narrow, 20));
+    EXPECT_LE(wrapped.width(), narrow - 3);
+    EXPECT_GT(wrapped.height(), wide.height()) << "two lines";
 }
 
 TEST(MiddleTextFieldCellTest, CentresShortTextAndKeepsTallText)

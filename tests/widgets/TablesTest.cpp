@@ -124,6 +124,8 @@ TEST(MatrixTest, CellsAndAccessibleGrid)
     EXPECT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->columnCount(), 3);
     EXPECT_EQ(grid->cellAt(0, 2)->object(), matrix.cellAt(0, 2));
+    EXPECT_EQ(grid->selectedCellCount(), 0) << "no selected children, though a cell is on";
+    EXPECT_TRUE(grid->selectedCells().isEmpty());
     EXPECT_EQ(accessible->child(5)->object(), matrix.cellAt(1, 2));
     const QPoint centre = matrix.mapToGlobal(matrix.cellAt(0, 1)->geometry().center());
     EXPECT_EQ(accessible->childAt(centre.x(), centre.y())->object(), matrix.cellAt(0, 1));

@@ -108,6 +108,39 @@ protected:
     }
 };
 
+// A right click on a column's header offers the column menu; beyond the last
+// column there is no column, so no menu opens.
+TEST_F(OutlineColumnsWindowTest, TheHeaderOffersTheColumnMenuOnlyOverAColumn)
+{
+    QHeaderView *header = outline->header();
+    const auto rightClick = [&](const QPoint &at) {
+        // As the window delivers it: the press, then the context menu event.
+        QTest::mousePress(header->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(
+            QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header->viewport(), &menuEvent);
+        QTest::mouseRelease(header->viewport(), Qt::RightButton, {}, at);
+        QWidget *shown = QApplication::activePopupWidget();
+        if (shown)
+            shown->close();
+        return shown;
+    };
+    int last = -1;
+    for (int column = 0; column < header->count(); ++column)
+        if (!header->isSectionHidden(column))
+            last = column;
+    ASSERT_GE(last, 0);
+    const int end = header->sectionViewportPosition(last) + header->sectionSize(last);
+    ASSERT_LT(end + 10, header->viewport()->width());
+    EXPECT_EQ(rightClick(QPoint(end + 10, header->height() / 2)), nullptr);
+
+    const int title = KPOutlineColumns::Title;
+    const QPoint overTitle(
+        header->sectionViewportPosition(title) + header->sectionSize(title) / 2,
+        header->height() / 2);
+    EXPECT_EQ(rightClick(overTitle), outline->columnMenu());
+}
+
 // A column turned on again has no stored width, so it fits its header and
 // its cells instead of coming back at the width it first opened with.
 TEST_F(OutlineColumnsWindowTest, AColumnTurnedOnAgainFitsWhatItShows)

@@ -11,6 +11,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "views/KPToolManager.h"
+#include "widgets/QNProgressPanel.h"
 #include "window/KPExportPanels.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowServices.h"
@@ -23,6 +24,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -319,6 +322,32 @@ TEST(Saving, TheSavePanelHasGoneWhenItsAnswerRuns)
     EXPECT_EQ(answeredTag, 7);
     EXPECT_FALSE(panelInsideAnswer);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!panel); }));
+}
+
+// An export's progress panel shows the format's picture and a Cancel that
+// the next step of the run reads.
+TEST(Saving, TheExportProgressPanelShowsItsPictureAndCancels)
+{
+    KPWindowServicesScope services;
+    services->exportPanels = nullptr;
+    KPExportPanels &panels = KPExportPanels::current();
+    panels.beginProgress({}, QStringLiteral("i_word"));
+    panels.setProgressLabel(QStringLiteral("Exporting to Word"));
+    QNProgressPanel *shown = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *panel = qobject_cast<QNProgressPanel *>(widget); panel && panel->isVisible())
+            shown = panel;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->labelTextField()->text(), QStringLiteral("Exporting to Word"));
+    EXPECT_FALSE(shown->imageView()->pixmap().isNull());
+    EXPECT_EQ(shown->windowModality(), Qt::ApplicationModal);
+    ASSERT_TRUE(shown->cancelButton()->isVisible());
+    EXPECT_TRUE(panels.stepProgress());
+    QTest::mouseClick(shown->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(panels.stepProgress());
+    const QPointer<QNProgressPanel> gone(shown);
+    panels.endProgress();
+    EXPECT_FALSE(gone);
 }
 
 namespace {
