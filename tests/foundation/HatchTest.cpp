@@ -1,5 +1,6 @@
 #include "foundation/graphics/Hatch.h"
 
+#include <QPainter>
 #include <QTransform>
 #include <gtest/gtest.h>
 
@@ -96,4 +97,32 @@ TEST(HatchTest, CustomPatternsAndUnknownNumbers)
     const QImage unknown = tile(77);
     EXPECT_EQ(count(unknown, fore) + count(unknown, back), 0);
     EXPECT_GT(count(unknown, QColor(128, 0, 128)), 0);
+}
+
+// The scale that picks the tile: zoom and the device's pixel ratio alike, a
+// flip or a turn being no scale.
+TEST(HatchTest, TheDeviceScaleComesFromTheWholeTransform)
+{
+    QImage plain(4, 4, QImage::Format_ARGB32);
+    QImage dense(8, 8, QImage::Format_ARGB32);
+    dense.setDevicePixelRatio(2);
+    const struct
+    {
+        QImage *device;
+        QTransform world;
+        qreal scale;
+    } cases[] = {
+        { &plain, {}, 1 },
+        { &plain, QTransform::fromScale(1, -1), 1 },
+        { &plain, QTransform().rotate(90), 1 },
+        { &plain, QTransform::fromScale(2, -2), 2 },
+        { &plain, QTransform::fromScale(0.5, 0.5), 0.5 },
+        { &dense, {}, 2 },
+        { &dense, QTransform::fromScale(1.5, -1.5), 3 },
+    };
+    for (const auto &c : cases) {
+        QPainter painter(c.device);
+        painter.setWorldTransform(c.world);
+        EXPECT_NEAR(Hatch::deviceScaleOf(painter), c.scale, 1e-9) << c.scale;
+    }
 }

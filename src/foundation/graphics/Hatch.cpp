@@ -458,6 +458,13 @@ QImage Hatch::imageWithCustomHatch(
     return hatch::scaled(tile, scale);
 }
 
+qreal Hatch::deviceScaleOf(const QPainter &painter)
+{
+    const QTransform &transform = painter.deviceTransform();
+    return std::max(std::hypot(transform.m11(), transform.m12()),
+        std::hypot(transform.m21(), transform.m22()));
+}
+
 QBrush Hatch::colorWithHatch(
     qint32 pattern, const QColor &fore, const QColor &back, qreal deviceScale)
 {
