@@ -70,6 +70,37 @@ TEST(HatchTest, MirroredAndTurnedPatternsMatchTheirPartners)
     EXPECT_EQ(count(tile(1), fore), 8);
 }
 
+// The thin and thick upward diagonals are unbroken bands: row y (counted
+// upwards) holds the line's pixels at x = y, y + 1 ... wrapping round the
+// tile, one for every parallel line, and nothing else.
+TEST(HatchTest, DiagonalsRunThroughEveryRowOfTheTile)
+{
+    for (const qint32 pattern : { 19, 21, 23 }) {
+        const QImage image = tile(pattern);
+        const int w = image.width(), h = image.height();
+        const int lines = int(Hatch::lineWidthForHatch(pattern));
+        for (int y = 0; y < h; ++y) {
+            QString row, expected;
+            for (int x = 0; x < w; ++x) {
+                row += image.pixelColor(x, h - 1 - y) == fore ? u'#' : u'.';
+                expected += (x - y + w) % w < lines ? u'#' : u'.';
+            }
+            EXPECT_EQ(row, expected) << "pattern " << pattern << ", row " << y;
+        }
+        EXPECT_EQ(tile(pattern - 1), image.mirrored(true, false)) << pattern;
+    }
+    // The zigzag's two strokes meet the tile's corners.
+    const QImage zigzag = tile(36);
+    QStringList rows;
+    for (int y = 0; y < zigzag.height(); ++y) {
+        QString row;
+        for (int x = 0; x < zigzag.width(); ++x)
+            row += zigzag.pixelColor(x, y) == fore ? u'#' : u'.';
+        rows << row;
+    }
+    EXPECT_EQ(rows, QStringList({ "...#.#..", "..#...#.", ".#.....#", "#......." }));
+}
+
 TEST(HatchTest, HighDensityTilesDoubleEveryPixel)
 {
     const QImage single = tile(12);
