@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "widgets/KPTableView.h"
+#include "widgets/WidgetHelpers.h"
 
 #include <QActionGroup>
 #include <QHeaderView>
@@ -176,6 +177,7 @@ void KPBibliographySourceWorldCat::hideEvent(QHideEvent *event)
     // loaded so far stay for the next time the pane shows.
     if (_engine->inProgress()) {
         _engine->cancel();
+        SearchFieldProgress::hideProgress(_searchField);
         _status->hide();
     }
     QWidget::hideEvent(event);
@@ -192,6 +194,7 @@ void KPBibliographySourceWorldCat::resetCurrentSearch()
     _results->sources.clear();
     _results->total = 0;
     _currentString.clear();
+    SearchFieldProgress::hideProgress(_searchField);
     _status->hide();
     _results->reload();
 }
@@ -217,13 +220,14 @@ void KPBibliographySourceWorldCat::startSearch()
         defaults.string(typeKey), loaded, length,
         [this](const QVariantMap &result, const QString &error) { received(result, error); });
     if (started) {
-        _status->setText(searchText(QStringLiteral("Searching…")));
-        _status->show();
+        _status->hide();
+        SearchFieldProgress::showProgress(_searchField);
     }
 }
 
 void KPBibliographySourceWorldCat::received(const QVariantMap &result, const QString &error)
 {
+    SearchFieldProgress::hideProgress(_searchField);
     if (!error.isEmpty() || !result.contains(QStringLiteral("resultList"))) {
         // The matches loaded so far stay; only the "more" row goes.
         _results->total = 0;

@@ -1,9 +1,9 @@
 #include "foundation/QNLogger.h"
 
 #include "platform/Assertion.h"
+#include "platform/Bundle.h"
 #include "platform/StringsTable.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -56,13 +56,11 @@ namespace loggerdetail {
 
     const char *const levelNames[] = { "DEBUG", "INFO", "WARNING", "ERROR" };
 
-    QString bundleIdentifier()
+    QString infoString(const char *key)
     {
-        const QString domain = QCoreApplication::organizationDomain();
-        const QString name = QCoreApplication::applicationName();
-        if (domain.isEmpty())
-            return name;
-        return domain + QLatin1Char('.') + name;
+        return platform::Bundle::main()
+            .objectForInfoDictionaryKey(QString::fromLatin1(key))
+            .toString();
     }
 
 } // namespace loggerdetail
@@ -166,8 +164,9 @@ void QNLogger::openFile()
     writeLine(QStringLiteral("\n\n\n"));
     const QString banner
         = QStringLiteral("\n------ %1 version %2 build %3 ------\n")
-              .arg(loggerdetail::bundleIdentifier(), QCoreApplication::applicationVersion(),
-                  QCoreApplication::applicationVersion());
+              .arg(loggerdetail::infoString("CFBundleIdentifier"),
+                  loggerdetail::infoString("CFBundleShortVersionString"),
+                  loggerdetail::infoString("CFBundleVersion"));
     // Local wall-clock time printed with a zero offset, as the log format has it.
     const QDateTime now = QDateTime::currentDateTime();
     const QString date

@@ -70,7 +70,8 @@ void KPBranchBoundaryCell::draw(QPainter &painter)
     case 2:
         if (style.boundaryFillPattern() <= 52)
             painter.fillPath(path,
-                Hatch::colorWithHatch(qint32(style.boundaryFillPattern()), first, second));
+                Hatch::colorWithHatch(qint32(style.boundaryFillPattern()), first, second,
+                    Hatch::deviceScaleOf(painter)));
         break;
     default:
         break;

@@ -89,8 +89,9 @@ void drawFill(QPainter &painter, const QPainterPath &path, const KPBranchAppeara
     case 2:
         if (style.branchFillPattern() > lastHatch)
             return;
-        painter.fillPath(
-            path, Hatch::colorWithHatch(qint32(style.branchFillPattern()), color1, color2));
+        painter.fillPath(path,
+            Hatch::colorWithHatch(qint32(style.branchFillPattern()), color1, color2,
+                Hatch::deviceScaleOf(painter)));
         return;
     default:
         return;

@@ -5,8 +5,6 @@
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 
-#include <algorithm>
-
 KPStatisticCounts &KPStatisticCounts::operator+=(const KPStatisticCounts &other)
 {
     branches += other.branches;
@@ -34,11 +32,11 @@ KPStatisticCounts KPStatistic::countsOfText(const QString &text)
 {
     KPStatisticCounts counts;
     counts.words = Statistic::countOfWords(text);
-    // The rows are titled "characters" and "characters without spaces":
-    // every character but line breaks, and of those every one but white space.
-    counts.chars = Statistic::countOfCharsNoSpaces(text);
-    counts.charsNoSpaces
-        = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+    // The rows keep the counts documents were always shown with: "chars"
+    // only what stands inside words, "charsNoSpace" every character but line
+    // breaks, whatever the two names suggest.
+    counts.chars = Statistic::countOfChars(text);
+    counts.charsNoSpaces = Statistic::countOfCharsNoSpaces(text);
     return counts;
 }
 

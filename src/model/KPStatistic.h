@@ -11,9 +11,9 @@ struct KPStatisticCounts
 {
     qint64 branches = 0;
     qint64 words = 0;
-    // Every character but line breaks.
+    // The characters inside words: no spaces, punctuation or line breaks.
     qint64 chars = 0;
-    // Every character but line breaks and other white space.
+    // Every character but line breaks, spaces and punctuation included.
     qint64 charsNoSpaces = 0;
 
     KPStatisticCounts &operator+=(const KPStatisticCounts &other);

@@ -2,6 +2,7 @@
 
 #include "converter/KPConverter.h"
 #include "converter/KPCvt.h"
+#include "foundation/text/HTMLConverter.h"
 #include "foundation/text/WordRichText.h"
 #include "foundation/text/QNPowerPointUtility.h"
 #include "foundation/text/WordRTFConverter.h"
@@ -330,23 +331,12 @@ void answerWordTextToHtml(KPCvtContext *context)
     const auto xml = propertyData(context, "WordML2Html");
     if (!xml)
         return;
-    auto text = QNPowerPointUtility::textFromWordMLDocument(*xml);
-    if (text) {
-        // A bullet already stands in the paragraph's text; an HTML list
-        // would show it a second time.
-        const QList<platform::AttributedString::Run> runs = text->runs();
-        for (const auto &run : runs) {
-            auto style = run.attributes.value(platform::AttributedString::Paragraph)
-                             .value<platform::ParagraphStyle>();
-            if (!style.isListItem())
-                continue;
-            style.listStyle = style.listLevel = 0;
-            text->addAttribute(platform::AttributedString::Paragraph, QVariant::fromValue(style),
-                run.location, run.length);
-        }
-    }
-    setPropertyData(
-        context, "WordML2Html", text ? text->toTextDocument()->toHtml().toUtf8() : QByteArray());
+    // Strict XHTML writes paragraphs, never lists: a bullet that stands in
+    // the paragraph's text shows once.
+    const auto text = QNPowerPointUtility::textFromWordMLDocument(*xml);
+    setPropertyData(context, "WordML2Html",
+        text ? HTMLConverter::htmlWithEncoding(*text, QStringConverter::Utf8, true, true)
+             : QByteArray());
 }
 
 void answerHtmlToPlainText(KPCvtContext *context)

@@ -74,20 +74,6 @@ QList<KPPersistentObject *> readList(KPBasePersistentStorage &s, const char *nam
 
 } // namespace
 
-namespace KPWINColors {
-
-QColor colorWithRawARGB(quint32 raw)
-{
-    return QColor::fromRgba(raw);
-}
-
-QColor colorWithRawRGB(quint32 raw)
-{
-    return QColor::fromRgb(raw & 0xffffff);
-}
-
-} // namespace KPWINColors
-
 KPWINColorStruct KPWINColorStruct::read(KPBasePersistentStorage &storage, const QString &prefix)
 {
     KPWINColorStruct color;
@@ -99,7 +85,7 @@ KPWINColorStruct KPWINColorStruct::read(KPBasePersistentStorage &storage, const 
     }
     qint32 raw = 1;
     storage.loadLong(&raw, prefix + QStringLiteral("ColorValue"));
-    color.color = KPWINColors::colorWithRawARGB(quint32(raw));
+    color.color = RawRepresentation::colorWithRawARGB(quint32(raw));
     return color;
 }
 
@@ -394,7 +380,7 @@ KPWINColorObject KPWINColorObject::colorObjectWithName(const QString &name, quin
     KPWINColorObject object;
     object._name = name;
     if (rawColor != 0)
-        object._color = KPWINColors::colorWithRawARGB(rawColor);
+        object._color = RawRepresentation::colorWithRawARGB(rawColor);
     return object;
 }
 
@@ -425,7 +411,7 @@ bool KPWINDocumentNode::loadFromStorage(KPBasePersistentStorage &s)
 {
     _colorList = readRef(s, "ColorList");
     if (const auto raw = readOptionalRaw(s, "DocBGColor")) {
-        _bgColor = KPWINColors::colorWithRawARGB(*raw);
+        _bgColor = RawRepresentation::colorWithRawARGB(*raw);
         _bgColor.setAlpha(255);
     }
     readInt(s, "HorizontalGap", &_horizontalGap);
@@ -759,7 +745,7 @@ bool KPWINMainNodeShapeSquare::loadFromStorage(KPBasePersistentStorage &s)
 
 QColor KPWINMainNodeShapeSquare::rootColor1() const
 {
-    return _rootColor1 ? KPWINColors::colorWithRawARGB(*_rootColor1) : QColor();
+    return _rootColor1 ? RawRepresentation::colorWithRawARGB(*_rootColor1) : QColor();
 }
 
 bool KPWINRoundCollapsedView::loadFromStorage(KPBasePersistentStorage &s)

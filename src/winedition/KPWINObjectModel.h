@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/graphics/RawRepresentation.h"
 #include "platform/AttributedString.h"
 
 // The classes of a Windows-edition map's object graph, read through the
@@ -26,12 +27,6 @@
 
 class KPWINDocumentNode;
 class KPWINTextView;
-
-namespace KPWINColors {
-// 0xAARRGGBB with that alpha; 0x00RRGGBB opaque.
-QColor colorWithRawARGB(quint32 raw);
-QColor colorWithRawRGB(quint32 raw);
-} // namespace KPWINColors
 
 // A colour as a view stores it: by id in the document's colour list
 // (style), or given.
@@ -500,8 +495,8 @@ class KPWINNoteTextView : public KPWINTextView
 public:
     Q_INVOKABLE KPWINNoteTextView() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
-    QColor lineColor() const { return KPWINColors::colorWithRawRGB(_lineColor); }
-    QColor frameColor() const { return KPWINColors::colorWithRawRGB(_frameColor); }
+    QColor lineColor() const { return RawRepresentation::colorWithRawRGB(_lineColor); }
+    QColor frameColor() const { return RawRepresentation::colorWithRawRGB(_frameColor); }
     int lineWidth() const { return _lineWidth; }
     int frameWidth() const { return _frameWidth; }
     bool includeInExport() const { return false; }
@@ -540,7 +535,7 @@ class KPWINFloatingImageView : public KPWINImageView
 public:
     Q_INVOKABLE KPWINFloatingImageView() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
-    QColor lineColor() const { return KPWINColors::colorWithRawRGB(_lineColor); }
+    QColor lineColor() const { return RawRepresentation::colorWithRawRGB(_lineColor); }
     int lineWidth() const { return _lineWidth; }
 
 private:
@@ -701,9 +696,9 @@ class KPWINInfoView : public KPWINDisplayableObject
 public:
     Q_INVOKABLE KPWINInfoView() = default;
     bool loadFromStorage(KPBasePersistentStorage &storage) override;
-    QColor fontColor() const { return KPWINColors::colorWithRawRGB(_fontColor); }
-    QColor borderColor() const { return KPWINColors::colorWithRawRGB(_borderColor); }
-    QColor fillColor() const { return KPWINColors::colorWithRawRGB(_fillColor); }
+    QColor fontColor() const { return RawRepresentation::colorWithRawRGB(_fontColor); }
+    QColor borderColor() const { return RawRepresentation::colorWithRawRGB(_borderColor); }
+    QColor fillColor() const { return RawRepresentation::colorWithRawRGB(_fillColor); }
     float borderWidth() const { return _borderWidth; }
     // The font of the stored font-info string; none without one.
     const std::optional<QFont> &font() const { return _font; }

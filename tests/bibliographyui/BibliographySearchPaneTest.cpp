@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "support/StubServer.h"
 #include "widgets/KPTableView.h"
+#include "widgets/WidgetHelpers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -145,12 +146,30 @@ TEST(BibliographySearchPaneTest, SpaceAndTheCardsAddButtonAddTheMatch)
     EXPECT_TRUE(f.stub.requests.last().path.endsWith("startIndex=2&count=10"));
 }
 
+TEST(BibliographySearchPaneTest, TheFieldSpinsWhileASearchRuns)
+{
+    SearchPaneFixture f(300);
+    ASSERT_TRUE(f.pane->engine()->inProgress());
+    QLineEdit *field = f.pane->searchField();
+    const QWidget *spinner = SearchFieldProgress::progressIndicator(field);
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(field->geometry().contains(spinner->geometry().center()))
+        << "inside the field, where its clear button was";
+    EXPECT_FALSE(field->isClearButtonEnabled());
+    EXPECT_TRUE(f.pane->statusText().isEmpty()) << "no text says it searches";
+    ASSERT_TRUE(StubServer::waitFor([&] { return f.pane->results()->rowCount() == 3; }));
+    EXPECT_FALSE(SearchFieldProgress::progressIndicator(field));
+    EXPECT_TRUE(field->isClearButtonEnabled());
+}
+
 TEST(BibliographySearchPaneTest, HidingThePaneCancelsTheSearch)
 {
     SearchPaneFixture f(300);
     ASSERT_TRUE(f.pane->engine()->inProgress());
     f.pane->hide();
     EXPECT_FALSE(f.pane->engine()->inProgress());
+    EXPECT_FALSE(SearchFieldProgress::progressIndicator(f.pane->searchField()));
     QDeadlineTimer quiet(800);
     while (!quiet.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -1,5 +1,6 @@
 #include "foundation/graphics/Hatch.h"
 
+#include <QPainter>
 #include <QTransform>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,37 @@ TEST(HatchTest, MirroredAndTurnedPatternsMatchTheirPartners)
     EXPECT_EQ(count(tile(1), fore), 8);
 }
 
+// The thin and thick upward diagonals are unbroken bands: row y (counted
+// upwards) holds the line's pixels at x = y, y + 1 ... wrapping round the
+// tile, one for every parallel line, and nothing else.
+TEST(HatchTest, DiagonalsRunThroughEveryRowOfTheTile)
+{
+    for (const qint32 pattern : { 19, 21, 23 }) {
+        const QImage image = tile(pattern);
+        const int w = image.width(), h = image.height();
+        const int lines = int(Hatch::lineWidthForHatch(pattern));
+        for (int y = 0; y < h; ++y) {
+            QString row, expected;
+            for (int x = 0; x < w; ++x) {
+                row += image.pixelColor(x, h - 1 - y) == fore ? u'#' : u'.';
+                expected += (x - y + w) % w < lines ? u'#' : u'.';
+            }
+            EXPECT_EQ(row, expected) << "pattern " << pattern << ", row " << y;
+        }
+        EXPECT_EQ(tile(pattern - 1), image.mirrored(true, false)) << pattern;
+    }
+    // The zigzag's two strokes meet the tile's corners.
+    const QImage zigzag = tile(36);
+    QStringList rows;
+    for (int y = 0; y < zigzag.height(); ++y) {
+        QString row;
+        for (int x = 0; x < zigzag.width(); ++x)
+            row += zigzag.pixelColor(x, y) == fore ? u'#' : u'.';
+        rows << row;
+    }
+    EXPECT_EQ(rows, QStringList({ "...#.#..", "..#...#.", ".#.....#", "#......." }));
+}
+
 TEST(HatchTest, HighDensityTilesDoubleEveryPixel)
 {
     const QImage single = tile(12);
@@ -96,4 +128,32 @@ TEST(HatchTest, CustomPatternsAndUnknownNumbers)
     const QImage unknown = tile(77);
     EXPECT_EQ(count(unknown, fore) + count(unknown, back), 0);
     EXPECT_GT(count(unknown, QColor(128, 0, 128)), 0);
+}
+
+// The scale that picks the tile: zoom and the device's pixel ratio alike, a
+// flip or a turn being no scale.
+TEST(HatchTest, TheDeviceScaleComesFromTheWholeTransform)
+{
+    QImage plain(4, 4, QImage::Format_ARGB32);
+    QImage dense(8, 8, QImage::Format_ARGB32);
+    dense.setDevicePixelRatio(2);
+    const struct
+    {
+        QImage *device;
+        QTransform world;
+        qreal scale;
+    } cases[] = {
+        { &plain, {}, 1 },
+        { &plain, QTransform::fromScale(1, -1), 1 },
+        { &plain, QTransform().rotate(90), 1 },
+        { &plain, QTransform::fromScale(2, -2), 2 },
+        { &plain, QTransform::fromScale(0.5, 0.5), 0.5 },
+        { &dense, {}, 2 },
+        { &dense, QTransform::fromScale(1.5, -1.5), 3 },
+    };
+    for (const auto &c : cases) {
+        QPainter painter(c.device);
+        painter.setWorldTransform(c.world);
+        EXPECT_NEAR(Hatch::deviceScaleOf(painter), c.scale, 1e-9) << c.scale;
+    }
 }

@@ -20,20 +20,74 @@ QImage filled(QSize size, QColor color)
     return image;
 }
 
-// A JPEG of 6 by 4 pixels whose EXIF block gives that orientation.
-QByteArray jpegWithOrientation(quint16 orientation)
+// A JPEG of 6 by 4 pixels carrying that TIFF structure as its EXIF block.
+QByteArray jpegWithExif(const QByteArray &tiff)
 {
     const QByteArray jpeg = ConvenientSaving::JPGRepresentation(filled({ 6, 4 }, Qt::red));
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    const auto u16 = [&tiff](quint16 v) { tiff.append(char(v & 0xFF)).append(char(v >> 8)); };
-    const auto u32 = [&u16](quint32 v) { u16(quint16(v)); u16(quint16(v >> 16)); };
-    u16(1);
-    u16(0x0112), u16(3), u32(1), u16(orientation), u16(0);
-    u32(0);
     QByteArray segment = QByteArray("Exif\0\0", 6) + tiff;
     QByteArray app1("\xFF\xE1", 2);
     app1.append(char((segment.size() + 2) >> 8)).append(char((segment.size() + 2) & 0xFF));
     return jpeg.left(2) + app1 + segment + jpeg.mid(2);
+}
+
+// A little-endian TIFF structure written directory by directory.
+class TiffBuilder
+{
+public:
+    struct Entry
+    {
+        quint16 tag, type;
+        quint32 count;
+        QByteArray value;
+    };
+
+    static Entry text(quint16 tag, const char *value)
+    {
+        const QByteArray bytes = QByteArray(value) + '\0';
+        return { tag, 2, quint32(bytes.size()), bytes };
+    }
+    static QByteArray u16(quint16 v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); }
+    static QByteArray u32(quint32 v) { return u16(quint16(v)) + u16(quint16(v >> 16)); }
+    static QByteArray rationals(std::initializer_list<std::pair<quint32, quint32>> values)
+    {
+        QByteArray bytes;
+        for (const auto &[n, d] : values)
+            bytes += u32(n) + u32(d);
+        return bytes;
+    }
+
+    // Writes a directory at the end, its longer values after it; its offset.
+    quint32 directory(const QList<Entry> &entries)
+    {
+        const quint32 at = quint32(data.size());
+        quint32 tailAt = at + 2 + 12 * quint32(entries.size()) + 4;
+        QByteArray table = u16(quint16(entries.size())), tail;
+        for (const Entry &e : entries) {
+            table += u16(e.tag) + u16(e.type) + u32(e.count);
+            if (e.value.size() <= 4) {
+                table += e.value.leftJustified(4, '\0');
+                continue;
+            }
+            table += u32(tailAt + quint32(tail.size()));
+            tail += e.value;
+        }
+        data += table + u32(0) + tail;
+        return at;
+    }
+    // Points the value of entry `index` of the directory at `at` to `offset`.
+    void point(quint32 at, int index, quint32 offset)
+    {
+        data.replace(qsizetype(at) + 2 + 12 * index + 8, 4, u32(offset));
+    }
+
+    QByteArray data { "II*\0\x08\0\0\0", 8 };
+};
+
+QByteArray jpegWithOrientation(quint16 orientation)
+{
+    TiffBuilder tiff;
+    tiff.directory({ { 0x0112, 3, 1, TiffBuilder::u16(orientation) } });
+    return jpegWithExif(tiff.data);
 }
 
 } // namespace
@@ -134,6 +188,56 @@ TEST(ImageUtilitiesTest, OrientationGivesTheRotationCode)
     EXPECT_FALSE(EXIF::exif(hostile).contains("Orientation"));
 }
 
+// The three directories of a camera's picture, by the names decoders give them.
+TEST(ImageUtilitiesTest, ExifReadsTiffExifAndGpsDirectories)
+{
+    using E = TiffBuilder::Entry;
+    TiffBuilder tiff;
+    const quint32 main = tiff.directory({ TiffBuilder::text(0x010F, "Maker"),
+        E { 0x0112, 3, 1, TiffBuilder::u16(8) }, TiffBuilder::text(0x0131, "Tool"),
+        E { 0x8769, 4, 1, TiffBuilder::u32(0) }, E { 0x8825, 4, 1, TiffBuilder::u32(0) } });
+    const quint32 exif = tiff.directory({
+        E { 0x829D, 5, 1, TiffBuilder::rationals({ { 28, 10 } }) },
+        E { 0x8827, 3, 2, TiffBuilder::u16(100) + TiffBuilder::u16(200) },
+        E { 0x9209, 3, 1, TiffBuilder::u16(16) },
+        TiffBuilder::text(0xA434, "Lens 50"),
+        E { 0x927C, 7, 40, QByteArray(40, 'x') }, // a maker note: no property
+    });
+    const quint32 gps = tiff.directory({
+        E { 0x0000, 1, 4, QByteArray("\x02\x03\x00\x00", 4) },
+        TiffBuilder::text(0x0001, "N"),
+        E { 0x0002, 5, 3, TiffBuilder::rationals({ { 48, 1 }, { 30, 1 }, { 36, 1 } }) },
+        TiffBuilder::text(0x0003, "W"),
+        E { 0x0004, 5, 3, TiffBuilder::rationals({ { 2, 1 }, { 15, 1 }, { 0, 1 } }) },
+        E { 0x0006, 5, 1, TiffBuilder::rationals({ { 1215, 10 } }) },
+        E { 0x0007, 5, 3, TiffBuilder::rationals({ { 9, 1 }, { 5, 1 }, { 305, 10 } }) },
+        TiffBuilder::text(0x001D, "2024:05:01"),
+    });
+    tiff.point(main, 3, exif);
+    tiff.point(main, 4, gps);
+
+    const QVariantMap properties = EXIF::exif(jpegWithExif(tiff.data));
+    EXPECT_EQ(properties.value("Orientation"), 8);
+    const QVariantMap tiffEntries = properties.value("{TIFF}").toMap();
+    EXPECT_EQ(tiffEntries.value("Make"), "Maker");
+    EXPECT_EQ(tiffEntries.value("Software"), "Tool");
+    const QVariantMap exifEntries = properties.value("{Exif}").toMap();
+    EXPECT_DOUBLE_EQ(exifEntries.value("FNumber").toDouble(), 2.8);
+    EXPECT_EQ(exifEntries.value("ISOSpeedRatings"), QVariantList({ 100, 200 }));
+    EXPECT_EQ(exifEntries.value("Flash"), 16);
+    EXPECT_EQ(exifEntries.value("LensModel"), "Lens 50");
+    EXPECT_EQ(exifEntries.size(), 4) << "the maker note is left out";
+    const QVariantMap gpsEntries = properties.value("{GPS}").toMap();
+    EXPECT_EQ(gpsEntries.value("GPSVersion"), QVariantList({ 2, 3, 0, 0 }));
+    EXPECT_EQ(gpsEntries.value("LatitudeRef"), "N");
+    EXPECT_DOUBLE_EQ(gpsEntries.value("Latitude").toDouble(), 48.51);
+    EXPECT_EQ(gpsEntries.value("LongitudeRef"), "W");
+    EXPECT_DOUBLE_EQ(gpsEntries.value("Longitude").toDouble(), 2.25);
+    EXPECT_DOUBLE_EQ(gpsEntries.value("Altitude").toDouble(), 121.5);
+    EXPECT_EQ(gpsEntries.value("TimeStamp"), "09:05:30.50");
+    EXPECT_EQ(gpsEntries.value("DateStamp"), "2024:05:01");
+}
+
 TEST(ImageUtilitiesTest, SwatchesAreCachedByColourSizeAndShape)
 {
     const QImage a = ColorPane::imagePreviewFromColor(Qt::red, { 20, 10 });
@@ -177,8 +281,23 @@ TEST(ImageUtilitiesTest, CopiesAndPreviews)
     EXPECT_EQ(reflected.pixelColor(1, 0).blue(), 255) << "the bottom comes to the top";
     EXPECT_GT(reflected.pixelColor(1, 0).alpha(), reflected.pixelColor(1, 3).alpha());
     EXPECT_EQ(reflected.pixelColor(1, 8).alpha(), 0);
+}
 
-    EXPECT_EQ(NSImageEx::imageFromSymbol(QStringLiteral("A")).size(), QSize(1024, 1024));
+// The glyph's ink, not its line box, fills the picture; the line is centred.
+TEST(ImageUtilitiesTest, ASymbolIsDrawnAsLargeAsThePicture)
+{
+    const QImage image = NSImageEx::imageFromSymbol(QStringLiteral("A"));
+    ASSERT_EQ(image.size(), QSize(1024, 1024));
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), 900);
+    EXPECT_NEAR(ink.center().x(), 512, 12);
+    const QImage space = NSImageEx::imageFromSymbol(QStringLiteral(" "));
+    EXPECT_EQ(space.size(), QSize(1024, 1024)) << "nothing to draw: a clear picture";
 }
 
 TEST(ImageUtilitiesTest, BundlePicturesPreferHighResolutionAndTIFF)

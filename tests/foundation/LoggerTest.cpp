@@ -1,4 +1,5 @@
 #include "foundation/QNLogger.h"
+#include "platform/Bundle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +48,16 @@ TEST_F(LoggerTest, SharedByNameAndWritesFromWarningUp)
     EXPECT_EQ(lines.mid(lines.size() - expectedTail.size()), expectedTail);
     EXPECT_EQ(lines.mid(0, 5), QStringList({ "", "", "", "", "" }))
         << "three line feeds and a line break open the header";
-    EXPECT_TRUE(lines.at(5).startsWith("------ ") && lines.at(5).contains(" version "));
+    // The program's identity comes from its Info property list, short version and build apart.
+    const platform::Bundle &bundle = platform::Bundle::main();
+    const auto info = [&bundle](const char *key) {
+        return bundle.objectForInfoDictionaryKey(QString::fromLatin1(key)).toString();
+    };
+    ASSERT_FALSE(info("CFBundleIdentifier").isEmpty());
+    EXPECT_EQ(lines.at(5),
+        QStringLiteral("------ %1 version %2 build %3 ------")
+            .arg(info("CFBundleIdentifier"), info("CFBundleShortVersionString"),
+                info("CFBundleVersion")));
     EXPECT_TRUE(lines.at(6).endsWith(" +0000 ------"));
     EXPECT_FALSE(contents("levels.log").contains("hidden"));
 

@@ -631,9 +631,14 @@ TEST_F(ConverterExportTest, HostAnswersConvertTextAndFindPictures)
             "<w:document><w:body><p:txBody><a:p><a:r><a:t>Slide "
             "&lt;text&gt;</a:t></a:r></a:p></p:txBody></w:body></w:document>",
             [](const RequestContext &c) {
+                const QByteArray data = c.data("WordML2Html");
+                // Strict XHTML: no style element, no deprecated ones.
+                EXPECT_TRUE(data.contains("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict"))
+                    << data.constData();
+                EXPECT_FALSE(data.contains("<style")) << data.constData();
                 QTextDocument html;
-                html.setHtml(QString::fromUtf8(c.data("WordML2Html")));
-                EXPECT_EQ(html.toPlainText(), QStringLiteral("Slide <text>\n"));
+                html.setHtml(QString::fromUtf8(data));
+                EXPECT_EQ(html.toPlainText().simplified(), QStringLiteral("Slide <text>"));
             } },
         { "a bulleted slide line keeps one bullet", imports, KPCVT_REQUEST_WORDML2HTML, "WordML2Html",
             "<w:document><w:body><p:txBody><a:p><a:pPr><a:buChar char=\"-\"/></a:pPr><a:r><a:t>Item"
@@ -643,7 +648,8 @@ TEST_F(ConverterExportTest, HostAnswersConvertTextAndFindPictures)
                 EXPECT_FALSE(data.contains("<ul") || data.contains("<li")) << data.constData();
                 QTextDocument html;
                 html.setHtml(QString::fromUtf8(data));
-                EXPECT_EQ(html.toPlainText(), QStringLiteral("\t-\tItem\n"));
+                // HTML folds the tabs around the bullet into spaces.
+                EXPECT_EQ(html.toPlainText().simplified(), QStringLiteral("- Item"));
             } },
         { "no slide text clears the request", imports, KPCVT_REQUEST_WORDML2HTML, "WordML2Html",
             "<w:document/>",

@@ -173,17 +173,17 @@ TEST_F(SelectionTest, StatisticsCountOwnTitlesAndNotes)
 
     const KPStatisticCounts title = KPStatistic::countsOfNode(aa.get());
     EXPECT_EQ(title.words, 2);
-    // Punctuation counts in both; the tab only where spaces do.
-    EXPECT_EQ(title.chars, 4);
-    EXPECT_EQ(title.charsNoSpaces, 3);
+    // Only the letters of the words in the one; punctuation and the tab in the other.
+    EXPECT_EQ(title.chars, 2);
+    EXPECT_EQ(title.charsNoSpaces, 4);
     const struct
     {
         const char *text;
         qint64 words, chars, charsNoSpaces;
     } texts[] = {
-        { "Hello, world", 2, 12, 11 },
-        { "ab\ncd", 2, 4, 4 },
-        { "  \r\n ", 0, 3, 0 },
+        { "Hello, world!", 2, 10, 13 },
+        { "one two\nthree", 3, 11, 12 },
+        { "  \r\n ", 0, 0, 3 },
         { "", 0, 0, 0 },
     };
     for (const auto &text : texts) {

@@ -168,6 +168,57 @@ TEST_F(MapViewTest, TheCanvasDrawsTheCellsWhereTheLayoutPutThem)
     }
 }
 
+// A diagonal hatch is one unbroken line through every tile, and a zoomed
+// map draws each of its pixels as an equal block: down any column the
+// line's crossings are equally long and equally far apart.
+TEST_F(MapViewTest, HatchLinesStayEvenWhenTheMapIsZoomed)
+{
+    // Tall enough for several tiles of the pattern.
+    KPBranchNode *root = controller.addRoot(QStringLiteral("i\ni\ni\ni\ni\ni"));
+    controller.show();
+    const auto style = map()->layoutContext()->styleForBranch(root);
+    style->setBranchFillType(2);
+    style->setBranchFillPattern(19); // a thin diagonal in a four-point tile
+    style->setBranchFrameFillColor(QColor(0, 0, 255));
+    style->setBranchFrameFillAltColor(QColor(255, 255, 0));
+    for (const int scale : { 2, 3 }) {
+        SCOPED_TRACE(scale);
+        controller.scrollView->setScaleFactor(scale, false);
+        KPLayoutContext *context = controller.context();
+        context->performLayoutIfNeeded();
+        KPLayoutCell *cell = context->branchCellForNode(root);
+        const QRect topic = map()->widgetRectFromView(
+                                       context->convertRectFromCell(cell->bounds(), cell))
+                                .toAlignedRect();
+        const QImage image = map()->grab().toImage();
+        // Every column of one tile's width beside the title.
+        const int left = topic.left() + topic.width() / 6;
+        for (int x = left; x < left + 4 * scale; ++x) {
+            QList<int> starts, lengths;
+            bool inLine = false;
+            for (int y = topic.top() + topic.height() / 6;
+                 y < topic.bottom() - topic.height() / 6; ++y) {
+                const QColor pixel = image.pixelColor(x, y);
+                const bool line = pixel.blue() > 200 && pixel.red() < 60;
+                if (line && !inLine) {
+                    starts << y;
+                    lengths << 0;
+                }
+                if (line)
+                    ++lengths.last();
+                inLine = line;
+            }
+            ASSERT_GE(starts.size(), 4) << "column " << x - left << ": the line crosses it";
+            // The first and last runs may be cut by the column's ends.
+            for (qsizetype i = 1; i + 1 < starts.size(); ++i) {
+                EXPECT_EQ(lengths[i], scale) << "column " << x - left << ", crossing " << i;
+                EXPECT_EQ(starts[i] - starts[i - 1], 4 * scale)
+                    << "column " << x - left << ", crossing " << i;
+            }
+        }
+    }
+}
+
 TEST_F(MapViewTest, TheSheetHasTheDocumentsPageColourAndTheShadowLiesBesideIt)
 {
     controller.addRoot(QStringLiteral("Centre"));

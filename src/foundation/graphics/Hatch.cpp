@@ -109,6 +109,16 @@ namespace hatch {
         return pattern >= 0 && pattern < qint32(table.size()) ? &table[size_t(pattern)] : nullptr;
     }
 
+    bool onWholePoints(const QPainterPath &path)
+    {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.x != std::floor(e.x) || e.y != std::floor(e.y))
+                return false;
+        }
+        return true;
+    }
+
     // Draws in tile coordinates with the current colour; lines run through
     // pixel centres, so a line at y = 0 fills the tile's bottom row.
     class TilePainter
@@ -131,16 +141,30 @@ namespace hatch {
         }
         void stroke(const QPainterPath &path, double width = -1, Qt::PenStyle style = Qt::SolidLine)
         {
-            QPen pen(_color, width < 0 ? _lw : width, style, Qt::SquareCap, Qt::MiterJoin);
+            const double lineWidth = width < 0 ? _lw : width;
+            QPen pen(_color, lineWidth, style, Qt::SquareCap, Qt::MiterJoin);
             if (style == Qt::CustomDashLine)
                 pen.setDashPattern({ 1, 1 });
-            _p.save();
-            _p.translate(0.5, 0.5);
-            _p.strokePath(path, pen);
-            _p.restore();
+            const QPainterPath centred = path.translated(0.5, 0.5);
+            if (style != Qt::SolidLine || !onWholePoints(path)) {
+                _p.strokePath(centred, pen);
+                return;
+            }
+            // A line between whole points runs through pixel centres. Qt
+            // draws a thin aliased line a pixel to the right of and below
+            // such points, which moved every diagonal aside and broke it at
+            // the tile's edge; its filled outline takes exactly the pixels
+            // whose centres it covers.
+            _p.fillPath(QPainterPathStroker(pen).createStroke(centred), _color);
         }
         void line(double x1, double y1, double x2, double y2, double width = -1)
         {
+            // A line of no length is the square of its cap (a path drops it).
+            if (x1 == x2 && y1 == y2) {
+                const double side = width < 0 ? _lw : width;
+                block(x1 + 0.5 - side / 2, y1 + 0.5 - side / 2, side, side);
+                return;
+            }
             QPainterPath path(QPointF(x1, y1));
             path.lineTo(x2, y2);
             stroke(path, width);
@@ -456,6 +480,13 @@ QImage Hatch::imageWithCustomHatch(
             painter.fillRect(QRectF(p, QSizeF(1, 1)), back);
     }
     return hatch::scaled(tile, scale);
+}
+
+qreal Hatch::deviceScaleOf(const QPainter &painter)
+{
+    const QTransform &transform = painter.deviceTransform();
+    return std::max(std::hypot(transform.m11(), transform.m12()),
+        std::hypot(transform.m21(), transform.m22()));
 }
 
 QBrush Hatch::colorWithHatch(

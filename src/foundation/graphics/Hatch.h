@@ -30,6 +30,12 @@ QBrush colorWithHatch(
 QBrush colorWithCustomHatch(
     qint32 pattern, const QColor &fore, const QColor &back, qreal deviceScale = 1);
 
+// The scale a brush made for this painter is drawn at: the larger of the
+// horizontal and vertical scales of its user-space-to-device transform,
+// zoom and the device's pixel ratio together. Above 1 the brushes take the
+// scale-2 tile, so that a zoomed map shows crisp, even hatch lines.
+qreal deviceScaleOf(const QPainter &painter);
+
 // Draws one tile of the pattern with its top left at the painter's origin.
 void drawHatchPattern(QPainter &painter, qint32 pattern, const QColor &fore, const QColor &back);
 

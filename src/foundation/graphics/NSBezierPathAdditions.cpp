@@ -626,8 +626,7 @@ void KPFill::fillType(QPainter &painter, const QPainterPath &path, qint64 type, 
         return;
     }
     if (type == 2) {
-        const QBrush brush = hatchBrush(
-            mode, color1, color2, painter.device() ? painter.device()->devicePixelRatioF() : 1);
+        const QBrush brush = hatchBrush(mode, color1, color2, Hatch::deviceScaleOf(painter));
         if (brush.style() != Qt::NoBrush)
             painter.fillPath(path, brush);
         return;

@@ -93,8 +93,8 @@ namespace KPFill {
 // (by mode; 53 to 100 draw nothing), else solid in the first colour.
 void fillType(QPainter &painter, const QPainterPath &path, qint64 type, qint64 mode,
     const QColor &color1, const QColor &color2);
-// The brush of a hatch fill (type 2) by its mode on a device of that pixel
-// ratio; no brush for the modes that draw nothing.
+// The brush of a hatch fill (type 2) by its mode for a painter drawing at
+// that scale (Hatch::deviceScaleOf); no brush for the modes that draw nothing.
 QBrush hatchBrush(qint64 mode, const QColor &color1, const QColor &color2, qreal deviceScale);
 
 } // namespace KPFill

@@ -4,46 +4,101 @@
 #include <QImage>
 #include <QImageReader>
 #include <QHash>
+#include <cmath>
 
 namespace EXIF {
 
 namespace {
     namespace exifdetail {
 
-        const QHash<quint16, QString> &tiffTags()
+        using TagNames = QHash<quint16, QString>;
+
+        TagNames namesOf(std::initializer_list<std::pair<quint16, const char *>> entries)
         {
-            static const QHash<quint16, QString> tags {
-                { 0x010E, QStringLiteral("ImageDescription") },
-                { 0x010F, QStringLiteral("Make") },
-                { 0x0110, QStringLiteral("Model") },
-                { 0x0112, QStringLiteral("Orientation") },
-                { 0x011A, QStringLiteral("XResolution") },
-                { 0x011B, QStringLiteral("YResolution") },
-                { 0x0128, QStringLiteral("ResolutionUnit") },
-                { 0x0131, QStringLiteral("Software") },
-                { 0x0132, QStringLiteral("DateTime") },
-                { 0x013B, QStringLiteral("Artist") },
-                { 0x8298, QStringLiteral("Copyright") },
-            };
+            TagNames names;
+            for (const auto &[tag, name] : entries)
+                names.insert(tag, QString::fromLatin1(name));
+            return names;
+        }
+
+        // The names image decoders give the entries of each directory.
+        const TagNames &tiffTags()
+        {
+            static const TagNames tags = namesOf({ { 0x0103, "Compression" },
+                { 0x0106, "PhotometricInterpretation" }, { 0x010E, "ImageDescription" },
+                { 0x010F, "Make" }, { 0x0110, "Model" }, { 0x0112, "Orientation" },
+                { 0x011A, "XResolution" }, { 0x011B, "YResolution" }, { 0x0128, "ResolutionUnit" },
+                { 0x012D, "TransferFunction" }, { 0x0131, "Software" }, { 0x0132, "DateTime" },
+                { 0x013B, "Artist" }, { 0x013C, "HostComputer" }, { 0x013E, "WhitePoint" },
+                { 0x013F, "PrimaryChromaticities" }, { 0x0142, "TileWidth" },
+                { 0x0143, "TileLength" }, { 0x8298, "Copyright" } });
             return tags;
         }
 
-        const QHash<quint16, QString> &exifTags()
+        const TagNames &exifTags()
         {
-            static const QHash<quint16, QString> tags {
-                { 0x829A, QStringLiteral("ExposureTime") },
-                { 0x829D, QStringLiteral("FNumber") },
-                { 0x8827, QStringLiteral("ISOSpeedRatings") },
-                { 0x9003, QStringLiteral("DateTimeOriginal") },
-                { 0x9004, QStringLiteral("DateTimeDigitized") },
-                { 0x920A, QStringLiteral("FocalLength") },
-                { 0xA002, QStringLiteral("PixelXDimension") },
-                { 0xA003, QStringLiteral("PixelYDimension") },
-            };
+            static const TagNames tags = namesOf({ { 0x829A, "ExposureTime" },
+                { 0x829D, "FNumber" }, { 0x8822, "ExposureProgram" },
+                { 0x8824, "SpectralSensitivity" }, { 0x8827, "ISOSpeedRatings" },
+                { 0x8830, "SensitivityType" }, { 0x8832, "RecommendedExposureIndex" },
+                { 0x9000, "ExifVersion" }, { 0x9003, "DateTimeOriginal" },
+                { 0x9004, "DateTimeDigitized" }, { 0x9010, "OffsetTime" },
+                { 0x9011, "OffsetTimeOriginal" }, { 0x9012, "OffsetTimeDigitized" },
+                { 0x9101, "ComponentsConfiguration" }, { 0x9102, "CompressedBitsPerPixel" },
+                { 0x9201, "ShutterSpeedValue" }, { 0x9202, "ApertureValue" },
+                { 0x9203, "BrightnessValue" }, { 0x9204, "ExposureBiasValue" },
+                { 0x9205, "MaxApertureValue" }, { 0x9206, "SubjectDistance" },
+                { 0x9207, "MeteringMode" }, { 0x9208, "LightSource" }, { 0x9209, "Flash" },
+                { 0x920A, "FocalLength" }, { 0x9214, "SubjectArea" }, { 0x9286, "UserComment" },
+                { 0x9290, "SubsecTime" }, { 0x9291, "SubsecTimeOriginal" },
+                { 0x9292, "SubsecTimeDigitized" }, { 0xA000, "FlashPixVersion" },
+                { 0xA001, "ColorSpace" }, { 0xA002, "PixelXDimension" },
+                { 0xA003, "PixelYDimension" }, { 0xA004, "RelatedSoundFile" },
+                { 0xA20B, "FlashEnergy" }, { 0xA20E, "FocalPlaneXResolution" },
+                { 0xA20F, "FocalPlaneYResolution" }, { 0xA210, "FocalPlaneResolutionUnit" },
+                { 0xA214, "SubjectLocation" }, { 0xA215, "ExposureIndex" },
+                { 0xA217, "SensingMethod" }, { 0xA300, "FileSource" }, { 0xA301, "SceneType" },
+                { 0xA401, "CustomRendered" }, { 0xA402, "ExposureMode" },
+                { 0xA403, "WhiteBalance" }, { 0xA404, "DigitalZoomRatio" },
+                { 0xA405, "FocalLenIn35mmFilm" }, { 0xA406, "SceneCaptureType" },
+                { 0xA407, "GainControl" }, { 0xA408, "Contrast" }, { 0xA409, "Saturation" },
+                { 0xA40A, "Sharpness" }, { 0xA40C, "SubjectDistRange" },
+                { 0xA420, "ImageUniqueID" }, { 0xA430, "CameraOwnerName" },
+                { 0xA431, "BodySerialNumber" }, { 0xA432, "LensSpecification" },
+                { 0xA433, "LensMake" }, { 0xA434, "LensModel" },
+                { 0xA435, "LensSerialNumber" } });
             return tags;
+        }
+
+        const TagNames &gpsTags()
+        {
+            static const TagNames tags = namesOf({ { 0x00, "GPSVersion" },
+                { 0x01, "LatitudeRef" }, { 0x02, "Latitude" }, { 0x03, "LongitudeRef" },
+                { 0x04, "Longitude" }, { 0x05, "AltitudeRef" }, { 0x06, "Altitude" },
+                { 0x07, "TimeStamp" }, { 0x08, "Satellites" }, { 0x09, "Status" },
+                { 0x0A, "MeasureMode" }, { 0x0B, "DOP" }, { 0x0C, "SpeedRef" }, { 0x0D, "Speed" },
+                { 0x0E, "TrackRef" }, { 0x0F, "Track" }, { 0x10, "ImgDirectionRef" },
+                { 0x11, "ImgDirection" }, { 0x12, "MapDatum" }, { 0x13, "DestLatitudeRef" },
+                { 0x14, "DestLatitude" }, { 0x15, "DestLongitudeRef" },
+                { 0x16, "DestLongitude" }, { 0x17, "DestBearingRef" }, { 0x18, "DestBearing" },
+                { 0x19, "DestDistanceRef" }, { 0x1A, "DestDistance" },
+                { 0x1B, "ProcessingMethod" }, { 0x1C, "AreaInformation" },
+                { 0x1D, "DateStamp" }, { 0x1E, "Differential" },
+                { 0x1F, "HPositioningError" } });
+            return tags;
+        }
+
+        // Degrees, minutes and seconds read as decoders report them: one
+        // number of degrees.
+        bool isAngle(quint16 gpsTag)
+        {
+            return gpsTag == 0x02 || gpsTag == 0x04 || gpsTag == 0x14 || gpsTag == 0x16;
         }
 
         constexpr quint16 exifPointerTag = 0x8769;
+        constexpr quint16 gpsPointerTag = 0x8825;
+        // Longer undefined values (maker notes, print settings) are no properties.
+        constexpr quint32 longestUndefined = 16;
 
         // A TIFF structure (the body of an EXIF block) read with bounds checks.
         class TiffReader
@@ -63,10 +118,10 @@ namespace {
             bool isValid() const { return _valid; }
             quint32 firstDirectory() const { return u32(4); }
 
-            // The named entries of the directory at offset; the offset of
-            // the EXIF directory through exifOffset when it names one.
-            QVariantMap directory(
-                quint32 offset, const QHash<quint16, QString> &names, quint32 *exifOffset) const
+            // The named entries of the directory at offset; the offsets of
+            // the EXIF and GPS directories through the pointers when it names them.
+            QVariantMap directory(quint32 offset, const TagNames &names, quint32 *exifOffset,
+                quint32 *gpsOffset, bool gps = false) const
             {
                 QVariantMap result;
                 if (!within(offset, 2))
@@ -81,10 +136,29 @@ namespace {
                         *exifOffset = u32(entry + 8);
                         continue;
                     }
+                    if (tag == gpsPointerTag && gpsOffset) {
+                        *gpsOffset = u32(entry + 8);
+                        continue;
+                    }
                     const auto name = names.constFind(tag);
                     if (name == names.constEnd())
                         continue;
-                    if (const QVariant value = entryValue(entry); value.isValid())
+                    QVariant value = entryValue(entry);
+                    if (gps && isAngle(tag) && value.typeId() == QMetaType::QVariantList) {
+                        const QVariantList parts = value.toList();
+                        double degrees = 0;
+                        for (qsizetype k = 0; k < std::min<qsizetype>(parts.size(), 3); ++k)
+                            degrees += parts[k].toDouble() / std::pow(60.0, double(k));
+                        value = degrees;
+                    } else if (gps && tag == 0x07 && value.typeId() == QMetaType::QVariantList
+                        && value.toList().size() == 3) {
+                        const QVariantList parts = value.toList();
+                        value = QStringLiteral("%1:%2:%3")
+                                    .arg(parts[0].toInt(), 2, 10, QLatin1Char('0'))
+                                    .arg(parts[1].toInt(), 2, 10, QLatin1Char('0'))
+                                    .arg(parts[2].toDouble(), 5, 'f', 2, QLatin1Char('0'));
+                    }
+                    if (value.isValid())
                         result.insert(*name, value);
                 }
                 return result;
@@ -113,7 +187,8 @@ namespace {
                 return _littleEndian ? (a | b << 16) : (a << 16 | b);
             }
 
-            // The first value of the entry; whole texts for ASCII.
+            // The value of the entry: whole texts for ASCII, a list of
+            // numbers when it holds several.
             QVariant entryValue(quint32 entry) const
             {
                 const quint16 type = u16(entry + 2);
@@ -125,15 +200,38 @@ namespace {
                 const quint32 at = length <= 4 ? entry + 8 : u32(entry + 8);
                 if (!within(at, length))
                     return {};
-                switch (type) {
-                case 2: {
+                if (type == 2) {
                     QByteArrayView text = _data.sliced(at, count);
                     while (!text.isEmpty() && text.back() == '\0')
                         text.chop(1);
                     return QString::fromUtf8(text).trimmed();
                 }
+                if (type == 7 && count > longestUndefined)
+                    return asciiComment(at, count);
+                if (count == 1)
+                    return number(type, at);
+                QVariantList values;
+                for (quint32 k = 0; k < count; ++k) {
+                    const QVariant value = number(type, at + k * quint32(sizes[type]));
+                    if (!value.isValid())
+                        return {};
+                    values.append(value);
+                }
+                return values;
+            }
+
+            QVariant number(quint16 type, quint32 at) const
+            {
+                switch (type) {
+                case 1:
+                case 7:
+                    return int(uchar(_data[at]));
+                case 6:
+                    return int(qint8(_data[at]));
                 case 3:
                     return int(u16(at));
+                case 8:
+                    return int(qint16(u16(at)));
                 case 4:
                     return qint64(u32(at));
                 case 9:
@@ -149,6 +247,17 @@ namespace {
                 default:
                     return {};
                 }
+            }
+
+            // A comment whose eight-byte code says ASCII; none for other codes.
+            QVariant asciiComment(quint32 at, quint32 count) const
+            {
+                if (count < 8 || !_data.sliced(at, 8).startsWith("ASCII"))
+                    return {};
+                QByteArrayView text = _data.sliced(at + 8, count - 8);
+                while (!text.isEmpty() && (text.back() == '\0' || text.back() == ' '))
+                    text.chop(1);
+                return QString::fromLatin1(text);
             }
 
             QByteArrayView _data;
@@ -220,16 +329,23 @@ QVariantMap exif(const QByteArray &data)
     if (!tiff.isValid())
         return properties;
     quint32 exifOffset = 0;
-    const QVariantMap tiffEntries = tiff.directory(tiff.firstDirectory(), tiffTags(), &exifOffset);
+    quint32 gpsOffset = 0;
+    const QVariantMap tiffEntries
+        = tiff.directory(tiff.firstDirectory(), tiffTags(), &exifOffset, &gpsOffset);
     if (!tiffEntries.isEmpty())
         properties.insert(QStringLiteral("{TIFF}"), tiffEntries);
     if (const QVariant orientation = tiffEntries.value(QStringLiteral("Orientation"));
         orientation.isValid())
         properties.insert(QStringLiteral("Orientation"), orientation);
     if (exifOffset != 0) {
-        const QVariantMap exifEntries = tiff.directory(exifOffset, exifTags(), nullptr);
+        const QVariantMap exifEntries = tiff.directory(exifOffset, exifTags(), nullptr, nullptr);
         if (!exifEntries.isEmpty())
             properties.insert(QStringLiteral("{Exif}"), exifEntries);
+    }
+    if (gpsOffset != 0) {
+        const QVariantMap gpsEntries = tiff.directory(gpsOffset, gpsTags(), nullptr, nullptr, true);
+        if (!gpsEntries.isEmpty())
+            properties.insert(QStringLiteral("{GPS}"), gpsEntries);
     }
     return properties;
 }

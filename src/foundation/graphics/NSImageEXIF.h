@@ -9,9 +9,11 @@ class QImage;
 // Pictures with their EXIF properties. The properties of a picture are a
 // map as image decoders report them: "PixelWidth", "PixelHeight", the
 // "Orientation" (1 to 8) when the picture has one, and the entries of the
-// TIFF and EXIF directories under "{TIFF}" and "{Exif}" by their tag names
-// (see NSImageEXIF.cpp); GPS entries are not read. Reading never trusts an
-// offset or a count in the data. Safe on any thread.
+// TIFF, EXIF and GPS directories under "{TIFF}", "{Exif}" and "{GPS}" by
+// their tag names (see NSImageEXIF.cpp): several numbers as a list, GPS
+// angles as one number of degrees, the GPS time as "hh:mm:ss.ss". Maker
+// notes and other long undefined values are left out. Reading never trusts
+// an offset or a count in the data. Safe on any thread.
 namespace EXIF {
 
 // Empty when the data is not a picture.

@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTextLayout>
 #include <QtMath>
+#include <cmath>
 
 namespace NSImageEx {
 
@@ -144,15 +146,37 @@ QImage imageFromSymbol(const QString &symbol)
     constexpr int side = 1024;
     QFont font = QGuiApplication::font();
     font.setPixelSize(32);
-    const QRectF measured = QFontMetricsF(font).boundingRect(symbol);
+    // The ink of the glyphs, not the line box, decides the size.
+    const QRectF measured = QFontMetricsF(font).tightBoundingRect(symbol);
     const qreal larger = qMax(measured.width(), measured.height());
     QImage result = blank({ side, side });
     if (larger <= 0)
         return result;
     font.setPixelSize(qCeil(32 * side / larger));
+
+    QTextLayout layout(symbol, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return result;
+    }
+    line.setLineWidth(10000);
+    layout.endLayout();
+    // The first line placed as the y-up text system places it: across by
+    // its used width, up so that its line box sits in the middle.
+    const qreal ly = line.y();
+    const qreal lh = line.height();
+    const qreal gy = line.ascent();
+    const qreal x = std::floor((side - line.naturalTextWidth()) / 2);
+    const qreal y = (side - (ly + lh)) / 2 + (lh - gy) - ly - gy;
+    // y is the text's origin with y up; its baseline lies ly + gy above it.
+    const qreal baseline = side - (y + ly + gy);
     QPainter painter(&result);
-    painter.setFont(font);
-    painter.drawText(result.rect(), Qt::AlignCenter, symbol);
+    line.draw(&painter, QPointF(x, baseline - ly - gy));
     return result;
 }
 

@@ -34,7 +34,9 @@ QImage reflectedImage(const QImage &image, float fraction);
 // the one before, the last upright.
 QImage previewCombined(const QList<QImage> &images, QSize size);
 
-// The text drawn as large as fits in 1024 by 1024, centred.
+// The first line of the text in 1024 by 1024: the font sized so the ink's
+// larger side is about 1024, the line centred by its used width and its
+// line box.
 QImage imageFromSymbol(const QString &symbol);
 
 // A picture file of the bundle's resource folder `directory` (the resource

@@ -3,12 +3,13 @@
 #include <QString>
 #include <Qt>
 
-// Names and conversions of virtual key codes and modifier flags. Hot keys are
-// stored as the hardware-independent key codes of the ANSI layout and the
-// modifier bits of the key-event interface (shift 0x20000, control 0x40000,
-// option 0x80000, command 0x100000); the functions below name them, give the
-// character a menu shows for them, and translate Qt's keys and modifiers to
-// and from them. Safe on any thread.
+// Names and conversions of macOS's virtual key codes (the hardware-independent
+// codes of the ANSI layout) and of its modifier bits (shift 0x20000, control
+// 0x40000, option 0x80000, command 0x100000, and the older hot-key form):
+// the functions below name them, give the character a menu shows for them,
+// and translate Qt's keys and modifiers to and from them. The program's own
+// capture shortcuts are stored as Qt keys and need none of this. Safe on any
+// thread.
 namespace NSEventEx {
 
 enum ModifierFlag : quint32 {
