@@ -344,9 +344,11 @@ TEST_F(ControllerTest, AFileOpenedAtStartIsAskedAboutItsCopyOnce)
     controller.showSplash();
     KPDocument *document = controller.openDocument(path);
     ASSERT_TRUE(document) << alerts.join(QLatin1Char('\n')).toStdString();
+    // The fade runs on timers a loaded machine may deliver late; the start-up
+    // tail runs once it has ended, and must not ask again.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !controller.splashWindow(); }, 10000));
     QTest::qWait(100);
     EXPECT_EQ(alerts.size(), 1) << alerts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(controller.splashWindow());
     EXPECT_EQ(document->documentNode()->rootBranches().first()->title(), QStringLiteral("Crashed trip"));
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_TRUE(QFile::exists(copyPath)) << "the open document holds its changes in the copy";
