@@ -161,6 +161,14 @@ void KPTaskInfoManager::buildPanel()
     _predecessorView->setItemDelegateForColumn(
         int(KPTaskPredecessorTable::columnIdentifiers().indexOf(QStringLiteral("TYPE"))),
         new QNPopUpButtonCell(linkTypes, _predecessorView));
+    // The columns share the table's width, so the lag is seen without
+    // scrolling: the name takes what the others leave.
+    QHeaderView *preHeader = predecessorView->horizontalHeader();
+    preHeader->setStretchLastSection(false);
+    preHeader->setSectionResizeMode(QHeaderView::ResizeToContents);
+    preHeader->setSectionResizeMode(
+        int(KPTaskPredecessorTable::columnIdentifiers().indexOf(QStringLiteral("NAME"))),
+        QHeaderView::Stretch);
     _addPredecessor = new QComboBox(predecessors);
     auto *deleteLink = new QPushButton(tr("Remove"), predecessors);
     auto *preButtons = new QHBoxLayout;
