@@ -181,8 +181,12 @@ bool KPProjectResourceTable::setData(const QModelIndex &index, const QVariant &v
         resource->setMaterialLabel(text);
     } else if (id == QLatin1String("RATE")) {
         const std::optional<double> rate = rateNumber(text);
-        if (!rate)
+        if (!rate) {
+            // The resource keeps its rate, and the user hears why.
+            if (!text.trimmed().isEmpty())
+                KPTaskResourceTable::refuseEntry(tr("\"%1\" holds no rate.").arg(text));
             return false;
+        }
         resource->setStandardRateWithFormat(
             *rate, rateFormatForText(text, resource->type() == KPTaskResourceNode::TypeWork));
     } else if (id == QLatin1String("TYPE")) {

@@ -161,6 +161,14 @@ void KPTaskInfoManager::buildPanel()
     _predecessorView->setItemDelegateForColumn(
         int(KPTaskPredecessorTable::columnIdentifiers().indexOf(QStringLiteral("TYPE"))),
         new QNPopUpButtonCell(linkTypes, _predecessorView));
+    // The columns share the table's width, so the lag is seen without
+    // scrolling: the name takes what the others leave.
+    QHeaderView *preHeader = predecessorView->horizontalHeader();
+    preHeader->setStretchLastSection(false);
+    preHeader->setSectionResizeMode(QHeaderView::ResizeToContents);
+    preHeader->setSectionResizeMode(
+        int(KPTaskPredecessorTable::columnIdentifiers().indexOf(QStringLiteral("NAME"))),
+        QHeaderView::Stretch);
     _addPredecessor = new QComboBox(predecessors);
     auto *deleteLink = new QPushButton(tr("Remove"), predecessors);
     auto *preButtons = new QHBoxLayout;
@@ -762,8 +770,17 @@ bool KPTaskInfoManager::setCompletionText(const QString &text)
     const qsizetype sign = text.indexOf(QLatin1Char('%'));
     bool ok = false;
     const qint64 percent = text.left(sign < 0 ? text.size() : sign).trimmed().toLongLong(&ok);
-    if (!ok || _branches.isEmpty())
+    if (_branches.isEmpty())
         return false;
+    if (!ok) {
+        // The tasks keep their completion, and the user hears why.
+        if (!text.trimmed().isEmpty()) {
+            showMessage(tr("\"%1\" is not a percentage.").arg(text.trimmed()));
+            QApplication::beep();
+        }
+        updateControls();
+        return false;
+    }
     const Mixed<qint64> current = completion();
     if (!current.isValue() || current.value() != percent)
         setCompletion(std::clamp<qint64>(percent, 0, 100));

@@ -20,15 +20,20 @@ constexpr double taskResourceTableMaxUnits = 1'000'000'000.0;
 
 } // namespace
 
-void KPTaskResourceTable::refuseAddress()
+void KPTaskResourceTable::refuseEntry(const QString &why)
 {
     QApplication::beep();
     platform::AlertRequest request;
     request.messageText = QObject::tr("Invalid format.");
-    request.informativeText
-        = QObject::tr("You have entered an invalid email address. Please enter a valid address.");
+    request.informativeText = why;
     request.buttons = { { QObject::tr("OK"), 0 } };
     platform::AlertPresenter::run(request);
+}
+
+void KPTaskResourceTable::refuseAddress()
+{
+    refuseEntry(
+        QObject::tr("You have entered an invalid email address. Please enter a valid address."));
 }
 
 QStringList KPTaskResourceTable::columnIdentifiers(Kind kind)

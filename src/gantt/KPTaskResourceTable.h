@@ -51,6 +51,8 @@ public:
     // always within 0 to 1,000,000,000; a work resource takes the percentage
     // as a fraction.
     static double unitsForValue(const QVariant &value, bool workResource);
+    // Beeps and tells why a typed value is refused.
+    static void refuseEntry(const QString &why);
     // Beeps and tells that a typed e-mail address is not one.
     static void refuseAddress();
 

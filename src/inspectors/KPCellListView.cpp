@@ -59,6 +59,20 @@ void KPCellListView::removeAllCells()
     setNeedsTile();
 }
 
+QList<KPReferenceInfoCell *> KPCellListView::takeAllCells()
+{
+    endEditing();
+    const QList<KPReferenceInfoCell *> cells = std::exchange(_cells, {});
+    for (KPReferenceInfoCell *cell : cells) {
+        disconnect(cell, &QObject::destroyed, this, nullptr);
+        cell->hide();
+        cell->setParent(nullptr);
+        cell->setControlView(nullptr);
+    }
+    setNeedsTile();
+    return cells;
+}
+
 void KPCellListView::setSpacing(qreal spacing)
 {
     if (spacing == _spacing)
@@ -86,6 +100,7 @@ void KPCellListView::tile()
     if (_cells.isEmpty()) {
         _rects.clear();
         resize(available);
+        Q_EMIT tiled();
         return;
     }
     const qreal width = available.width();
@@ -104,6 +119,7 @@ void KPCellListView::tile()
     if (parentWidget())
         parentWidget()->update();
     update();
+    Q_EMIT tiled();
 }
 
 void KPCellListView::scrollToCell(KPReferenceInfoCell *cell)
@@ -112,10 +128,13 @@ void KPCellListView::scrollToCell(KPReferenceInfoCell *cell)
     if (index < 0 || !window()->isVisible())
         return;
     tile();
-    if (QScrollArea *area = scrollAreaOfDocument(this)) {
-        const QRect frame = _rects.at(index).toAlignedRect();
-        area->ensureVisible(
-            frame.center().x(), frame.center().y(), frame.width() / 2, frame.height() / 2);
+    // The nearest scroll area around the list, as the list may sit in a
+    // pane that scrolls as a whole.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up)) {
+            area->ensureWidgetVisible(cell, 0, 0);
+            return;
+        }
     }
 }
 

@@ -28,6 +28,9 @@ public:
     const QList<KPReferenceInfoCell *> &cells() const { return _cells; }
     KPReferenceInfoCell *cellAtIndex(qsizetype index) const;
     void removeAllCells();
+    // Empties the list but gives the cells back, parentless, to a caller
+    // that keeps them for later.
+    QList<KPReferenceInfoCell *> takeAllCells();
     qreal spacing() const { return _spacing; }
     void setSpacing(qreal spacing);
     // Frames of the last tiling, in cell order.
@@ -38,6 +41,10 @@ public:
     // Lays the cells out when a tiling is pending.
     void tile();
     void scrollToCell(KPReferenceInfoCell *cell);
+
+Q_SIGNALS:
+    // After each tiling, when the list may have changed its height.
+    void tiled();
 
 protected:
     bool event(QEvent *event) override;

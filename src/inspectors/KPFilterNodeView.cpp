@@ -1,6 +1,7 @@
 #include "inspectors/KPFilterNodeView.h"
 
 #include "dates/QNGeologicalDateTime.h"
+#include "foundation/QNAlertPanel.h"
 #include "inspectors/KPFilterInspector.h"
 #include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentNode.h"
@@ -306,10 +307,8 @@ void KPFilterNodeView::updateControls()
         && (_filter->type() == KPFilterNode::StartDateType
             || _filter->type() == KPFilterNode::EndDateType)) {
         setupTimescale();
-        const auto *date = std::get_if<QNDateTime>(&_filter->value());
         if (!_dateField->hasFocus())
-            _dateField->setText(
-                date ? _formatter.stringForObjectValue(QVariant::fromValue(*date)) : QString());
+            _dateField->setText(conditionDateText());
     } else if (_iconsMatrix && _filter->type() == KPFilterNode::BranchIconsType) {
         constructIconsMatrix();
     } else if (_valueControl) {
@@ -319,6 +318,12 @@ void KPFilterNodeView::updateControls()
             _valueControl->setText(value);
     }
     _updating = false;
+}
+
+QString KPFilterNodeView::conditionDateText() const
+{
+    const auto *date = _filter ? std::get_if<QNDateTime>(&_filter->value()) : nullptr;
+    return date ? _formatter.stringForObjectValue(QVariant::fromValue(*date)) : QString();
 }
 
 void KPFilterNodeView::setupTimescale()
@@ -390,10 +395,18 @@ void KPFilterNodeView::commitDate()
     setupTimescale();
     QVariant typed;
     QString error;
-    if (_formatter.getObjectValue(&typed, _dateField->text(), &error) && typed.isValid())
+    const QString text = _dateField->text().trimmed();
+    if (_formatter.getObjectValue(&typed, text, &error) && typed.isValid()) {
         changeFilterValue(typed);
-    else
-        updateControls();
+        return;
+    }
+    // The condition keeps its date; an emptied field shows it again, and
+    // text that is no date is refused aloud rather than passed over.
+    updateControls();
+    _dateField->setText(conditionDateText());
+    if (!text.isEmpty())
+        QNRunCriticalAlertPanel(rowText("Invalid value"),
+            rowText("\"%1\" is not a date.").arg(text), rowText("OK"));
 }
 
 // Actions ----------------------------------------------------------------------------------

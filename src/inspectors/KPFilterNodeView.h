@@ -98,6 +98,8 @@ private:
     void buildControls();
     void observe(bool observe);
     KPDocumentNode *document() const;
+    // The condition's date as the field shows it; empty without one.
+    QString conditionDateText() const;
     void setupTimescale();
     void constructIconsMatrix();
     void commitDate();

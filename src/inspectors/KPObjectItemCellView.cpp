@@ -3,98 +3,80 @@
 #include "inspectors/KPObjectPanels.h"
 #include "model/KPReferenceNode.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QContextMenuEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPainter>
-#include <QPushButton>
-#include <QToolButton>
+#include <QEvent>
+#include <QResizeEvent>
 
 using KPObjectPanels::localized;
 
+namespace {
+
+// Under the cell's own rows, at the x they start at.
+constexpr int rowLeft = 12;
+constexpr int rowGap = 4;
+
+} // namespace
+
 KPObjectItemCellView::KPObjectItemCellView(QWidget *parent)
-    : QWidget(parent)
-    , _grid(new QGridLayout(this))
-    , _textField(new QLineEdit(this))
-    , _imageView(new QLabel(this))
+    : KPReferenceInfoCell(parent)
     , _citationsButton(new QPushButton(this))
     , _citationsTitle(new QLabel(localized("Citations:"), this))
-    , _exportButton(new QCheckBox(localized("Include in export"), this))
-    , _menu(new QMenu(this))
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _grid->setContentsMargins(8, 4, 8, 4);
-    _grid->setHorizontalSpacing(6);
-    _grid->setVerticalSpacing(2);
-    _imageView->setFixedSize(16, 16);
-    _imageView->setScaledContents(true);
-    _textField->setPlaceholderText(localized("(Title)"));
-    _grid->addWidget(_imageView, 0, 0);
-    _grid->addWidget(_textField, 0, 1, 1, 2);
-    _grid->addWidget(_exportButton, 1, 1, 1, 2);
-    auto *citations = new QHBoxLayout;
-    citations->addWidget(_citationsTitle);
-    citations->addWidget(_citationsButton);
-    citations->addStretch(1);
-    _grid->addLayout(citations, 2, 1, 1, 2);
-    _grid->setColumnStretch(1, 1);
-    _menu->addAction(localized("Delete Object"))->setObjectName(QStringLiteral("deleteObject"));
-    _menu->addSeparator();
-    _menu->addAction(localized("Execute"))->setObjectName(QStringLiteral("executeObject"));
+    setNewLook(true);
 }
 
-int KPObjectItemCellView::rowHeight()
+QSize KPObjectItemCellView::citationsRowSize() const
 {
-    static const int height = [] {
-        const KPObjectItemCellView prototype;
-        return prototype.sizeHint().height();
-    }();
-    return height;
+    const QSize title = _citationsTitle->sizeHint();
+    const QSize button = _citationsButton->sizeHint();
+    return QSize(title.width() + rowGap + button.width(), std::max(title.height(), button.height()));
 }
 
-void KPObjectItemCellView::paintEvent(QPaintEvent *)
+QSizeF KPObjectItemCellView::cellSizeForBounds(const QRectF &rect)
 {
-    QPainter painter(this);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), palette().color(QPalette::Midlight));
+    const QSizeF cell = KPReferenceInfoCell::cellSizeForBounds(rect);
+    return QSizeF(cell.width(), cell.height() + citationsRowSize().height() + rowGap);
 }
 
-void KPObjectItemCellView::contextMenuEvent(QContextMenuEvent *event)
+bool KPObjectItemCellView::event(QEvent *event)
 {
-    _menu->popup(event->globalPos());
+    const bool handled = KPReferenceInfoCell::event(event);
+    // The button's title (a count or "Add") changes its width; the rows
+    // start at an x of the list view.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Move)
+        placeCitationsRow();
+    return handled;
 }
 
-KPFileItemCellView::KPFileItemCellView(QWidget *parent)
-    : KPObjectItemCellView(parent)
-    , _pathButton(new QToolButton(this))
-    , _pathField(new QLineEdit(this))
-    , _exportAsButton(new QComboBox(this))
-    , _exportAsTitle(new QLabel(localized("Export as:"), this))
+void KPObjectItemCellView::resizeEvent(QResizeEvent *event)
 {
-    _pathField->setReadOnly(true);
-    _pathButton->setAutoRaise(true);
-    // The tags are the reference's export modes.
-    _exportAsButton->addItem(localized("Link"), int(KPReferenceNode::ExportLink));
-    _exportAsButton->addItem(
-        localized("Link in new window"), int(KPReferenceNode::ExportNewWindow));
-    _exportAsButton->addItem(localized("Button"), int(KPReferenceNode::ExportButton));
-    grid()->addWidget(_pathField, 3, 1);
-    grid()->addWidget(_pathButton, 3, 2);
-    auto *exportAs = new QHBoxLayout;
-    exportAs->addWidget(_exportAsTitle);
-    exportAs->addWidget(_exportAsButton, 1);
-    grid()->addLayout(exportAs, 4, 1, 1, 2);
+    KPReferenceInfoCell::resizeEvent(event);
+    placeCitationsRow();
 }
 
-int KPFileItemCellView::rowHeight()
+void KPObjectItemCellView::placeCitationsRow()
 {
-    static const int height = [] {
-        const KPFileItemCellView prototype;
-        return prototype.sizeHint().height();
-    }();
-    return height;
+    const QRectF frame(geometry());
+    const int top = int(KPReferenceInfoCell::cellSizeForBounds(frame).height());
+    const QSize row = citationsRowSize();
+    const int left = rowLeft - geometry().x();
+    const QSize title = _citationsTitle->sizeHint();
+    _citationsTitle->setGeometry(left, top + (row.height() - title.height()) / 2, title.width(),
+        title.height());
+    _citationsButton->setGeometry(left + title.width() + rowGap, top,
+        _citationsButton->sizeHint().width(), row.height());
+}
+
+void KPObjectItemCellView::browsePath(QObject *sender)
+{
+    KPReferenceNode *object = node();
+    QObject *pane = target();
+    if (object && pane && object->isConnection()
+        && object->subtype() == KPReferenceNode::SubtypeLinkedConnection) {
+        QMetaObject::invokeMethod(pane, "pathConnectionAction", Q_ARG(QObject *, sender));
+        // The document is the related link's file, which tells no notice
+        // of the connection.
+        notifiedOfReferenceNodeChange(object, QString());
+        return;
+    }
+    KPReferenceInfoCell::browsePath(sender);
 }

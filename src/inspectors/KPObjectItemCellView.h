@@ -1,24 +1,24 @@
 #pragma once
 
-#include <QCheckBox>
-#include <QComboBox>
+#include "inspectors/KPReferenceInfoCell.h"
+
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
-#include <QWidget>
 
-// The row of one object in the objects pane: its icon, its title, the
-// export check box and the citations button. The row only holds its
-// controls; the pane fills them and sets their actions.
+// The row of one object in the objects pane: the object's link cell (title,
+// export check box and, by kind, its path or link) with the citations
+// button under it. The row only holds its controls; the pane fills the
+// citations button and takes the cell's delete, execute and requests to
+// re-point a connected document.
 //
-//     auto *row = new KPObjectItemCellView(list);
-//     row->textField()->setText(reference->title());
+//     auto *row = new KPObjectItemCellView;
+//     row->setNode(reference);
+//     row->setTarget(pane);
+//     cells->addCell(row);
 //
-// The row's menu carries "Delete Object" and "Execute".
-class KPObjectItemCellView : public QWidget
+// Main thread only.
+class KPObjectItemCellView : public KPReferenceInfoCell
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KPObjectItemCellView)
@@ -26,54 +26,24 @@ class KPObjectItemCellView : public QWidget
 public:
     explicit KPObjectItemCellView(QWidget *parent = nullptr);
 
-    QLineEdit *textField() const { return _textField; }
-    QLabel *imageView() const { return _imageView; }
+    QLineEdit *textField() const { return titleCell(); }
+    QLabel *imageView() const { return iconCell(); }
+    QCheckBox *exportButton() const { return exportCell(); }
     QPushButton *citationsButton() const { return _citationsButton; }
     QLabel *citationsTitle() const { return _citationsTitle; }
-    QCheckBox *exportButton() const { return _exportButton; }
-    QMenu *menu() const { return _menu; }
 
-    // The height every row of the class has, so that a list can place rows
-    // it has not made yet.
-    static int rowHeight();
+    QSizeF cellSizeForBounds(const QRectF &rect) override;
+    // A connected document is chosen among documents, through the target.
+    Q_INVOKABLE void browsePath(QObject *sender) override;
 
 protected:
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    // A rule under each row keeps stacked rows apart.
-    void paintEvent(QPaintEvent *event) override;
-    // The file row adds its controls under the common ones.
-    class QGridLayout *grid() const { return _grid; }
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QGridLayout *_grid;
-    QPointer<QLineEdit> _textField;
-    QPointer<QLabel> _imageView;
+    QSize citationsRowSize() const;
+    void placeCitationsRow();
+
     QPointer<QPushButton> _citationsButton;
     QPointer<QLabel> _citationsTitle;
-    QPointer<QCheckBox> _exportButton;
-    QPointer<QMenu> _menu;
-};
-
-// The row of an attached file, picture, hyperlink or connected document:
-// adds the path, its button and the export-as choice.
-class KPFileItemCellView : public KPObjectItemCellView
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(KPFileItemCellView)
-
-public:
-    explicit KPFileItemCellView(QWidget *parent = nullptr);
-
-    QToolButton *pathButton() const { return _pathButton; }
-    QLineEdit *pathField() const { return _pathField; }
-    QComboBox *exportAsButton() const { return _exportAsButton; }
-    QLabel *exportAsTitle() const { return _exportAsTitle; }
-
-    static int rowHeight();
-
-private:
-    QPointer<QToolButton> _pathButton;
-    QPointer<QLineEdit> _pathField;
-    QPointer<QComboBox> _exportAsButton;
-    QPointer<QLabel> _exportAsTitle;
 };

@@ -2,7 +2,7 @@
 
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorView.h"
-#include "inspectors/KPListView.h"
+#include "inspectors/KPCellListView.h"
 #include "inspectors/KPObjectItemCellView.h"
 #include "inspectors/KPObjectPanels.h"
 #include "model/KPDocumentNode.h"
@@ -18,9 +18,13 @@
 #include "window/KPWindowContext.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using KPObjectPanels::localized;
@@ -43,28 +47,9 @@ bool isLinkedConnection(const KPReferenceNode *object)
     return object->isConnection() && object->subtype() == KPReferenceNode::SubtypeLinkedConnection;
 }
 
-// Text notes and plain connections have plain rows; the rest have a path.
-bool hasFileRow(const KPReferenceNode *object)
-{
-    return !object->isComment()
-        && !(object->isConnection() && object->subtype() == KPReferenceNode::SubtypeConnection);
-}
-
 QString stringOrEmpty(const QVariant &value)
 {
     return value.isValid() ? value.toString() : QString();
-}
-
-// A file's path, or the name of a media-catalog item.
-QString filePathText(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QString)
-        return value.toString();
-    if (value.typeId() == QMetaType::QVariantMap)
-        return value.toMap().value(QStringLiteral("name")).toString();
-    if (auto *item = value.value<QObject *>())
-        return item->property("name").toString();
-    return {};
 }
 
 void setAccessibility(KPObjectItemCellView *row, const char *image, const char *properties,
@@ -72,10 +57,8 @@ void setAccessibility(KPObjectItemCellView *row, const char *image, const char *
 {
     row->imageView()->setAccessibleName(localized(image));
     row->setAccessibleDescription(localized(properties));
-    if (pathButton) {
-        if (auto *file = qobject_cast<KPFileItemCellView *>(row))
-            file->pathButton()->setAccessibleName(localized(pathButton));
-    }
+    if (QToolButton *browse = row->browseRefCell())
+        browse->setAccessibleName(pathButton ? localized(pathButton) : QString());
 }
 
 } // namespace
@@ -228,10 +211,8 @@ void KPObjectListInspector::updateControls()
     const KPBranchNode::ReferenceList objects = listOfObjects();
     if (!_constructed)
         inspectorView();
-    // Rows not made yet are filled when they come into view.
     for (const auto &object : objects) {
-        const QPointer<KPObjectItemCellView> row = _propertyViews.value(object->uniqueId());
-        if (row && row->isVisibleTo(_rowsView))
+        if (KPObjectItemCellView *row = viewForObject(object.get()))
             updateView(row, object.get());
     }
     updateIncludeInExport();
@@ -252,9 +233,10 @@ void KPObjectListInspector::makeSections()
     header->addWidget(title);
     _attachView->resize(containerWidth, _attachView->sizeHint().height());
 
-    _rowsView = new KPListView;
+    _rowsView = new KPCellListView;
+    _rowsView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     _rowsView->resize(containerWidth, 0);
-    connect(_rowsView, &KPListView::tiled, this, [this] {
+    connect(_rowsView, &KPCellListView::tiled, this, [this] {
         if (_containerView && _rowsView->parentWidget() == _containerView)
             _containerView->tile();
     });
@@ -284,25 +266,9 @@ QWidget *KPObjectListInspector::inspectorView()
     const KPBranchNode::ReferenceList objects = listOfObjects();
     _attachView->setParent(_containerView);
     _attachView->show();
-    // Row heights are known by kind, so the list can be as tall as all rows
-    // before it makes any.
-    _rowsView->setRows(
-        int(objects.size()),
-        [this](int row) {
-            const KPReferenceNode *object = _references.value(row).get();
-            return object && hasFileRow(object) ? KPFileItemCellView::rowHeight()
-                                                : KPObjectItemCellView::rowHeight();
-        },
-        [this](int row) -> QWidget * {
-            KPReferenceNode *object = _references.value(row).get();
-            KPObjectItemCellView *view = object ? viewForObject(object) : nullptr;
-            if (view)
-                updateView(view, object);
-            return view;
-        });
     _rowsView->setParent(_containerView);
     _rowsView->show();
-    _rowsView->tile();
+    placeRows(objects);
     if (!objects.isEmpty()) {
         _exportView->setParent(_containerView);
         _exportView->show();
@@ -311,6 +277,22 @@ QWidget *KPObjectListInspector::inspectorView()
     _constructed = true;
     _loading = false;
     return _containerView;
+}
+
+void KPObjectListInspector::placeRows(const KPBranchNode::ReferenceList &objects)
+{
+    // The rows of the last list stay kept by object id; only this list's go
+    // back into the cells.
+    _rowsView->takeAllCells();
+    _rowsView->resize(_rowsView->width(), 0);
+    for (const auto &object : objects) {
+        KPObjectItemCellView *row = viewForObject(object.get());
+        if (!row)
+            continue;
+        updateView(row, object.get());
+        _rowsView->addCell(row);
+    }
+    _rowsView->tile();
 }
 
 QString KPObjectListInspector::viewIdentifierForObject(KPReferenceNode *object)
@@ -353,47 +335,23 @@ KPObjectItemCellView *KPObjectListInspector::viewForObject(KPReferenceNode *obje
 
 KPObjectItemCellView *KPObjectListInspector::_makeViewForObject(KPReferenceNode *object)
 {
-    KPObjectItemCellView *row
-        = hasFileRow(object) ? new KPFileItemCellView : new KPObjectItemCellView;
+    auto *row = new KPObjectItemCellView;
     row->setObjectName(object->uniqueId());
+    row->setTarget(this);
     connectRow(row);
     return row;
 }
 
 void KPObjectListInspector::connectRow(KPObjectItemCellView *row)
 {
-    QLineEdit *title = row->textField();
-    connect(title, &QLineEdit::editingFinished, this, [this, title] {
-        if (title->isModified())
-            titleAction(title);
-    });
-    QCheckBox *include = row->exportButton();
-    connect(include, &QCheckBox::clicked, this, [this, include] { exportAction(include); });
+    // The cell edits title, export flag, path and link itself; it asks the
+    // pane to delete, open and re-point a connected document.
     QPushButton *citations = row->citationsButton();
     connect(
         citations, &QPushButton::clicked, this, [this, citations] { citationAction(citations); });
     citations->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(citations, &QWidget::customContextMenuRequested, this,
         [this, citations] { citationsListAction(citations); });
-    for (QAction *item : row->menu()->actions()) {
-        if (item->objectName() == QLatin1String("deleteObject"))
-            connect(item, &QAction::triggered, this, [this, item] { deleteObject(item); });
-        else if (item->objectName() == QLatin1String("executeObject"))
-            connect(item, &QAction::triggered, this, [this, item] { executeObject(item); });
-    }
-    if (auto *file = qobject_cast<KPFileItemCellView *>(row)) {
-        QComboBox *exportAs = file->exportAsButton();
-        connect(
-            exportAs, &QComboBox::activated, this, [this, exportAs] { exportAsAction(exportAs); });
-        QToolButton *path = file->pathButton();
-        // The button's action follows the object's kind at each update.
-        connect(path, &QToolButton::clicked, this, [this, path] {
-            const QString action = path->property("objectAction").toString();
-            if (!action.isEmpty())
-                QMetaObject::invokeMethod(
-                    this, action.toLatin1().constData(), Q_ARG(QObject *, path));
-        });
-    }
 }
 
 void KPObjectListInspector::updateView(QWidget *view, KPReferenceNode *object)
@@ -402,62 +360,34 @@ void KPObjectListInspector::updateView(QWidget *view, KPReferenceNode *object)
     if (!row || !object)
         return;
     KPDocumentNode *document = documentNode();
-    row->imageView()->setPixmap(object->referenceIcon().pixmap(16, 16));
-    const QString title = object->title();
-    if (!row->textField()->hasFocus())
-        row->textField()->setText(title);
-    row->exportButton()->setChecked(object->includeInExport());
+    // The listed node is the one the branch holds.
+    for (const auto &listed : std::as_const(_references)) {
+        if (listed.get() == object && row->node() != object)
+            row->setNode(listed);
+    }
+    if (row->node() != object)
+        return;
     const std::optional<KPDocumentNode::NodeList> citations
         = document ? document->citationsForOwner(object->uniqueId()) : std::nullopt;
     row->citationsButton()->setText(
         citations && !citations->isEmpty() ? QString::number(citations->size()) : localized("Add"));
     row->citationsButton()->setEnabled(canShowCitations());
-    row->setAccessibleName(title);
-    for (QAction *item : row->menu()->actions())
-        KPObjectPanels::setRepresentedNode(item, object);
+    row->setAccessibleName(object->title());
 
-    auto *file = qobject_cast<KPFileItemCellView *>(row);
     const QString identifier = viewIdentifierForObject(object);
-    const auto setPath = [file](const QString &text, const char *action, const char *image) {
-        if (!file)
-            return;
-        file->pathField()->setText(text);
-        file->pathField()->setToolTip(text);
-        file->pathButton()->setProperty("objectAction", QString::fromLatin1(action));
-        if (image)
-            file->pathButton()->setIcon(KPObjectPanels::iconNamed(QString::fromLatin1(image)));
-    };
-    const auto setExportAs = [file, object] {
-        if (file)
-            file->exportAsButton()->setCurrentIndex(
-                file->exportAsButton()->findData(object->exportAs()));
-    };
-    if (identifier == pictureCellView) {
-        setPath(stringOrEmpty(object->targetValue()), "pathAction", nullptr);
-        setExportAs();
+    if (identifier == pictureCellView)
         setAccessibility(row, "Picture icon", "Attached picture properties", "Choose picture");
-    } else if (identifier == fileCellView) {
-        setPath(filePathText(object->targetValue()), "pathAction", "folder_stroke");
-        setExportAs();
+    else if (identifier == fileCellView)
         setAccessibility(row, "File type icon", "Attached file properties", "Choose path");
-    } else if (identifier == hyperlinkCellView) {
-        setPath(object->targetRef(), "linkAction", "toolbar_hyperlink_L");
-        if (file)
-            file->pathButton()->setToolTip(localized("Change hyperlink"));
-        setExportAs();
-        setAccessibility(
-            row, "Hyperlink icon", "Attached hyperlink properties", "Change hyperlink");
-    } else if (identifier == textNoteCellView) {
+    else if (identifier == hyperlinkCellView)
+        setAccessibility(row, "Hyperlink icon", "Attached hyperlink properties", "Change hyperlink");
+    else if (identifier == textNoteCellView)
         setAccessibility(row, "Text note icon", "Text Note properties");
-    } else if (identifier == connectionCellView) {
+    else if (identifier == connectionCellView)
         setAccessibility(row, "Connection icon", "Connection properties");
-    } else if (identifier == extConnectionCellView) {
-        const auto &related = object->relatedLink();
-        setPath(related ? stringOrEmpty(related->targetValue()) : QString(), "pathConnectionAction",
-            "folder_stroke");
+    else if (identifier == extConnectionCellView)
         setAccessibility(row, "Zentaly document icon", "Connected Zentaly document properties",
             "Choose path to connected document");
-    }
 }
 
 KPReferenceNode *KPObjectListInspector::objectForView(const QObject *control) const
@@ -471,8 +401,8 @@ KPReferenceNode *KPObjectListInspector::objectForView(const QObject *control) co
         if (!row)
             continue;
         const bool inside = control == row
-            || (control->isWidgetType() && row->isAncestorOf(static_cast<const QWidget *>(control)))
-            || (qobject_cast<const QAction *>(control) && control->parent() == row->menu());
+            || (control->isWidgetType()
+                && row->isAncestorOf(static_cast<const QWidget *>(control)));
         if (inside)
             found = qobject_cast<KPReferenceNode *>(document->nodeForId(it.key()));
     }
@@ -488,11 +418,10 @@ KPReferenceNode *KPObjectListInspector::objectOf(QObject *sender) const
 
 void KPObjectListInspector::activateViewForReference(KPReferenceNode *object, bool)
 {
-    const KPBranchNode::ReferenceList objects = listOfObjects();
-    for (qsizetype row = 0; row < objects.size(); ++row) {
-        if (objects.at(row).get() == object) {
+    for (const auto &listed : listOfObjects()) {
+        if (listed.get() == object) {
             if (_rowsView)
-                _rowsView->scrollToRow(int(row));
+                _rowsView->scrollToCell(_propertyViews.value(object->uniqueId()));
             return;
         }
     }
@@ -695,7 +624,7 @@ void KPObjectListInspector::notifiedOfNodeDidChangeProperty(
         return;
     if (property->propertyName() == object->p_export())
         updateIncludeInExport();
-    // A title or flag changed elsewhere shows in the row at once.
+    // The cell follows its node itself; the row's accessible title too.
     if (KPObjectItemCellView *row = _propertyViews.value(object->uniqueId()))
-        updateView(row, object);
+        row->setAccessibleName(object->title());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "inspectors/KPCellListView.h"
 #include "inspectors/KPInspectorController.h"
-#include "inspectors/KPListView.h"
 #include "model/KPBranchNode.h"
 #include "model/KPNodeObserving.h"
 #include "widgets/KPOwnedWidget.h"
@@ -16,10 +16,9 @@ class QCheckBox;
 class QLabel;
 
 // The objects pane: the text notes, connections and attachments of the
-// selected topics, one row each, to rename, include in export, choose how to
-// export, re-point, open and delete. Rows are made when they first come into
-// view and kept by object id for the pane's life, so a selection of many
-// topics costs only the rows one sees:
+// selected topics, one row each (a link cell in the pane's cell list), to
+// rename, include in export, choose how to export, re-point, open and
+// delete. Rows are kept by object id for the pane's life:
 //
 //     auto *pane = new KPObjectListInspector;
 //     pane->initWithController(controller);
@@ -62,7 +61,7 @@ public:
     void activateViewForReference(KPReferenceNode *object, bool startEditing);
     void updateIncludeInExport();
     QCheckBox *includeAllButton() const { return _includeAllButton; }
-    KPListView *rowsView() const { return _rowsView; }
+    KPCellListView *rowsView() const { return _rowsView; }
 
     // A typed link as stored: "https://" in front unless it names a scheme
     // ("://") or is a mail address ("mailto:").
@@ -100,6 +99,7 @@ private:
     void makeSections();
     KPObjectItemCellView *_makeViewForObject(KPReferenceNode *object);
     void connectRow(KPObjectItemCellView *row);
+    void placeRows(const KPBranchNode::ReferenceList &objects);
     KPReferenceNode *objectOf(QObject *sender) const;
     void packWhenDocumentPacked(KPReferenceNode *object);
     void stopObserving();
@@ -114,7 +114,7 @@ private:
     QHash<QString, QPointer<KPObjectItemCellView>> _propertyViews;
     KPOwnedWidget<KPInspectorView> _containerView;
     QPointer<QWidget> _attachView;
-    QPointer<KPListView> _rowsView;
+    QPointer<KPCellListView> _rowsView;
     QPointer<QWidget> _exportView;
     QPointer<QCheckBox> _includeAllButton;
     QPointer<KPDocumentNode> _observedDocument;

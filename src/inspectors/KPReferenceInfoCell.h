@@ -88,7 +88,7 @@ public:
     Q_INVOKABLE void openInCheck(QObject *sender);
     Q_INVOKABLE void showAsButtonCheck(QObject *sender);
     void linkTypeSelect(int item);
-    Q_INVOKABLE void browsePath(QObject *sender);
+    Q_INVOKABLE virtual void browsePath(QObject *sender);
     Q_INVOKABLE void browseURL(QObject *sender);
     Q_INVOKABLE void deleteObject(QObject *sender);
     Q_INVOKABLE void executeObject(QObject *sender);

@@ -334,8 +334,10 @@ QRectF KPMindMapView::scalingContentsRect()
 {
     if (!_context)
         return {};
+    // In the view's coordinates, where the page starts at its origin: fitting
+    // without it would centre the map half a page margin off.
     const QRectF cells = _context->visibleCellsBounds();
-    return cells.translated(-_context->canvasBounds().topLeft())
+    return cells.translated(_pageBounds.topLeft() - _context->canvasBounds().topLeft())
         .adjusted(-pageMargin, -pageMargin, pageMargin, pageMargin);
 }
 

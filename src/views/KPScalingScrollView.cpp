@@ -278,14 +278,37 @@ void KPScalingScrollView::scaleToRect(const QRectF &rect, bool animated)
     const double factor
         = std::min(visible.width() / rect.width(), visible.height() / rect.height());
     const QPointF middle = QPointF(visible.width(), visible.height()) / 2;
+    // Only the contents follow their view; any other rectangle stays where
+    // it was asked for.
+    const QRectF asked = _scalingView && rect == _scalingView->scalingContentsRect()
+        ? rect
+        : QRectF();
     if (animated) {
         animateTo(factor, rect.center(), viewportPointFromView(rect.center()), middle);
+        if (_animation && _animation->state() == QAbstractAnimation::Running)
+            connect(_animation, &QVariantAnimation::finished, this,
+                [this, asked] { centreContentsMoved(asked); });
+        else
+            centreContentsMoved(asked);
         return;
     }
     if (_animation)
         _animation->stop();
     applyScale(factor, rect.center(), middle);
+    centreContentsMoved(asked);
     updateZoomControl();
+}
+
+void KPScalingScrollView::centreContentsMoved(const QRectF &asked)
+{
+    // The new scale may move the document's contents within its frame (a
+    // page smaller than the visible area is centred in it), and scroll bars
+    // that came or went changed the middle of the viewport: the contents
+    // asked for are centred as they lie now.
+    if (!_scalingView || asked.isNull())
+        return;
+    const QRectF moved = _scalingView->scalingContentsRect();
+    applyScale(_scaleFactor, moved.center(), QPointF(viewport()->width(), viewport()->height()) / 2);
 }
 
 void KPScalingScrollView::scaleToFitIfBig(bool animated)

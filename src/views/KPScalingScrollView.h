@@ -95,6 +95,9 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    // Centres the scaling view's contents rectangle again after a zoom to
+    // fit asked, which the zoom may have moved in the view.
+    void centreContentsMoved(const QRectF &asked);
     void applyScale(double factor, QPointF anchor, QPointF anchorViewportPos);
     void animateTo(double factor, QPointF anchor, QPointF fromViewportPos, QPointF toViewportPos);
     QSizeF frameSize() const;

@@ -21,6 +21,9 @@
 #include "window/WindowTestSupport.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -42,6 +45,18 @@ protected:
     KPTaskNode *taskOf(KPBranchNode *branch)
     {
         return dynamic_cast<KPTaskNode *>(branch->ensuredTaskNode());
+    }
+    // B, linked after A, selected in the Gantt layout, whose commands the
+    // services give.
+    void selectBAfterAInTheGantt(KPWindowServicesScope &services)
+    {
+        KPGanttSetup::install(services.services());
+        node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+        ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
+        windowtest::turnRunLoop();
+        controller->setDocumentLayout(KPDocumentLayoutGantt);
+        controller->setSelection(KPSelection::selectionWithNode(b.get()));
+        windowtest::turnRunLoop();
     }
     // The window shown and active (menu items act on the active window) in
     // the Gantt layout; answers its task table.
@@ -236,13 +251,7 @@ TEST_F(GanttWindowTest, RowCommandsMoveTheTaskTablesRows)
 TEST_F(GanttWindowTest, TaskSheetCommandsOpenTheSheetAtTheirSection)
 {
     KPWindowServicesScope services;
-    KPGanttSetup::install(services.services());
-    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
-    ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
-    windowtest::turnRunLoop();
-    controller->setDocumentLayout(KPDocumentLayoutGantt);
-    controller->setSelection(KPSelection::selectionWithNode(b.get()));
-    windowtest::turnRunLoop();
+    ASSERT_NO_FATAL_FAILURE(selectBAfterAInTheGantt(services));
 
     const struct
     {
@@ -262,6 +271,37 @@ TEST_F(GanttWindowTest, TaskSheetCommandsOpenTheSheetAtTheirSection)
         sheet->close();
         delete sheet;
     }
+}
+
+// The predecessors table shows all its columns as the sheet opens on it:
+// none, the lag last of all, lies beyond the table's width.
+TEST_F(GanttWindowTest, ThePredecessorsColumnsFitTheTable)
+{
+    KPWindowServicesScope services;
+    ASSERT_NO_FATAL_FAILURE(selectBAfterAInTheGantt(services));
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("showPredecessorsInfo")));
+    auto *sheet = controller->window()->findChild<KPTaskInfoManager *>();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    windowtest::turnRunLoop();
+    QTableView *table = nullptr;
+    for (QTableView *view : sheet->findChildren<QTableView *>()) {
+        if (view->model() == sheet->predecessorTable())
+            table = view;
+    }
+    ASSERT_TRUE(table && table->isVisible());
+    QHeaderView *header = table->horizontalHeader();
+    const int lag = int(KPTaskPredecessorTable::columnIdentifiers().indexOf(QStringLiteral("LAG")));
+    EXPECT_LE(header->length(), table->viewport()->width());
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(header->isSectionHidden(lag));
+    EXPECT_LE(header->sectionViewportPosition(lag) + header->sectionSize(lag),
+        table->viewport()->width());
+    for (int column = 0; column < header->count(); ++column) {
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+            << "column " << column << " is cut short";
+    }
+    sheet->close();
+    delete sheet;
 }
 
 } // namespace

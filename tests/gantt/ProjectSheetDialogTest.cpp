@@ -299,8 +299,10 @@ TEST_F(ProjectSheetDialogTest, ResourceTableAddsEditsAndDeletesTheDocumentsResou
         EXPECT_DOUBLE_EQ(painter->standardRateUsingFormat(), row.rate) << row.typed;
         EXPECT_EQ(painter->standardRateFormat(), row.format) << row.typed;
     }
+    ASSERT_EQ(alerts.size(), 1) << "a rate that holds no number is refused aloud";
+    EXPECT_EQ(alerts.first().informativeText, QStringLiteral("\"per hour\" holds no rate."));
     EXPECT_FALSE(table->setData(table->index(0, 1), QStringLiteral("not an address")));
-    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.size(), 2);
     EXPECT_TRUE(table->setData(table->index(0, 1), QStringLiteral("ann@example.com")));
     EXPECT_EQ(painter->address(), QStringLiteral("ann@example.com"));
     // A material resource's label is its unit label, its rate per unit.

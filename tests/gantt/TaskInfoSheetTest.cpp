@@ -669,6 +669,17 @@ TEST_F(TaskInfoSheetTest, ConstraintMenuDurationScaleAndCompletion)
     EXPECT_EQ(branches[1]->complete(), 45);
     EXPECT_FALSE(sheet->setCompletionText(QStringLiteral("half")));
     EXPECT_EQ(branches[1]->complete(), 45);
+    // Typed into the box, a completion that is no number is refused aloud,
+    // and the box shows the task's again.
+    auto *box = sheet->findChild<QComboBox *>(QStringLiteral("completion"));
+    ASSERT_TRUE(box && box->lineEdit());
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("most"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(sheet->messageText(), QStringLiteral("\"most\" is not a percentage."));
+    EXPECT_EQ(branches[1]->complete(), 45);
+    EXPECT_EQ(box->currentText(), QStringLiteral("45%"));
     sheet->close();
 
     // Task management shows the last branch's completion in tens, halves

@@ -706,3 +706,35 @@ TEST_F(FilterPaneTest, DatesArePickedAndKeepThePickersResolution)
     EXPECT_EQ(start->formatResolution(), 1);
     EXPECT_EQ(start->name(), QStringLiteral("Spring")) << "a named condition keeps its name";
 }
+
+// A typed date the field cannot read is refused aloud, once: the condition
+// keeps its date, the field shows it again and nothing is left to undo.
+TEST_F(FilterPaneTest, AnUnreadableTypedDateIsRefusedAloud)
+{
+    const QNDateTime march = QNDateTime::initWithYears(2026, 3, 14);
+    auto start = condition(KPFilterNode::StartDateType, march);
+    auto filter = saved(group(QStringLiteral("Dates"), { start }));
+    pane->setSelectedFilter(filter.get());
+    pane->openEditorAction();
+    ASSERT_EQ(rowKinds(), QList { KPFilterNodeView::DateKind });
+    QLineEdit *field = pane->conditionViews().first()->dateField();
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    const QString shown = field->text();
+    ASSERT_FALSE(shown.isEmpty());
+
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("soon-ish"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Invalid value"));
+    EXPECT_EQ(alerts.first().informativeText, QStringLiteral("\"soon-ish\" is not a date."));
+    ASSERT_TRUE(std::holds_alternative<QNDateTime>(start->value()));
+    EXPECT_EQ(std::get<QNDateTime>(start->value()), march);
+    EXPECT_EQ(field->text(), shown);
+    EXPECT_FALSE(undo()->canUndo());
+    field->clearFocus();
+    turnRunLoop();
+    EXPECT_EQ(alerts.size(), 1) << "refused once";
+}
+

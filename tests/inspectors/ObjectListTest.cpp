@@ -6,7 +6,7 @@
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorSegmented.h"
 #include "inspectors/KPInspectorsSetup.h"
-#include "inspectors/KPListView.h"
+#include "inspectors/KPCellListView.h"
 #include "inspectors/KPObjectItemCellView.h"
 #include "inspectors/KPObjectListInspector.h"
 #include "model/KPCommentNode.h"
@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +78,24 @@ protected:
     {
         return pane->inspectorView()->findChild<KPObjectItemCellView *>(object->uniqueId());
     }
+    // The menu a right click on the row opens.
+    static QMenu *contextMenuOf(KPObjectItemCellView *row)
+    {
+        QTest::mouseClick(row, Qt::RightButton, {}, QPoint(4, 4));
+        for (QMenu *menu : row->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (menu != row->linkTypeMenuCell() && menu->isVisible())
+                return menu;
+        }
+        return nullptr;
+    }
+    static QAction *menuItem(QMenu *menu, const QString &title)
+    {
+        for (QAction *item : menu->actions()) {
+            if (item->text() == title)
+                return item;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(ObjectListTest, ApplicableOnlyWithBranchesAndEmptyWithoutObjects)
@@ -113,28 +133,39 @@ TEST_F(ObjectListTest, ObjectsListInBranchOrderWithRowsByKind)
     EXPECT_EQ(
         listed, (QList<KPReferenceNode *> { note.get(), file.get(), connection.get(), web.get() }));
 
+    // One link cell each, in list order, showing by kind what it edits.
+    constexpr quint32 path = KPReferenceInfoCell::ShowsReference;
+    constexpr quint32 link = KPReferenceInfoCell::ShowsLink;
     struct Case
     {
         KPReferenceNode *object;
         QString identifier;
-        bool fileRow;
+        quint32 shown, hidden;
     };
     const Case cases[] = {
-        { note.get(), QStringLiteral("TextNoteCellView"), false },
-        { file.get(), QStringLiteral("FileCellView"), true },
-        { connection.get(), QStringLiteral("ConnectionCellView"), false },
-        { web.get(), QStringLiteral("HyperlinkCellView"), true },
+        { note.get(), QStringLiteral("TextNoteCellView"), 0, path | link },
+        { file.get(), QStringLiteral("FileCellView"), link, path },
+        { connection.get(), QStringLiteral("ConnectionCellView"), 0, path | link },
+        { web.get(), QStringLiteral("HyperlinkCellView"), link | KPReferenceInfoCell::ShowsOpenIn,
+            path },
     };
-    for (const Case &c : cases) {
+    const QList<KPReferenceInfoCell *> cells = pane->rowsView()->cells();
+    ASSERT_EQ(cells.size(), 4);
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const Case &c = cases[i];
         EXPECT_EQ(KPObjectListInspector::viewIdentifierForObject(c.object), c.identifier);
         KPObjectItemCellView *row = rowOf(c.object);
         ASSERT_NE(row, nullptr) << qPrintable(c.identifier);
-        EXPECT_EQ(qobject_cast<KPFileItemCellView *>(row) != nullptr, c.fileRow);
+        EXPECT_EQ(cells.at(i), row) << qPrintable(c.identifier);
+        EXPECT_EQ(row->node(), c.object);
+        EXPECT_EQ(row->shownParts() & (c.shown | c.hidden), c.shown) << qPrintable(c.identifier);
+        EXPECT_TRUE(row->citationsButton()->isVisible());
+        EXPECT_GT(row->citationsButton()->y(), row->exportButton()->y());
+        EXPECT_LE(row->citationsButton()->geometry().bottom(), row->height());
     }
-    EXPECT_EQ(qobject_cast<KPFileItemCellView *>(rowOf(web.get()))->pathField()->text(),
-        QStringLiteral("https://example.com"));
-    EXPECT_EQ(qobject_cast<KPFileItemCellView *>(rowOf(file.get()))->pathField()->text(),
-        QStringLiteral("/tmp/plan.pdf"));
+    EXPECT_EQ(rowOf(web.get())->linkCell()->text(), QStringLiteral("https://example.com"));
+    EXPECT_EQ(rowOf(file.get())->linkCell()->text(), QStringLiteral("/tmp/plan.pdf"));
+    EXPECT_EQ(rowOf(note.get())->citationsButton()->text(), QStringLiteral("Add"));
 
     // Rows are kept by object across selections.
     KPObjectItemCellView *kept = rowOf(note.get());
@@ -189,7 +220,7 @@ TEST_F(ObjectListTest, TheLinkPanelSetsLinkAndTitleOnlyWhenALinkIsGiven)
     auto link = attachment(*a, KPReferenceNode::SubtypeFile, QStringLiteral("file:/tmp/old.pdf"));
     link->setTitle(QStringLiteral("Old"));
     selectAndShow({ a.get() });
-    auto *row = qobject_cast<KPFileItemCellView *>(rowOf(link.get()));
+    KPObjectItemCellView *row = rowOf(link.get());
     ASSERT_NE(row, nullptr);
     const auto answerPanel = [](const QString &url, const QString &label) {
         QTimer::singleShot(0, [url, label] {
@@ -201,12 +232,12 @@ TEST_F(ObjectListTest, TheLinkPanelSetsLinkAndTitleOnlyWhenALinkIsGiven)
         });
     };
     answerPanel(QString(), QStringLiteral("Ignored"));
-    pane->linkAction(row->pathButton());
+    pane->linkAction(row->linkCell());
     EXPECT_EQ(link->targetRef(), QStringLiteral("file:/tmp/old.pdf"));
     EXPECT_EQ(link->title(), QStringLiteral("Old"));
 
     answerPanel(QStringLiteral("example.com/plan"), QString());
-    pane->linkAction(row->pathButton());
+    pane->linkAction(row->linkCell());
     EXPECT_EQ(link->subtype(), KPReferenceNode::SubtypeWeb);
     EXPECT_EQ(link->targetRef(), QStringLiteral("https://example.com/plan"));
     EXPECT_EQ(link->title(), QStringLiteral("example.com/plan"));
@@ -222,14 +253,15 @@ TEST_F(ObjectListTest, AConnectedDocumentChangesOnlyToAnotherPath)
     connection->addRelatedLink()->setFilePath(current);
     ASSERT_EQ(connection->subtype(), KPReferenceNode::SubtypeLinkedConnection);
     selectAndShow({ a.get() });
-    auto *row = qobject_cast<KPFileItemCellView *>(rowOf(connection.get()));
+    KPObjectItemCellView *row = rowOf(connection.get());
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->pathField()->text(), current);
+    ASSERT_TRUE(row->browseRefCell() && row->browseRefCell()->isVisible());
+    EXPECT_EQ(row->referenceCell()->text(), current);
 
     windowtest::pauseBetweenEdits();
     node()->undoManager()->markClean();
     chosenPath = current;
-    row->pathButton()->click();
+    row->browseRefCell()->click();
     ASSERT_EQ(panels.size(), 1);
     EXPECT_EQ(panels.last().startFolder, folder.path());
     EXPECT_EQ(panels.last().presetName, QStringLiteral("current.ztdx"));
@@ -238,9 +270,9 @@ TEST_F(ObjectListTest, AConnectedDocumentChangesOnlyToAnotherPath)
     EXPECT_TRUE(node()->undoManager()->isClean());
 
     chosenPath = folder.filePath(QStringLiteral("other.ztdx"));
-    row->pathButton()->click();
+    row->browseRefCell()->click();
     EXPECT_EQ(connection->relatedLink()->targetValue().toString(), chosenPath);
-    EXPECT_EQ(row->pathField()->text(), chosenPath);
+    EXPECT_EQ(row->referenceCell()->text(), chosenPath);
 }
 
 // Executing a row's object goes through the object's guarded opening;
@@ -260,20 +292,25 @@ TEST_F(ObjectListTest, RowMenuExecutesThroughTheGuardAndDeletes)
     auto program = attachment(*a, KPReferenceNode::SubtypeFile, QStringLiteral("file:") + script);
     auto notes = attachment(*a, KPReferenceNode::SubtypeFile, QStringLiteral("file:") + text);
     selectAndShow({ a.get() });
-    const auto menuItem = [this](KPReferenceNode *object, const char *name) {
-        return rowOf(object)->menu()->findChild<QAction *>(QString::fromLatin1(name));
+    const auto trigger = [this](KPReferenceNode *object, const char *title) {
+        QMenu *menu = contextMenuOf(rowOf(object));
+        ASSERT_NE(menu, nullptr);
+        QAction *item = menuItem(menu, QString::fromLatin1(title));
+        ASSERT_NE(item, nullptr) << title;
+        menu->close();
+        item->trigger();
     };
 
-    menuItem(program.get(), "executeObject")->trigger();
+    trigger(program.get(), "Execute");
     turnRunLoop();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(alerts.size(), 1);
-    menuItem(notes.get(), "executeObject")->trigger();
+    trigger(notes.get(), "Execute");
     turnRunLoop();
     EXPECT_EQ(opened, QList<QUrl> { QUrl::fromLocalFile(text) });
 
     windowtest::pauseBetweenEdits();
-    menuItem(program.get(), "deleteObject")->trigger();
+    trigger(program.get(), "Delete Object");
     EXPECT_EQ(a->attachments().size(), 1);
     turnRunLoop();
     EXPECT_EQ(pane->listOfObjects().size(), 1);
@@ -282,32 +319,33 @@ TEST_F(ObjectListTest, RowMenuExecutesThroughTheGuardAndDeletes)
     EXPECT_EQ(a->attachments().size(), 2);
 }
 
-TEST_F(ObjectListTest, ManyObjectsMakeOnlyTheRowsInView)
+// Revealing an object scrolls the pane to its row; one not listed changes
+// nothing.
+TEST_F(ObjectListTest, RevealingAnObjectScrollsToItsRow)
 {
     QList<std::shared_ptr<KPReferenceNode>> objects;
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 40; ++i) {
         objects << attachment(*(i % 2 ? a : b), KPReferenceNode::SubtypeWeb,
             QStringLiteral("https://example.com/%1").arg(i));
     }
     selectAndShow({ a.get(), b.get() });
-    const auto rowsMade
-        = [this] { return pane->inspectorView()->findChildren<KPObjectItemCellView *>().size(); };
-    EXPECT_GT(rowsMade(), 0);
-    EXPECT_LT(rowsMade(), 20);
-    EXPECT_GT(pane->inspectorView()->height(), 150 * KPFileItemCellView::rowHeight());
-
+    ASSERT_EQ(pane->rowsView()->cells().size(), 40);
     KPReferenceNode *last = pane->listOfObjects().last().get();
-    EXPECT_EQ(rowOf(last), nullptr);
+    const auto inSight = [this](KPReferenceNode *object) {
+        KPObjectItemCellView *row = rowOf(object);
+        const QRect frame(row->mapTo(area.viewport(), QPoint(0, 0)), row->size());
+        return area.viewport()->rect().intersects(frame);
+    };
+    EXPECT_FALSE(inSight(last));
     pane->activateViewForReference(last, false);
     turnRunLoop();
-    ASSERT_NE(rowOf(last), nullptr);
-    EXPECT_TRUE(rowOf(last)->isVisible());
-    EXPECT_LT(rowsMade(), 40);
+    EXPECT_TRUE(inSight(last));
 
-    // An object not listed changes nothing.
+    const int scrolled = area.verticalScrollBar()->value();
     auto elsewhere
         = attachment(*a1, KPReferenceNode::SubtypeWeb, QStringLiteral("https://example.org"));
     pane->activateViewForReference(elsewhere.get(), false);
+    EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(ObjectListTest, TitlesEditedInARowOrElsewhereMeet)
@@ -359,14 +397,18 @@ protected:
         if (manager->activeInspectorType() != 0 || !manager->tabBar()
             || manager->tabBar()->selectedLabel() != QStringLiteral("Objects"))
             return ::testing::AssertionFailure() << "the objects tab is not in front";
-        auto *pane = qobject_cast<KPObjectListInspector *>(
-            manager->inspectorForName(KPObjectListInspector::name));
+        auto *pane = objectsPane(manager);
         auto *row = pane
             ? pane->inspectorView()->findChild<KPObjectItemCellView *>(object->uniqueId())
             : nullptr;
         if (!row || !row->isVisible())
             return ::testing::AssertionFailure() << "the object's row is not shown";
         return ::testing::AssertionSuccess();
+    }
+    static KPObjectListInspector *objectsPane(KPInspectorManager *manager)
+    {
+        return qobject_cast<KPObjectListInspector *>(
+            manager->inspectorForName(KPObjectListInspector::name));
     }
     KPInspectorManager *showObjectsTabOfA()
     {
@@ -389,8 +431,7 @@ TEST_F(ObjectsSidebarTest, ObjectsTabFollowsSelectionAndType)
     KPInspectorManager *manager = showObjectsTabOfA();
     ASSERT_NE(manager, nullptr);
 
-    auto *pane = qobject_cast<KPObjectListInspector *>(
-        manager->inspectorForName(KPObjectListInspector::name));
+    auto *pane = objectsPane(manager);
     ASSERT_NE(pane, nullptr);
     ASSERT_NE(manager->tabBar(), nullptr);
     EXPECT_TRUE(manager->tabBar()->labels().contains(QStringLiteral("Objects")));
@@ -516,8 +557,7 @@ TEST_F(ObjectsSidebarTest, EachObjectIsListedOnce)
     a->addTextnote()->setTextString(QStringLiteral("A note"));
     KPInspectorManager *manager = showObjectsTabOfA();
     ASSERT_NE(manager, nullptr);
-    auto *pane = qobject_cast<KPObjectListInspector *>(
-        manager->inspectorForName(KPObjectListInspector::name));
+    auto *pane = objectsPane(manager);
     ASSERT_NE(pane, nullptr);
     QWidget *view = pane->inspectorView();
     ASSERT_TRUE(view->isVisible());
@@ -535,6 +575,60 @@ TEST_F(ObjectsSidebarTest, EachObjectIsListedOnce)
     for (const KPObjectItemCellView *row : view->findChildren<KPObjectItemCellView *>())
         rows += row->isVisible();
     EXPECT_EQ(rows, 3);
+    manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
+    turnRunLoop();
+}
+
+// A link is edited in its cell in the objects tab: the address typed, the
+// way it is exported, its kind, and deleting it from the cell's menu.
+TEST_F(ObjectsSidebarTest, ALinkIsEditedInItsCellInTheObjectsTab)
+{
+    const auto link = linkOnA();
+    KPInspectorManager *manager = showObjectsTabOfA();
+    ASSERT_NE(manager, nullptr);
+    auto *pane = objectsPane(manager);
+    ASSERT_NE(pane, nullptr);
+    auto *cell = pane->inspectorView()->findChild<KPObjectItemCellView *>(link->uniqueId());
+    ASSERT_TRUE(cell && cell->isVisible());
+    ASSERT_TRUE(cell->linkCell() && cell->linkCell()->isVisible());
+
+    QLineEdit *field = cell->linkCell();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("example.org/plan"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(link->targetRef(), QStringLiteral("https://example.org/plan"));
+
+    cell->asButtonCell()->click();
+    EXPECT_EQ(link->exportAs(), qint32(KPReferenceNode::ExportButton));
+    cell->openInCell()->click();
+    EXPECT_EQ(link->exportAs(), qint32(KPReferenceNode::ExportNewWindow));
+    EXPECT_FALSE(cell->asButtonCell()->isChecked());
+
+    // The kind comes from the type pop-up; a folder is browsed for.
+    cell->linkTypeMenuCell()->actions().at(KPReferenceInfoCell::LinkToFolder)->trigger();
+    EXPECT_EQ(link->subtype(), KPReferenceNode::SubtypeFolder);
+    turnRunLoop();
+    ASSERT_TRUE(cell->browseLinkCell());
+    EXPECT_TRUE(cell->browseLinkCell()->isVisible());
+    EXPECT_FALSE(cell->openInCell()->isVisible());
+
+    QTest::mouseClick(cell, Qt::RightButton, {}, QPoint(4, 4));
+    QAction *remove = nullptr;
+    for (QMenu *menu : cell->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (menu == cell->linkTypeMenuCell() || !menu->isVisible())
+            continue;
+        for (QAction *item : menu->actions())
+            if (item->text() == QStringLiteral("Delete Object"))
+                remove = item;
+        menu->close();
+    }
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    for (int i = 0; i < 3; ++i)
+        turnRunLoop();
+    EXPECT_TRUE(a->attachments().isEmpty());
+    EXPECT_TRUE(pane->rowsView()->cells().isEmpty());
     manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
     turnRunLoop();
 }

@@ -25,6 +25,10 @@
 #include "dates/QNDateTimeKPTaskHelper.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPLayoutContext.h"
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
 #include "widgets/KPExtScrollView.h"
 #include "widgets/QNImageBrowser.h"
 #include "window/KPWindowServices.h"
@@ -868,6 +872,56 @@ TEST_F(StartScreenTest, TheSplashComesFirstThenTheStartScreenAndWhatsNewOnceAfte
             << "shown once for this build";
     }
     defaults.removeObject(last);
+}
+
+} // namespace
+
+namespace {
+
+// The sample map opened from its file shows its central topic at the view's
+// centre, and fitting it to the window keeps it there, from any zoom.
+TEST_F(StartScreenTest, AnOpenedMapShowsItsCentralTopicAtTheCentre)
+{
+    KPAppController application;
+    launchWithoutFiles(application);
+    KPTemplateControllerU::sharedController().hide();
+    const QString path = folder.filePath(QStringLiteral("Sample.ztdx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_SOURCE_DIR "/resources/samples/Sample.ztdx"), path));
+    application.openFiles({ path });
+    for (int i = 0; i < 5; ++i)
+        turnRunLoop();
+    KPWindowController *controller = nullptr;
+    for (QWidget *shown : application.documentWindows()) {
+        auto *owner = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(shown));
+        if (owner && owner->document()->fileName() == path)
+            controller = owner;
+    }
+    ASSERT_TRUE(controller);
+    KPMindMapView *map = controller->mapView();
+    ASSERT_TRUE(map && map->layoutContext() && map->isVisible());
+    KPScalingScrollView *scroll = map->scalingScrollView();
+    KPLayoutContext *context = map->layoutContext();
+    KPBranchNode *root = controller->documentNode()->branches().front().get();
+    const auto offCentre = [&] {
+        KPBranchCell *cell = context->branchCellForNode(root);
+        const QPointF topic = context->convertPointFromCell(cell->bodyFrame().center(), cell);
+        return topic - scroll->documentVisibleRect().center();
+    };
+    const auto centred = [&](const char *when) {
+        const QPointF off = offCentre();
+        EXPECT_LE(std::abs(off.x()), 3) << when;
+        EXPECT_LE(std::abs(off.y()), 3) << when;
+    };
+    centred("opened");
+    for (const double zoom : { 0.5, 2.0 }) {
+        scroll->setScaleFactor(zoom, false);
+        turnRunLoop();
+        controller->fitToScreen(nullptr);
+        for (int i = 0; i < 3; ++i)
+            turnRunLoop();
+        waitForFades();
+        centred(zoom < 1 ? "fitted from 50 %" : "fitted from 200 %");
+    }
 }
 
 } // namespace
