@@ -170,6 +170,17 @@ protected:
         baseline = state();
     }
 
+    // The editor a cell has just opened: the one a previous entry closed is
+    // hidden and may still wait for its deletion.
+    static QLineEdit *openEditorIn(QWidget *viewport)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QLineEdit *line : viewport->findChildren<QLineEdit *>())
+            if (line->isVisible())
+                return line;
+        return nullptr;
+    }
+
     // Types (or, for the long text, pastes) the text over what a line holds
     // and ends the entry with Return, as a user does; in a sheet, whose
     // Return is its OK button, by going on to another control.
@@ -305,7 +316,7 @@ protected:
                 // Straight on: the offscreen platform hands the activation to
                 // the date picker's window when events run, which a window
                 // manager never does, and the editor would close.
-                auto *editor = table->viewport()->findChild<QLineEdit *>();
+                auto *editor = openEditorIn(table->viewport());
                 ASSERT_TRUE(editor && table->isEditing()) << where << ": no editor";
                 const QString before = alerts.join('\n');
                 enter(editor, bad.text);
@@ -416,7 +427,7 @@ TEST_F(BadInputTest, ARefusalsAlertTakingTheKeyboardEndsNothing)
     const QPoint at = table->visualRect(cell).center();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
-    auto *editor = table->viewport()->findChild<QLineEdit *>();
+    auto *editor = openEditorIn(table->viewport());
     ASSERT_TRUE(editor);
     enter(editor, QStringLiteral("days"));
     turnRunLoop();
@@ -492,7 +503,7 @@ TEST_F(BadInputTest, TheTaskSheetRefusesBadText)
         links->setFocus();
         links->setCurrentIndex(cell);
         QTest::keyClick(links, Qt::Key_F2);
-        auto *editor = links->viewport()->findChild<QLineEdit *>();
+        auto *editor = openEditorIn(links->viewport());
         ASSERT_TRUE(editor) << where;
         const QString before = alerts.join('\n');
         enter(editor, bad.text);
