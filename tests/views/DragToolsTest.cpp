@@ -140,6 +140,11 @@ TEST_F(DragToolsTest, ATopicsPictureIsDraggedAsItIsDrawn)
     QList<QDrag *> drags = map()->findChildren<QDrag *>();
     ASSERT_EQ(drags.size(), 1);
     EXPECT_EQ(drags[0]->pixmap().size(), drawn);
+    // The drag image lies over the picture as it was drawn: the pointer,
+    // pressed in the picture's middle, holds it by its middle.
+    const QPoint hotSpot = drags[0]->hotSpot();
+    EXPECT_NEAR(hotSpot.x(), drawn.width() / 2, 2);
+    EXPECT_NEAR(hotSpot.y(), drawn.height() / 2, 2);
     EXPECT_EQ(qvariant_cast<QImage>(drags[0]->mimeData()->imageData()).size(), QSize(400, 300));
     EXPECT_EQ(drags[0]->mimeData()->data(KPPasteboardTypes::KPPictureNodePboardType),
         picture->uniqueId().toUtf8());
