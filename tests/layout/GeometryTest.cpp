@@ -347,6 +347,34 @@ TEST_F(FrameShapeTest, RoundedAndCutCornersStayWithinTheirFrame)
     }
 }
 
+// A square topic whose style keeps no fill colour at all takes its colour
+// from the level list by its level; one whose fill colour is merely unset
+// (clear) takes none, nor does level 0.
+TEST_F(FrameShapeTest, ASquareWithoutFillColoursTakesItsLevelsColour)
+{
+    style->setBranchBorderType(2);
+    style->setBranchFrameLineWidth(0);
+    style->setIntegerForAttribute(3, QStringLiteral("branch.frame.fill.bgcolor.count"));
+    const QColor levels[] = { Qt::red, Qt::green, Qt::blue };
+    for (int i = 0; i < 3; ++i)
+        style->setColorForAttribute(levels[i], QStringLiteral("branch.frame.fill.bgcolor.[%1]").arg(i));
+    const auto fillAt = [&](qint64 level) {
+        QImage image(60, 40, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        KPShapeAttributes attributes;
+        attributes.level = level;
+        KPShapeDrawer::drawShapeWithFrame(painter, QRectF(0, 0, 50, 30), *style, attributes);
+        painter.end();
+        return image.pixelColor(25, 15);
+    };
+    EXPECT_EQ(fillAt(4), QColor(Qt::white)) << "a clear fill colour is a colour";
+    style->setValueForAttribute(QVariant::fromValue(QColor()), QStringLiteral("branchshape.fillcolor1"));
+    ASSERT_FALSE(style->branchFrameFillColor().isValid());
+    EXPECT_EQ(fillAt(4), QColor(Qt::green)) << "4 mod 3";
+    EXPECT_EQ(fillAt(0), QColor(Qt::white));
+}
+
 // A topic without a frame fills only a fill one can see, inset by 1.
 TEST_F(FrameShapeTest, ABorderlessTopicFillsOnlyAVisibleColour)
 {
