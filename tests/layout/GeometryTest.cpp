@@ -375,6 +375,38 @@ TEST_F(FrameShapeTest, ASquareWithoutFillColoursTakesItsLevelsColour)
     EXPECT_EQ(fillAt(0), QColor(Qt::white));
 }
 
+// A cover's lower edge has a notch between its quarters: a V when they lie
+// within 10 of each other, else a flat-topped one 5 high; a window with one
+// fill colour gives its title bar that colour too.
+TEST_F(FrameShapeTest, CoverNotchesAndAOneColourWindow)
+{
+    style->setBranchFrameFillColor(Qt::red);
+    style->setBranchFrameLineColor(Qt::red);
+    style->setBranchFrameLineWidth(1);
+    style->setBranchBorderType(18);
+    const struct
+    {
+        double width;
+        std::vector<QPoint> notch, body;
+    } covers[] = {
+        { 20, { { 10, 2 } }, { { 10, 8 }, { 3, 2 } } },
+        { 40, { { 20, 3 }, { 13, 1 }, { 27, 1 } }, { { 20, 8 }, { 7, 1 }, { 33, 1 } } },
+    };
+    for (const auto &c : covers) {
+        SCOPED_TRACE(c.width);
+        const QImage image = drawn(QRectF(0, 0, c.width, 30));
+        for (QPoint p : c.notch)
+            EXPECT_EQ(at(image, p.x(), p.y()), QColor(Qt::white)) << p.x() << " " << p.y();
+        for (QPoint p : c.body)
+            EXPECT_EQ(at(image, p.x(), p.y()), QColor(Qt::red)) << p.x() << " " << p.y();
+    }
+    style->setBranchBorderType(22);
+    style->setBranchFrameLineColor(Qt::blue);
+    const QImage window = drawn(QRectF(0, 0, 80, 40));
+    EXPECT_EQ(at(window, 60, 10), QColor(Qt::red)) << "body";
+    EXPECT_EQ(at(window, 60, 33), QColor(Qt::red)) << "title bar";
+}
+
 // A topic without a frame fills only a fill one can see, inset by 1.
 TEST_F(FrameShapeTest, ABorderlessTopicFillsOnlyAVisibleColour)
 {
