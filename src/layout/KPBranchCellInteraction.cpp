@@ -267,11 +267,10 @@ void KPBranchCell::pressBecameDrag(const KPMouseEvent &event)
         if (interaction && !image.isNull() && document && !document->isStyleTemplate()) {
             auto *branch = static_cast<KPBranchNode *>(node());
             context()->setSourceBranch(branch);
-            const QPointF origin
-                = context()->convertPointFromCell(_pictureCell->frame().topLeft(), this);
+            const QRectF area = context()->convertRectFromCell(_pictureCell->frame(), this);
             // What a drop into this document changes is one step.
             document->undoSaveState({});
-            interaction->dragPicture(_pictureCell->node(), image, origin);
+            interaction->dragPicture(_pictureCell->node(), image, area, event.location);
             document->undoSaveState({});
             context()->setSourceBranch(nullptr);
         }

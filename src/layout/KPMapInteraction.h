@@ -55,12 +55,15 @@ public:
     // The pointer's shape over the view.
     virtual void setCursor(Qt::CursorShape shape) { Q_UNUSED(shape) }
     // Drags a picture node out of its topic, carrying the node and its
-    // image: the drag image starts at a point in view coordinates and slides
-    // back when dropped nowhere.
-    virtual void dragPicture(KPNode *picture, const QImage &image, QPointF origin)
+    // image: the drag image starts over the picture's rectangle, held where
+    // the pointer took it (both in view coordinates), and slides back when
+    // dropped nowhere.
+    virtual void dragPicture(
+        KPNode *picture, const QImage &image, const QRectF &area, QPointF grabbed)
     {
         Q_UNUSED(picture)
         Q_UNUSED(image)
-        Q_UNUSED(origin)
+        Q_UNUSED(area)
+        Q_UNUSED(grabbed)
     }
 };

@@ -4,7 +4,8 @@
 
 // The outline number in front of a topic's title, in the title's font, when
 // the document numbers its branches. Its node is the branch. An empty number
-// measures 0 by 0; any other is at least the minimum branch length wide.
+// measures 0 by 0; any other is as wide as it is written, so that the title
+// follows after the number's own blank.
 //
 // Like the other text cells it takes a box from its owner and can hide its
 // text, and it answers the selection's knobs through its branch's floating

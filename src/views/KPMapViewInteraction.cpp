@@ -116,7 +116,8 @@ void KPMapViewInteraction::showIcons(const QRectF &rect)
         Q_ARG(QWidget *, _view), Q_ARG(QRect, _view->widgetRectFromView(inView).toAlignedRect()));
 }
 
-void KPMapViewInteraction::dragPicture(KPNode *picture, const QImage &image, QPointF origin)
+void KPMapViewInteraction::dragPicture(
+    KPNode *picture, const QImage &image, const QRectF &area, QPointF grabbed)
 {
     if (!_view || !picture)
         return;
@@ -129,8 +130,12 @@ void KPMapViewInteraction::dragPicture(KPNode *picture, const QImage &image, QPo
     auto *drag = new QDrag(_view);
     drag->setMimeData(mime);
     drag->setPixmap(QPixmap::fromImage(image));
-    const QPointF topLeft = _view->widgetRectFromView(QRectF(origin, QSizeF())).topLeft();
-    drag->setHotSpot((_view->mapFromGlobal(QCursor::pos()) - topLeft).toPoint());
+    // View coordinates run upwards: the image's top left is the picture's
+    // upper corner, and the image is in device pixels, not view units.
+    const QRectF shown = _view->widgetRectFromView(area);
+    const QPointF held = _view->widgetRectFromView(QRectF(grabbed, QSizeF())).topLeft();
+    const double pixels = shown.width() > 0 ? image.width() / shown.width() : 1;
+    drag->setHotSpot(((held - shown.topLeft()) * pixels).toPoint());
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
 }
 

@@ -26,7 +26,8 @@ public:
     void discardCurrentTool() override;
     void addSubbranch() override;
     void showIcons(const QRectF &rect) override;
-    void dragPicture(KPNode *picture, const QImage &image, QPointF origin) override;
+    void dragPicture(
+        KPNode *picture, const QImage &image, const QRectF &area, QPointF grabbed) override;
     void autoscrollTo(QPointF viewPoint) override;
     void setCursor(Qt::CursorShape shape) override;
     void showQuickView(const QString &path, const QImage &image, const QRectF &rect) override;

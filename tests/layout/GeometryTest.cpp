@@ -304,4 +304,123 @@ TEST_F(FrameShapeTest, ShortStandardDrawsNothing)
     EXPECT_EQ(at(drawn(QRectF(0, 0, 80, 5)), 40, 2), QColor(Qt::red));
 }
 
+// Rounded corners are circles of the corner width, their centres moved in by
+// the corner height; polygon cuts stop at half the frame; no corner at all
+// leaves the frame's own rectangle.
+TEST_F(FrameShapeTest, RoundedAndCutCornersStayWithinTheirFrame)
+{
+    const struct
+    {
+        qint64 border;
+        float corner[2];
+        QRectF frame;
+        QRectF outline;
+        std::vector<QPointF> inside, outside;
+    } cases[] = {
+        // Arcs of radius 10 centred 4 in from the top and the bottom bulge 6 past them.
+        { 0, { 10, 4 }, { 0, 0, 100, 30 }, { 0, -6, 100, 42 }, { { 50, -5 }, { 50, 35 } },
+            { { 1, -5 } } },
+        // Both diameters limited to 60: a circle.
+        { 0, { 40, 40 }, { 0, 0, 60, 60 }, { 0, 0, 60, 60 }, { { 30, 1 }, { 1, 30 } },
+            { { 4, 4 }, { 56, 56 } } },
+        // Cuts limited to 50 by 20: the diamond.
+        { 1, { 30, 30 }, { 0, 0, 100, 40 }, { 0, 0, 100, 40 }, { { 50, 2 }, { 98, 20 } },
+            { { 20, 5 }, { 80, 35 } } },
+        { 1, { 0, 30 }, { 0, 0, 100, 40 }, { 0, 0, 100, 40 }, { { 0.2, 0.2 } }, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.border * 1000 + c.corner[0]);
+        style->setBranchBorderType(c.border);
+        style->branchshapeBorderStyle()->setBorderCornerWidth(c.corner[0]);
+        style->branchshapeBorderStyle()->setBorderCornerHeight(c.corner[1]);
+        const auto outline = KPShapeDrawer::clipPathForFrameRect(c.frame, *style);
+        ASSERT_TRUE(outline);
+        const QRectF box = outline->boundingRect();
+        EXPECT_NEAR(box.left(), c.outline.left(), 0.01);
+        EXPECT_NEAR(box.top(), c.outline.top(), 0.01);
+        EXPECT_NEAR(box.right(), c.outline.right(), 0.01);
+        EXPECT_NEAR(box.bottom(), c.outline.bottom(), 0.01);
+        for (QPointF point : c.inside)
+            EXPECT_TRUE(outline->contains(point)) << point.x() << " " << point.y();
+        for (QPointF point : c.outside)
+            EXPECT_FALSE(outline->contains(point)) << point.x() << " " << point.y();
+    }
+}
+
+// A square topic whose style keeps no fill colour at all takes its colour
+// from the level list by its level; one whose fill colour is merely unset
+// (clear) takes none, nor does level 0.
+TEST_F(FrameShapeTest, ASquareWithoutFillColoursTakesItsLevelsColour)
+{
+    style->setBranchBorderType(2);
+    style->setBranchFrameLineWidth(0);
+    style->setIntegerForAttribute(3, QStringLiteral("branch.frame.fill.bgcolor.count"));
+    const QColor levels[] = { Qt::red, Qt::green, Qt::blue };
+    for (int i = 0; i < 3; ++i)
+        style->setColorForAttribute(levels[i], QStringLiteral("branch.frame.fill.bgcolor.[%1]").arg(i));
+    const auto fillAt = [&](qint64 level) {
+        QImage image(60, 40, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        KPShapeAttributes attributes;
+        attributes.level = level;
+        KPShapeDrawer::drawShapeWithFrame(painter, QRectF(0, 0, 50, 30), *style, attributes);
+        painter.end();
+        return image.pixelColor(25, 15);
+    };
+    EXPECT_EQ(fillAt(4), QColor(Qt::white)) << "a clear fill colour is a colour";
+    style->setValueForAttribute(QVariant::fromValue(QColor()), QStringLiteral("branchshape.fillcolor1"));
+    ASSERT_FALSE(style->branchFrameFillColor().isValid());
+    EXPECT_EQ(fillAt(4), QColor(Qt::green)) << "4 mod 3";
+    EXPECT_EQ(fillAt(0), QColor(Qt::white));
+}
+
+// A cover's lower edge has a notch between its quarters: a V when they lie
+// within 10 of each other, else a flat-topped one 5 high; a window with one
+// fill colour gives its title bar that colour too.
+TEST_F(FrameShapeTest, CoverNotchesAndAOneColourWindow)
+{
+    style->setBranchFrameFillColor(Qt::red);
+    style->setBranchFrameLineColor(Qt::red);
+    style->setBranchFrameLineWidth(1);
+    style->setBranchBorderType(18);
+    const struct
+    {
+        double width;
+        std::vector<QPoint> notch, body;
+    } covers[] = {
+        { 20, { { 10, 2 } }, { { 10, 8 }, { 3, 2 } } },
+        { 40, { { 20, 3 }, { 13, 1 }, { 27, 1 } }, { { 20, 8 }, { 7, 1 }, { 33, 1 } } },
+    };
+    for (const auto &c : covers) {
+        SCOPED_TRACE(c.width);
+        const QImage image = drawn(QRectF(0, 0, c.width, 30));
+        for (QPoint p : c.notch)
+            EXPECT_EQ(at(image, p.x(), p.y()), QColor(Qt::white)) << p.x() << " " << p.y();
+        for (QPoint p : c.body)
+            EXPECT_EQ(at(image, p.x(), p.y()), QColor(Qt::red)) << p.x() << " " << p.y();
+    }
+    style->setBranchBorderType(22);
+    style->setBranchFrameLineColor(Qt::blue);
+    const QImage window = drawn(QRectF(0, 0, 80, 40));
+    EXPECT_EQ(at(window, 60, 10), QColor(Qt::red)) << "body";
+    EXPECT_EQ(at(window, 60, 33), QColor(Qt::red)) << "title bar";
+}
+
+// A topic without a frame fills only a fill one can see, inset by 1.
+TEST_F(FrameShapeTest, ABorderlessTopicFillsOnlyAVisibleColour)
+{
+    style->setBranchBorderType(19);
+    ASSERT_EQ(style->branchFrameType(), 0);
+    for (const double alpha : { 0.01, 0.02 }) {
+        SCOPED_TRACE(alpha);
+        QColor fill(Qt::red);
+        fill.setAlphaF(float(alpha));
+        style->setBranchFrameFillColor(fill);
+        const QImage image = drawn(QRectF(0, 0, 40, 20));
+        EXPECT_EQ(at(image, 0, 10), QColor(Qt::white)) << "outside the inset";
+        EXPECT_EQ(at(image, 20, 10) != QColor(Qt::white), alpha > 0.01);
+    }
+}
+
 } // namespace

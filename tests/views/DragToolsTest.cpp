@@ -140,6 +140,11 @@ TEST_F(DragToolsTest, ATopicsPictureIsDraggedAsItIsDrawn)
     QList<QDrag *> drags = map()->findChildren<QDrag *>();
     ASSERT_EQ(drags.size(), 1);
     EXPECT_EQ(drags[0]->pixmap().size(), drawn);
+    // The drag image lies over the picture as it was drawn: the pointer,
+    // pressed in the picture's middle, holds it by its middle.
+    const QPoint hotSpot = drags[0]->hotSpot();
+    EXPECT_NEAR(hotSpot.x(), drawn.width() / 2, 2);
+    EXPECT_NEAR(hotSpot.y(), drawn.height() / 2, 2);
     EXPECT_EQ(qvariant_cast<QImage>(drags[0]->mimeData()->imageData()).size(), QSize(400, 300));
     EXPECT_EQ(drags[0]->mimeData()->data(KPPasteboardTypes::KPPictureNodePboardType),
         picture->uniqueId().toUtf8());
@@ -186,6 +191,37 @@ TEST_F(DragToolsTest, AConnectionsEndIsDraggedOntoAnotherTopic)
     EXPECT_TRUE(first->connections().isEmpty());
     EXPECT_EQ(map()->cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(context->highlights()->isEmpty());
+}
+
+// On the map a click on a connection selects it, Shift adds it, and Ctrl or
+// Alt empties the selection, whatever it held.
+TEST_F(DragToolsTest, AModifiedClickOnAConnectionEmptiesTheSelection)
+{
+    const std::shared_ptr<KPConnectionNode> connection = first->addConnection();
+    connection->setTargetNode(second);
+    settle();
+    KPLayoutContext *context = controller.context();
+    context->performLayoutIfNeeded();
+    auto *cell = dynamic_cast<KPConnectionCell *>(context->cellForNode(connection.get()));
+    ASSERT_TRUE(cell);
+    const QPoint onCurve = map()
+                               ->widgetRectFromView(QRectF(context->convertPointFromCell(
+                                                               cell->connectionPath().pointAtPercent(0.5), cell),
+                                   QSizeF()))
+                               .topLeft()
+                               .toPoint();
+    for (const Qt::KeyboardModifier modifier : { Qt::ControlModifier, Qt::AltModifier }) {
+        SCOPED_TRACE(int(modifier));
+        controller.select(third);
+        QTest::mouseClick(map(), Qt::LeftButton, Qt::ShiftModifier, onCurve);
+        settle();
+        ASSERT_EQ(context->selection()->count(), 2);
+        EXPECT_TRUE(context->selection()->containsNode(connection.get()));
+        QTest::mouseClick(map(), Qt::LeftButton, modifier, onCurve);
+        settle();
+        EXPECT_FALSE(context->selection()->containsNode(connection.get()));
+        EXPECT_FALSE(context->selection()->containsNode(third));
+    }
 }
 
 TEST_F(DragToolsTest, AClickMovesNothingAndEscapeEndsADragWithoutMoving)
