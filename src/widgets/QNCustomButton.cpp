@@ -1,6 +1,7 @@
 #include "widgets/QNCustomButton.h"
 
 #include "platform/Bundle.h"
+#include "widgets/QNMatrix.h"
 
 #include <QAccessibleWidget>
 #include <QPainter>
@@ -14,12 +15,50 @@ const QString mixKey = QStringLiteral("CustomButtonCell_mixColor");
 const QString customKey = QStringLiteral("CustomButtonCell_customColor");
 const QString markerKey = QStringLiteral("CustomButtonCell_markerColor");
 
-class AccessibleCustomButton : public QAccessibleWidget
+// A cell of a grid, whether or not it stands in a matrix: its state (on,
+// off or mixed) is what the grid reads, and pressing is its one action.
+class AccessibleCustomButton : public QAccessibleWidget, public QAccessibleTableCellInterface
 {
 public:
     explicit AccessibleCustomButton(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Button)
+        : QAccessibleWidget(widget, QAccessible::Cell)
     {
+    }
+
+    QNCustomButton *button() const { return static_cast<QNCustomButton *>(widget()); }
+    QNMatrix *matrix() const { return qobject_cast<QNMatrix *>(widget()->parentWidget()); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        // The frame shows the state; a press can change it.
+        state.checkable = true;
+        state.checked = button()->state() == QNCustomButton::On;
+        state.checkStateMixed = button()->state() == QNCustomButton::Mixed;
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface && matrix())
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // Its place in the matrix; the matrix lists no selected cells.
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override
+    {
+        return matrix() ? matrix()->positionOfCell(button()).x() : -1;
+    }
+    int rowIndex() const override { return matrix() ? matrix()->positionOfCell(button()).y() : -1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override
+    {
+        return QAccessible::queryAccessibleInterface(matrix());
     }
 
     QString text(QAccessible::Text type) const override

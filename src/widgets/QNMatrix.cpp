@@ -121,6 +121,19 @@ QAbstractButton *QNMatrix::cellAt(int row, int column) const
     return item ? qobject_cast<QAbstractButton *>(item->widget()) : nullptr;
 }
 
+QPoint QNMatrix::positionOfCell(const QAbstractButton *cell) const
+{
+    const int index = cell ? _grid->indexOf(cell) : -1;
+    if (index < 0)
+        return { -1, -1 };
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    _grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    return { column, row };
+}
+
 QAbstractButton *QNMatrix::cellAtPoint(const QPoint &point) const
 {
     for (QAbstractButton *cell : cells())

@@ -19,6 +19,8 @@ public:
     void addCell(QAbstractButton *cell, int row, int column);
     QList<QAbstractButton *> cells() const;
     QAbstractButton *cellAt(int row, int column) const;
+    // Where a cell stands: x its column, y its row; (-1, -1) when it is none of ours.
+    QPoint positionOfCell(const QAbstractButton *cell) const;
     // The cell under a point of the matrix, or null.
     QAbstractButton *cellAtPoint(const QPoint &point) const;
     QList<QAbstractButton *> selectedCells() const;

@@ -46,6 +46,14 @@ void QNProgressPanel::prepare()
     }
 }
 
+void QNProgressPanel::reject()
+{
+    // Hiding the panel would leave the run going on with nothing to show
+    // it or to stop it.
+    if (!_cancelButton->isHidden() && _cancelButton->isEnabled())
+        _cancelButton->click();
+}
+
 void QNProgressPanel::setImageNamed(const QString &name)
 {
     const QImage image = name.isEmpty()

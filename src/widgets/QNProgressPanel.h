@@ -33,6 +33,10 @@ public:
     // work goes on.
     void showModal();
 
+    // Escape and the title bar's close press Cancel while it shows; a run
+    // without one keeps its panel until it ends.
+    void reject() override;
+
 private:
     QPushButton *_cancelButton;
     QProgressBar *_progressIndicator;

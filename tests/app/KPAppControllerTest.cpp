@@ -4,6 +4,7 @@
 #include "app/KPInstanceChannel.h"
 #include "app/KPProfileManager.h"
 #include "app/KPWidgetDocumentPanels.h"
+#include "widgets/QNProgressPanel.h"
 #include "foundation/text/FontList.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
@@ -186,6 +187,26 @@ TEST(ControllerPanels, TheFolderQuestionOfAnImportOpensAFolderPanel)
         EXPECT_EQ(answer, accept ? dir.filePath(QStringLiteral("resources")) : QString()) << accept;
     }
     platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
+}
+
+// An import cannot be cancelled: its progress panel has no Cancel, and
+// neither Escape nor the title bar's close takes it away while the run lasts.
+TEST(ControllerPanels, TheProgressPanelOfAnImportStaysUntilTheImportEnds)
+{
+    const KPAppController controller;
+    KPDocumentPanels *panels = KPDocumentPanels::current();
+    ASSERT_TRUE(dynamic_cast<KPWidgetDocumentPanels *>(panels));
+    panels->beginProgress(
+        QStringLiteral("OPML Document importing..."), QStringLiteral("i_opml"), true);
+    QNProgressPanel *panel = static_cast<KPWidgetDocumentPanels *>(panels)->panel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_TRUE(panel->isVisible());
+    panel->close();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->wasCancelled());
+    panels->endProgress();
+    EXPECT_EQ(static_cast<KPWidgetDocumentPanels *>(panels)->panel(), nullptr);
 }
 
 TEST_F(ControllerTest, NewDocumentHasItsCentralTopicAndIsNotEdited)

@@ -547,6 +547,17 @@ TEST_F(FilterPaneTest, ShowingIconConditionsEditsNothingAndMarksMissingIcons)
     EXPECT_EQ(grid->tableInterface()->rowCount(), 1);
     EXPECT_EQ(grid->tableInterface()->columnCount(), KPFilterNodeView::iconsColumns);
     EXPECT_EQ(grid->tableInterface()->cellAt(0, 2)->object(), cells.at(2));
+    // Each cell reads as a cell of that grid, and tells whether it is on.
+    QAccessibleInterface *third = grid->tableInterface()->cellAt(0, 2);
+    EXPECT_EQ(third->role(), QAccessible::Cell);
+    ASSERT_TRUE(third->tableCellInterface());
+    EXPECT_EQ(third->tableCellInterface()->columnIndex(), 2);
+    EXPECT_EQ(third->tableCellInterface()->rowIndex(), 0);
+    EXPECT_EQ(third->tableCellInterface()->table(), grid);
+    EXPECT_TRUE(third->state().checkable);
+    EXPECT_FALSE(third->state().checked);
+    QTest::mouseClick(cells.at(2), Qt::LeftButton);
+    EXPECT_TRUE(third->state().checked);
 }
 
 TEST(FilterIconsMatrix, SevenColumnsOfTwentyTwoPixelCells)

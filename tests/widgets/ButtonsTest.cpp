@@ -64,8 +64,12 @@ TEST(CustomButtonTest, ArchivedColoursAndAccessibility)
 
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&button);
     ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->role(), QAccessible::Cell);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Bold"));
+    EXPECT_EQ(accessible->tableCellInterface(), nullptr) << "in no matrix";
+    EXPECT_FALSE(accessible->state().checked);
+    button.setState(QNCustomButton::Mixed);
+    EXPECT_TRUE(accessible->state().checkStateMixed);
     QAccessibleActionInterface *actions = accessible->actionInterface();
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });

@@ -348,6 +348,25 @@ TEST(Saving, TheExportProgressPanelShowsItsPictureAndCancels)
     const QPointer<QNProgressPanel> gone(shown);
     panels.endProgress();
     EXPECT_FALSE(gone);
+
+    // Escape and the title bar's close are Cancel too; the panel stays up
+    // until the run has ended.
+    for (const bool escape : { true, false }) {
+        panels.beginProgress({}, QStringLiteral("i_word"));
+        QNProgressPanel *again = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *panel = qobject_cast<QNProgressPanel *>(widget); panel && panel->isVisible())
+                again = panel;
+        ASSERT_TRUE(again) << escape;
+        EXPECT_TRUE(panels.stepProgress()) << escape;
+        if (escape)
+            QTest::keyClick(again, Qt::Key_Escape);
+        else
+            again->close();
+        EXPECT_TRUE(again->isVisible()) << escape;
+        EXPECT_FALSE(panels.stepProgress()) << escape;
+        panels.endProgress();
+    }
 }
 
 namespace {

@@ -489,8 +489,6 @@ void KPSoundNoteController::toTextAction(QObject *)
         _progress->progressIndicator()->setRange(0, 0);
         connect(_progress->cancelButton(), &QPushButton::clicked, this,
             [this] { cancelTranscription(); });
-        // Escape closes the panel: that cancels too.
-        connect(_progress, &QDialog::rejected, this, [this] { cancelTranscription(); });
         _progress->prepare();
     }
     _progress->show();
