@@ -1,5 +1,7 @@
 #include "inspectors/KPReferenceInfoCell.h"
 
+#include "foundation/system/NSEventEx.h"
+
 #include "inspectors/KPCellListView.h"
 #include "inspectors/KPObjectPanels.h"
 #include "model/KPDocumentNode.h"
@@ -81,6 +83,17 @@ bool isCheckedAfter(QObject *sender)
 bool answers(QObject *target, const char *signature)
 {
     return target && target->metaObject()->indexOfMethod(signature) >= 0;
+}
+
+// A target as the user reads it: a path or address, or the name of a
+// media-catalog item (the catalog answers such a target with the item).
+QString targetText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QVariantMap)
+        return value.toMap().value(QStringLiteral("name")).toString();
+    if (auto *item = value.value<QObject *>())
+        return item->property("name").toString();
+    return value.toString();
 }
 
 } // namespace
@@ -286,13 +299,15 @@ void KPReferenceInfoCell::updateFromNode()
         _iconCell->setPixmap(node.referenceIcon().pixmap(16, 16));
     if (_titleCell) {
         const QString title = node.title();
-        _titleCell->setText(title);
+        // A notice while the user types in the title keeps what is typed.
+        if (!_titleCell->hasFocus())
+            _titleCell->setText(title);
         _titleCell->setPlaceholderText(
             title.isEmpty() ? node.defaultTitle() : localized("(Title)"));
     }
     if (_referenceCell) {
         KPReferenceNode *reference = pathReference();
-        _referenceCell->setText(reference ? reference->targetValue().toString() : QString());
+        _referenceCell->setText(reference ? targetText(reference->targetValue()) : QString());
         _referenceCell->setToolTip(_referenceCell->text());
     }
     if (_linkCell) {
@@ -303,7 +318,7 @@ void KPReferenceInfoCell::updateFromNode()
             _linkCell->setPlaceholderText(localized(shown.placeholder));
             _linkType = shown.item;
             _linkCell->setReadOnly(!shown.editable);
-            _linkCell->setText(related ? related->targetValue().toString() : QString());
+            _linkCell->setText(related ? targetText(related->targetValue()) : QString());
         } else {
             const LinkPresentation shown = presentationForSubtype(node.subtype());
             _linkCell->setPlaceholderText(localized(shown.placeholder));
@@ -312,7 +327,7 @@ void KPReferenceInfoCell::updateFromNode()
             if (shown.item == WebLink)
                 _linkCell->setText(node.targetRef());
             else if (shown.item != NoLink)
-                _linkCell->setText(node.targetValue().toString());
+                _linkCell->setText(targetText(node.targetValue()));
         }
         _linkCell->setEnabled(_linkType != NoLink);
         _linkCell->setModified(false);
@@ -477,7 +492,7 @@ void KPReferenceInfoCell::mousePressEvent(QMouseEvent *event)
     // A click beside the fields ends their editing.
     setFocus(Qt::MouseFocusReason);
     const bool contextClick = event->button() == Qt::RightButton
-        || (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier));
+        || (event->button() == Qt::LeftButton && NSEventEx::isControlClick(event->modifiers()));
     if (contextClick) {
         showContextMenu(event->globalPosition().toPoint());
         return;

@@ -11,6 +11,7 @@
 #include "inspectors/KPObjectListInspector.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPToolManager.h"
 #include "widgets/QNHyperlinkPanel.h"
@@ -317,6 +318,59 @@ TEST_F(ObjectListTest, RowMenuExecutesThroughTheGuardAndDeletes)
     windowtest::pauseBetweenEdits();
     controller->undo(nullptr);
     EXPECT_EQ(a->attachments().size(), 2);
+}
+
+// A media-catalog item shows by its name; the platform's Control-click
+// (Meta) opens a row's menu, Ctrl+click does not; a notice while the user
+// types a title keeps what is typed.
+TEST_F(ObjectListTest, RowsShowCatalogItemsByNameAndOpenTheirMenuOnControlClick)
+{
+    struct Catalog final : KPReferenceMediaCatalog
+    {
+        QVariant itemForId(const QString &) override
+        {
+            return QVariantMap { { QStringLiteral("name"), QStringLiteral("Sunset") } };
+        }
+        QString filePathForId(const QString &) override { return {}; }
+        QString pcPathFromKPUID(const QString &) override { return {}; }
+        QString mmcPathFromWindowsPath(const QString &, const QString &) override { return {}; }
+    } catalog;
+    KPReferenceMediaCatalog *before = KPReferenceMediaCatalog::shared();
+    KPReferenceMediaCatalog::setShared(&catalog);
+    auto item = attachment(*a, KPReferenceNode::SubtypeFile, QStringLiteral("mmc:1234"));
+    auto video = attachment(*a, KPReferenceNode::SubtypeVideo, QStringLiteral("mmc:5678"));
+    selectAndShow({ a.get() });
+    KPObjectItemCellView *row = rowOf(item.get());
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->linkCell(), nullptr);
+    EXPECT_EQ(row->linkCell()->text(), QStringLiteral("Sunset"));
+    ASSERT_NE(rowOf(video.get()), nullptr);
+    ASSERT_NE(rowOf(video.get())->referenceCell(), nullptr);
+    EXPECT_EQ(rowOf(video.get())->referenceCell()->text(), QStringLiteral("Sunset"));
+
+    const auto menuShown = [row] {
+        for (QMenu *menu : row->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (menu != row->linkTypeMenuCell() && menu->isVisible()) {
+                menu->close();
+                return true;
+            }
+        }
+        return false;
+    };
+    QTest::mouseClick(row, Qt::LeftButton, Qt::ControlModifier, QPoint(4, 4));
+    EXPECT_FALSE(menuShown());
+    QTest::mouseClick(row, Qt::LeftButton, Qt::MetaModifier, QPoint(4, 4));
+    EXPECT_TRUE(menuShown());
+
+    QLineEdit *title = row->titleCell();
+    ASSERT_NE(title, nullptr);
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Evening"));
+    item->setTitle(QStringLiteral("Elsewhere"));
+    turnRunLoop();
+    EXPECT_EQ(title->text(), QStringLiteral("Evening"));
+    KPReferenceMediaCatalog::setShared(before);
 }
 
 // Revealing an object scrolls the pane to its row; one not listed changes
