@@ -57,7 +57,9 @@ void setAccessibility(KPObjectItemCellView *row, const char *image, const char *
 {
     row->imageView()->setAccessibleName(localized(image));
     row->setAccessibleDescription(localized(properties));
-    if (QToolButton *browse = row->browseRefCell())
+    // A link row browses for its link, the other rows for their path.
+    QToolButton *browse = row->browseRefCell() ? row->browseRefCell() : row->browseLinkCell();
+    if (browse)
         browse->setAccessibleName(pathButton ? localized(pathButton) : QString());
 }
 

@@ -339,7 +339,12 @@ TEST_F(ObjectListTest, RowsShowCatalogItemsByNameAndOpenTheirMenuOnControlClick)
     KPReferenceMediaCatalog::setShared(&catalog);
     auto item = attachment(*a, KPReferenceNode::SubtypeFile, QStringLiteral("mmc:1234"));
     auto video = attachment(*a, KPReferenceNode::SubtypeVideo, QStringLiteral("mmc:5678"));
+    auto folder = attachment(*a, KPReferenceNode::SubtypeFolder, QStringLiteral("file:/tmp"));
     selectAndShow({ a.get() });
+    // A link row's browse button is named for assistive tools too.
+    ASSERT_NE(rowOf(folder.get()), nullptr);
+    ASSERT_NE(rowOf(folder.get())->browseLinkCell(), nullptr);
+    EXPECT_FALSE(rowOf(folder.get())->browseLinkCell()->accessibleName().isEmpty());
     KPObjectItemCellView *row = rowOf(item.get());
     ASSERT_NE(row, nullptr);
     ASSERT_NE(row->linkCell(), nullptr);
