@@ -80,14 +80,19 @@ protected:
         return pane->inspectorView()->findChild<KPObjectItemCellView *>(object->uniqueId());
     }
     // The menu a right click on the row opens.
-    static QMenu *contextMenuOf(KPObjectItemCellView *row)
+    // The row's own menu when it is up (not its link-type pop-up).
+    static QMenu *shownMenuOf(KPObjectItemCellView *row)
     {
-        QTest::mouseClick(row, Qt::RightButton, {}, QPoint(4, 4));
         for (QMenu *menu : row->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (menu != row->linkTypeMenuCell() && menu->isVisible())
                 return menu;
         }
         return nullptr;
+    }
+    static QMenu *contextMenuOf(KPObjectItemCellView *row)
+    {
+        QTest::mouseClick(row, Qt::RightButton, {}, QPoint(4, 4));
+        return shownMenuOf(row);
     }
     static QAction *menuItem(QMenu *menu, const QString &title)
     {
@@ -354,13 +359,10 @@ TEST_F(ObjectListTest, RowsShowCatalogItemsByNameAndOpenTheirMenuOnControlClick)
     EXPECT_EQ(rowOf(video.get())->referenceCell()->text(), QStringLiteral("Sunset"));
 
     const auto menuShown = [row] {
-        for (QMenu *menu : row->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (menu != row->linkTypeMenuCell() && menu->isVisible()) {
-                menu->close();
-                return true;
-            }
-        }
-        return false;
+        QMenu *menu = shownMenuOf(row);
+        if (menu)
+            menu->close();
+        return menu != nullptr;
     };
     QTest::mouseClick(row, Qt::LeftButton, Qt::ControlModifier, QPoint(4, 4));
     EXPECT_FALSE(menuShown());
