@@ -316,6 +316,21 @@ void KPLayoutGroupCell::removeAllCells()
         cell->invalidate();
 }
 
+void KPLayoutGroupCell::removeCellsIf(const std::function<bool(const KPLayoutCell &)> &test)
+{
+    std::vector<std::unique_ptr<KPLayoutCell>> removed;
+    for (auto it = _cells.begin(); it != _cells.end();) {
+        if (test(**it)) {
+            removed.push_back(std::move(*it));
+            it = _cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto &cell : removed)
+        cell->invalidate();
+}
+
 void KPLayoutGroupCell::calculateBounds()
 {
     const QRectF bounds = unionRectForCells(_cells);

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -152,6 +153,9 @@ public:
     // its parent. Adding does not invalidate the layout.
     KPLayoutCell *addCell(std::unique_ptr<KPLayoutCell> cell);
     void removeAllCells();
+    // Takes out and tears down the cells the test picks; the layout is
+    // left as it is, as by removeAllCells.
+    void removeCellsIf(const std::function<bool(const KPLayoutCell &)> &test);
     void calculateBounds();
 
     void invalidate() override;

@@ -7,6 +7,8 @@
 #include "model/KPReferenceNode.h"
 #include "properties/PMProperty.h"
 
+#include <algorithm>
+
 namespace contextchanges_cpp {
 
 bool startsWith(const QString &text, const char *prefix)
@@ -121,9 +123,25 @@ void KPLayoutContext::notifiedOfNodeDetach(KPNode *node)
         setHighlights(rest);
 }
 
+// At once, as for a topic's subtopics: the cells of a removed floating topic
+// go while its node is still alive. The next change may let the node go (an
+// edit after an undo empties the redo list) and is announced to the cells
+// before the posted reload has run.
+void KPLayoutContext::dropCellsOfRemovedRootBranches()
+{
+    if (!_branchLayer || !_document || isTimelineLayout())
+        return;
+    const auto &roots = _document->rootBranches();
+    _branchLayer->removeCellsIf([&roots](const KPLayoutCell &cell) {
+        return std::none_of(roots.begin(), roots.end(),
+            [&cell](const auto &root) { return root.get() == cell.node(); });
+    });
+}
+
 void KPLayoutContext::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
 {
     if (key == QStringLiteral("rootBranches")) {
+        dropCellsOfRemovedRootBranches();
         postReloadBranches();
     } else if (key == QStringLiteral("pictures") || key == QStringLiteral("comments")) {
         postReloadFloatings();

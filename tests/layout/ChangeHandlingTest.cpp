@@ -147,6 +147,31 @@ TEST_F(ChangeHandlingTest, AChangeInvalidatesWhatShowsIt)
     EXPECT_FALSE(context.needsLayout());
 }
 
+TEST_F(ChangeHandlingTest, AFloatingTopicsCellsGoWithIt)
+{
+    auto floating = makeBranch(QStringLiteral("floating"));
+    document->addRootBranch(floating);
+    runLoop();
+    const KPBranchNode *shown = floating.get();
+    ASSERT_NE(context.branchGroupCellForNode(floating.get()), nullptr);
+
+    // Removed as an undo does, the undo list keeping it for a moment: then
+    // an edit empties the list before the posted reload runs, and its
+    // notice reaches every topic's cell.
+    document->removeRootBranch(floating);
+    const std::weak_ptr<KPBranchNode> gone = floating;
+    floating.reset();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(context.branchGroupCellForNode(const_cast<KPBranchNode *>(shown)), nullptr);
+    for (const auto &cell : context.branchLayer()->cells())
+        EXPECT_NE(cell->node(), shown) << "a cell names the topic that went";
+    context.notifiedOfPropertyNodeDidChangeOldValue(nullptr, document.get(),
+        PMProperty::propertyWithRef(PMReference::referenceByName(QStringLiteral("document.vert_gap"))),
+        {});
+    runLoop();
+    EXPECT_NE(context.branchGroupCellForNode(root), nullptr);
+}
+
 // The side of a main branch stored through a layout context reads back
 // through the branch's own style and survives a relayout.
 TEST_F(ChangeHandlingTest, StoredSideReadsBackThroughTheNode)
