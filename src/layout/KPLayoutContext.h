@@ -320,7 +320,7 @@ public:
 
     // Reload and layout.
     void reloadBranches();
-    void dropCellsOfRemovedRootBranches();
+    void dropCellsOfRemovedBranches();
     void reloadTimelineView();
     // The timeline's cells in drawing order, only those meeting the rectangle
     // when one is given; hit: only the cells that can be clicked.

@@ -7,8 +7,6 @@
 #include "model/KPReferenceNode.h"
 #include "properties/PMProperty.h"
 
-#include <algorithm>
-
 namespace contextchanges_cpp {
 
 bool startsWith(const QString &text, const char *prefix)
@@ -123,25 +121,32 @@ void KPLayoutContext::notifiedOfNodeDetach(KPNode *node)
         setHighlights(rest);
 }
 
-// At once, as for a topic's subtopics: the cells of a removed floating topic
-// go while its node is still alive. The next change may let the node go (an
-// edit after an undo empties the redo list) and is announced to the cells
-// before the posted reload has run.
-void KPLayoutContext::dropCellsOfRemovedRootBranches()
+// At once, as a topic list changes: the cells of removed topics and of the
+// connections they own go while the nodes are still alive. The next change
+// may let the nodes go (an edit after an undo empties the redo list) and
+// reach the cells, or a click their hit stack, before the posted reload has
+// run.
+void KPLayoutContext::dropCellsOfRemovedBranches()
 {
-    if (!_branchLayer || !_document || isTimelineLayout())
+    if (!_document)
         return;
-    const auto &roots = _document->rootBranches();
-    _branchLayer->removeCellsIf([&roots](const KPLayoutCell &cell) {
-        return std::none_of(roots.begin(), roots.end(),
-            [&cell](const auto &root) { return root.get() == cell.node(); });
-    });
+    const auto removed = [document = _document.data()](const KPLayoutCell &cell) {
+        return cell.node() && cell.node()->documentNode() != document;
+    };
+    if (isTimelineLayout()) {
+        if (_timelineCell)
+            reloadTimelineView();
+    } else if (_branchLayer) {
+        _branchLayer->removeCellsIf(removed);
+    }
+    if (_connectionLayer)
+        _connectionLayer->removeCellsIf(removed);
 }
 
 void KPLayoutContext::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
 {
     if (key == QStringLiteral("rootBranches")) {
-        dropCellsOfRemovedRootBranches();
+        dropCellsOfRemovedBranches();
         postReloadBranches();
     } else if (key == QStringLiteral("pictures") || key == QStringLiteral("comments")) {
         postReloadFloatings();
@@ -166,11 +171,13 @@ void KPLayoutContext::notifiedOfBranchNodeChange(KPBranchNode *branch, const QSt
         postReloadConnections();
     } else if (key == QStringLiteral("branches")) {
         if (timeBased) {
+            dropCellsOfRemovedBranches();
             postReloadBranches();
         } else if (KPBranchGroupCell *cell = branchGroupCellForNode(branch)) {
             // At once: the cells of a removed branch go while its node is
             // still alive (the message comes before the list lets it go).
             cell->reloadBranches();
+            dropCellsOfRemovedBranches();
             postReloadConnections();
         } else if (!branch->parentBranch()) {
             postReloadBranches();

@@ -3,6 +3,7 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPTextCell.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPTextNode.h"
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
@@ -151,9 +152,14 @@ TEST_F(ChangeHandlingTest, AFloatingTopicsCellsGoWithIt)
 {
     auto floating = makeBranch(QStringLiteral("floating"));
     document->addRootBranch(floating);
+    KPBranchNode *sub = addChild(floating.get(), QStringLiteral("sub"));
+    KPConnectionNode *link = sub->addConnection().get();
+    link->setTargetNode(b);
     runLoop();
     const KPBranchNode *shown = floating.get();
     ASSERT_NE(context.branchGroupCellForNode(floating.get()), nullptr);
+    ASSERT_NE(context.cellForNode(link), nullptr);
+    KPBranchGroupCell *rootCell = context.branchGroupCellForNode(root);
 
     // Removed as an undo does, the undo list keeping it for a moment: then
     // an edit empties the list before the posted reload runs, and its
@@ -163,8 +169,14 @@ TEST_F(ChangeHandlingTest, AFloatingTopicsCellsGoWithIt)
     floating.reset();
     ASSERT_TRUE(gone.expired());
     EXPECT_EQ(context.branchGroupCellForNode(const_cast<KPBranchNode *>(shown)), nullptr);
+    EXPECT_EQ(context.branchGroupCellForNode(sub), nullptr);
+    EXPECT_EQ(context.cellForNode(link), nullptr);
     for (const auto &cell : context.branchLayer()->cells())
         EXPECT_NE(cell->node(), shown) << "a cell names the topic that went";
+    EXPECT_EQ(context.branchGroupCellForNode(root), rootCell) << "the other topics keep theirs";
+    // A click before the reload looks through the cells it may hit.
+    for (KPLayoutCell *cell : context.hitStack())
+        EXPECT_NE(cell->node(), link);
     context.notifiedOfPropertyNodeDidChangeOldValue(nullptr, document.get(),
         PMProperty::propertyWithRef(PMReference::referenceByName(QStringLiteral("document.vert_gap"))),
         {});

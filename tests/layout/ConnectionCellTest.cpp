@@ -291,11 +291,12 @@ TEST_F(ConnectionCellTest, WithoutATargetBranchTheConnectionStaysInTheModelUnsee
 
 TEST_F(ConnectionCellTest, RemovingTheTargetTakesTheConnectionOffAtOnce)
 {
-    KPConnectionCell *c = cell();
-    ASSERT_TRUE(c->isVisible());
+    ASSERT_TRUE(cell()->isVisible());
     const auto removed = root->branches()[1];
     root->removeBranch(removed);
-    EXPECT_FALSE(c->isVisible());
+    // The connection leaves the document with its target: its cell goes at
+    // once, or at least shows nothing.
+    EXPECT_TRUE(!cell() || !cell()->isVisible());
     settle();
     EXPECT_FALSE(drawn(cell()));
 }
