@@ -47,13 +47,19 @@ inline KPBranchNode *branchTitledIn(KPDocumentNode *node, const QString &title)
 }
 
 // What a user does between two commands: the document closes its undo
-// group once the run loop has been idle for a moment.
+// group once the run loop has been idle for a moment. The run loop's clock
+// is moved on by that moment rather than waited out, so the step closes at
+// once, with whatever else was due by then, in the order it came due.
 inline void pauseBetweenEdits()
 {
-    QTest::qWait(int(KPDocumentNode::undoGroupingDelay * 1000) + 50);
-    // On a busy machine the wait can end before it handled the timer that
-    // closes the step, although that timer is due by now.
-    QCoreApplication::processEvents();
+    // The edit's own queued work lands first, as it would while the user
+    // moves to the next command.
+    QTest::qWait(0);
+    {
+        platform::RunLoop::ManualTime clock;
+        clock.advance(KPDocumentNode::undoGroupingDelay + 0.05);
+    }
+    QTest::qWait(0);
 }
 
 // Each menu once: a menu filled as it opens makes its items again each time.
