@@ -271,7 +271,8 @@ TEST_F(WebLayoutWindowTest, TheTopicDialogOfABoardMakesAndRenamesTopics)
     ASSERT_TRUE(waitUntil([&] { return made->title() == QStringLiteral("Groceries"); }));
 
     ASSERT_TRUE(answerDialog(QStringLiteral("webviewGeneralEditTopic"), QStringLiteral("Groceries"), QStringLiteral("Lost"), Qt::Key_Escape));
-    pauseBetweenEdits();
+    // Real time: a wrong rename would come from the page over its channel.
+    platform::RunLoop::runFor(KPDocumentNode::undoGroupingDelay + 0.05);
     EXPECT_EQ(made->title(), QStringLiteral("Groceries")) << "Escape keeps the title";
 
     undo->undo();

@@ -49,7 +49,12 @@ inline KPBranchNode *branchTitledIn(KPDocumentNode *node, const QString &title)
 // What a user does between two commands: the document closes its undo
 // group once the run loop has been idle for a moment. The run loop's clock
 // is moved on by that moment rather than waited out, so the step closes at
-// once, with whatever else was due by then, in the order it came due.
+// once, with whatever deferred work was due by then, in the order it came
+// due (work a request asks for meanwhile runs in the same move, without the
+// events between). Qt's own short timers (a chart's reload, a pane's delayed
+// update) still take real time, so they get it; a page's answer over the
+// web channel and animations are not waited for: a test that needs them
+// runs the loop in real time.
 inline void pauseBetweenEdits()
 {
     // The edit's own queued work lands first, as it would while the user
@@ -59,7 +64,10 @@ inline void pauseBetweenEdits()
         platform::RunLoop::ManualTime clock;
         clock.advance(KPDocumentNode::undoGroupingDelay + 0.05);
     }
-    QTest::qWait(0);
+    QTest::qWait(120);
+    // On a busy machine the wait can end before it handled a timer that is
+    // due by now.
+    QCoreApplication::processEvents();
 }
 
 // Each menu once: a menu filled as it opens makes its items again each time.
