@@ -9,6 +9,8 @@
 
 #include <QDebug>
 #include <QPainter>
+#include <algorithm>
+#include <iterator>
 
 KPLayoutCell::KPLayoutCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node)
     : _context(context)
@@ -318,15 +320,12 @@ void KPLayoutGroupCell::removeAllCells()
 
 void KPLayoutGroupCell::removeCellsIf(const std::function<bool(const KPLayoutCell &)> &test)
 {
-    std::vector<std::unique_ptr<KPLayoutCell>> removed;
-    for (auto it = _cells.begin(); it != _cells.end();) {
-        if (test(**it)) {
-            removed.push_back(std::move(*it));
-            it = _cells.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Stable: the cells kept are drawn and hit in the order they had.
+    const auto firstRemoved = std::stable_partition(
+        _cells.begin(), _cells.end(), [&test](const auto &cell) { return !test(*cell); });
+    std::vector<std::unique_ptr<KPLayoutCell>> removed(
+        std::make_move_iterator(firstRemoved), std::make_move_iterator(_cells.end()));
+    _cells.erase(firstRemoved, _cells.end());
     for (const auto &cell : removed)
         cell->invalidate();
 }

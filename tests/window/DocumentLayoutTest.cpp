@@ -277,7 +277,7 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         EXPECT_EQ(controller.documentLayout(), tag);
         EXPECT_EQ(document.documentNode()->documentLayout(), tag);
         // In real time, so each page begins to load before the next switch.
-        platform::RunLoop::runFor(KPDocumentNode::undoGroupingDelay + 0.05);
+        pauseInRealTime();
     }
     // The classic timeline: the map view draws the dated topics on their
     // axis, the time outline below it lists the rows.

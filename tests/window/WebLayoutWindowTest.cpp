@@ -272,7 +272,7 @@ TEST_F(WebLayoutWindowTest, TheTopicDialogOfABoardMakesAndRenamesTopics)
 
     ASSERT_TRUE(answerDialog(QStringLiteral("webviewGeneralEditTopic"), QStringLiteral("Groceries"), QStringLiteral("Lost"), Qt::Key_Escape));
     // Real time: a wrong rename would come from the page over its channel.
-    platform::RunLoop::runFor(KPDocumentNode::undoGroupingDelay + 0.05);
+    pauseInRealTime();
     EXPECT_EQ(made->title(), QStringLiteral("Groceries")) << "Escape keeps the title";
 
     undo->undo();

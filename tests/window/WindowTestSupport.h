@@ -55,6 +55,9 @@ inline KPBranchNode *branchTitledIn(KPDocumentNode *node, const QString &title)
 // update) still take real time, so they get it; a page's answer over the
 // web channel and animations are not waited for: a test that needs them
 // runs the loop in real time.
+// How long the user pauses: long enough for the undo step to close.
+inline constexpr double pauseSeconds = KPDocumentNode::undoGroupingDelay + 0.05;
+
 inline void pauseBetweenEdits()
 {
     // The edit's own queued work lands first, as it would while the user
@@ -62,12 +65,19 @@ inline void pauseBetweenEdits()
     QTest::qWait(0);
     {
         platform::RunLoop::ManualTime clock;
-        clock.advance(KPDocumentNode::undoGroupingDelay + 0.05);
+        clock.advance(pauseSeconds);
     }
     QTest::qWait(120);
     // On a busy machine the wait can end before it handled a timer that is
     // due by now.
     QCoreApplication::processEvents();
+}
+
+// The same pause waited out, for what the run loop's clock does not move:
+// a page's answers over the web channel, a page loading.
+inline void pauseInRealTime()
+{
+    platform::RunLoop::runFor(pauseSeconds);
 }
 
 // Each menu once: a menu filled as it opens makes its items again each time.
