@@ -5,6 +5,7 @@
 #include "capture/KPCaptureStrings.h"
 #include "capture/KPCaptureTargetTypes.h"
 #include "capture/KPDesktopCaptureController.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
 #include "platform/NotificationCenter.h"
@@ -32,14 +33,45 @@ namespace capturecoordinatordetail {
     FormatLook lookOf(const QString &format)
     {
         if (format == kImageFormat)
-            return { "Image", "image-x-generic" };
+            return { "Image", "capture_format_image" };
         if (format == kRTFDataFormat)
-            return { "RTF", "text-rtf" };
+            return { "RTF", "capture_format_rtf" };
         if (format == kRTFDDataFormat)
-            return { "RTFD", "text-rtf" };
+            return { "RTFD", "capture_format_rtf" };
         if (format == kHTMLDataFormat)
-            return { "HTML", "text-html" };
-        return { "Text", "text-x-generic" };
+            return { "HTML", "capture_format_html" };
+        return { "Text", "capture_format_text" };
+    }
+
+    // The program's own pictures: a desktop without an icon theme shows them too.
+    QIcon picture(const QString &name)
+    {
+        return QIcon(
+            QPixmap::fromImage(NSImageEx::imageNamedInDirectory(name, QStringLiteral("Images"))));
+    }
+
+    // Rows counted as they show, headings included, as the outline numbers them.
+    QList<QTreeWidgetItem *> rowsOf(const QTreeWidget *outline)
+    {
+        QList<QTreeWidgetItem *> rows;
+        for (int top = 0; outline && top < outline->topLevelItemCount(); ++top) {
+            QTreeWidgetItem *heading = outline->topLevelItem(top);
+            rows.append(heading);
+            for (int child = 0; child < heading->childCount(); ++child)
+                rows.append(heading->child(child));
+        }
+        return rows;
+    }
+
+    int selectedRow(const QTreeWidget *outline)
+    {
+        return outline ? int(rowsOf(outline).indexOf(outline->currentItem())) : -1;
+    }
+
+    void selectRow(QTreeWidget *outline, int row)
+    {
+        if (QTreeWidgetItem *item = rowsOf(outline).value(row))
+            outline->setCurrentItem(item);
     }
 
     KPCaptureCoordinator::SharedClientProvider &sharedClientProvider()
@@ -239,8 +271,15 @@ void KPCaptureCoordinator::reload()
         _selectedTargetType = -1;
     else if (!offered.contains(_selectedTargetType))
         _selectedTargetType = offered.first();
+    // The rows the user had: a reload keeps their place.
+    const int sourceRow = selectedRow(_sourcesView);
+    const int targetRow = selectedRow(_targetsView);
     reloadSourcesView();
+    if (!_selectedResource)
+        selectRow(_sourcesView, sourceRow < 0 ? 1 : sourceRow);
     reloadTargetsView();
+    if (_targetsView)
+        selectRow(_targetsView, targetRow < 1 ? 0 : targetRow);
     _reloading = false;
 }
 
@@ -324,7 +363,7 @@ void KPCaptureCoordinator::reloadSourcesView()
             const FormatLook look = lookOf(item->resourceDataFormat());
             auto *row = new QTreeWidgetItem(
                 header, { KPCaptureStrings::localized(QLatin1String(look.text)) });
-            row->setIcon(0, QIcon::fromTheme(QLatin1String(look.icon)));
+            row->setIcon(0, picture(QLatin1String(look.icon)));
             const QString title = item->metadata().value(kMetaKeyTitle).toString();
             if (!title.isEmpty())
                 row->setToolTip(0, title);
@@ -354,9 +393,8 @@ void KPCaptureCoordinator::reloadTargetsView()
         auto *header = new QTreeWidgetItem(_targetsView, { entry.client->targetName() });
         header->setFlags(Qt::ItemIsEnabled);
         header->setIcon(0,
-            QIcon::fromTheme(entry.client->targetType() == 1
-                    ? QStringLiteral("internet-web-browser")
-                    : QStringLiteral("x-office-document")));
+            picture(entry.client->targetType() == 1 ? QStringLiteral("capture_project_zt")
+                                                    : QStringLiteral("capture_document_zt")));
         for (int type : entry.types) {
             auto *row = new QTreeWidgetItem(header, { KPCaptureTargetTypes::title(type) });
             row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

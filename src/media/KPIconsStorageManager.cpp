@@ -337,6 +337,9 @@ void KPIconsStorageManager::reloadOutline()
     using namespace iconsstoragemanager_cpp;
     if (!_proxyStorage)
         return;
+    // What a notice asked to show is shown now: a reload left pending would
+    // replace the rows again, and with them a name just put into editing.
+    platform::RunLoop::main().cancelPreviousPerformRequests(this, QStringLiteral("reload"));
     QSet<QString> expanded;
     for (int i = 0; i < _outline->topLevelItemCount(); ++i) {
         if (_outline->topLevelItem(i)->isExpanded())
@@ -534,7 +537,7 @@ void KPIconsStorageManager::done(int tag)
         else
             _proxyStorage->reloadStorage();
     }
-    QDialog::done(tag == DoneTag ? QDialog::Accepted : QDialog::Rejected);
+    QDialog::done(tag);
 }
 
 void KPIconsStorageManager::changeExclusive(const QString &group, bool exclusive)

@@ -61,9 +61,10 @@ class KPIconsStorageManager : public QDialog
     Q_DISABLE_COPY_MOVE(KPIconsStorageManager)
 
 public:
-    // Button tags.
+    // Button tags. Done and Cancel are the dialog's own results, so Escape
+    // and the title bar's close button, which reject the dialog, cancel.
     static constexpr int AddPicturesTag = 1, AddGroupTag = 0;
-    static constexpr int DoneTag = 0, CancelTag = 1;
+    static constexpr int DoneTag = QDialog::Accepted, CancelTag = QDialog::Rejected;
     // Pictures larger in either direction, or files larger, are not read.
     static constexpr int maximumPictureSide = 8192;
     static constexpr qint64 maximumPictureBytes = 64 * 1024 * 1024;
@@ -90,6 +91,7 @@ public:
     // of the selected group), skipping unreadable and too large ones.
     void addPictureFiles(const QStringList &files);
     void remove();
+    // DoneTag writes the working copy; anything else throws the edits away.
     void done(int tag) override;
     void changeExclusive(const QString &group, bool exclusive);
     void changeGroupTitle(const QString &group, const QString &title);

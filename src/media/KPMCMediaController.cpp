@@ -153,8 +153,18 @@ void KPMCOutlineView::contextMenuEvent(QContextMenuEvent *event)
 
 void KPMCOutlineView::dragEnterEvent(QDragEnterEvent *event)
 {
-    event->acceptProposedAction();
+    // Which row takes the drag is decided on every move: a drag that enters
+    // over a row that refuses it (the category holding the item) must still
+    // reach the others, and an enter that is ignored gets no moves at all.
+    const QMimeData *mime = event->mimeData();
+    if (!_controller->isItemDrag(mime, event->source()) && !(mime && mime->hasUrls())) {
+        event->ignore();
+        return;
+    }
     dragMoveEvent(event);
+    if (!event->isAccepted())
+        event->setDropAction(Qt::IgnoreAction);
+    event->accept();
 }
 
 void KPMCOutlineView::dragMoveEvent(QDragMoveEvent *event)

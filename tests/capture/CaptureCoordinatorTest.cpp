@@ -145,6 +145,37 @@ TEST_F(CaptureCoordinatorTest, TheOutlinesFollowReloadsAndTheUsersChoice)
     EXPECT_EQ(sources->topLevelItemCount(), 0);
 }
 
+// A reload keeps the row the user had in the targets, wherever the check
+// is; every row shows the program's own picture, with no icon theme too.
+TEST_F(CaptureCoordinatorTest, AReloadKeepsTheTargetRowAndEveryRowHasItsPicture)
+{
+    coordinator.view();
+    coordinator.addSourceResource(text);
+    coordinator.addSourceResource(image);
+    coordinator.reload();
+    QTreeWidget *targets = coordinator.targetsView();
+    // First, its text note (checked) and attachment; Second, its comment.
+    QTreeWidgetItem *other = targets->topLevelItem(1)->child(0);
+    ASSERT_NE(other->checkState(0), Qt::Checked);
+    targets->setCurrentItem(other);
+    coordinator.reload();
+    ASSERT_EQ(targets->topLevelItemCount(), 2);
+    EXPECT_EQ(targets->currentItem(), targets->topLevelItem(1)->child(0));
+    EXPECT_EQ(coordinator.selectedTarget(), &first) << "selecting a row checks nothing";
+
+    for (QTreeWidget *outline : { coordinator.sourcesView(), targets }) {
+        for (int top = 0; top < outline->topLevelItemCount(); ++top) {
+            QTreeWidgetItem *heading = outline->topLevelItem(top);
+            const bool sources = outline == coordinator.sourcesView();
+            if (!sources)
+                EXPECT_FALSE(heading->icon(0).isNull()) << heading->text(0).toStdString();
+            for (int row = 0; sources && row < heading->childCount(); ++row)
+                EXPECT_FALSE(heading->child(row)->icon(0).isNull())
+                    << heading->child(row)->text(0).toStdString();
+        }
+    }
+}
+
 TEST_F(CaptureCoordinatorTest, NoClientOrNoOfferLeavesNoTargetType)
 {
     clients.clear();

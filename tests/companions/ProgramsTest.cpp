@@ -4,6 +4,7 @@
 
 #include "companions/ZTPackageReader.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <map>
@@ -131,6 +132,36 @@ TEST(Thumbnailer, ShowsTheDocumentIconWithoutAPreviewAndNeverEnlargesOne)
     writeFile(input, zip({ { "ZentalyData", mainPart("S") }, { "preview.png", picture(40, 20, "PNG") } }));
     ASSERT_EQ(runChild({ thumbnailer, "-s", "256", input, folder / "small.png" }).exitCode, 0);
     expectThumbnail(folder / "small.png", QSize(40, 20), "small preview");
+}
+
+// A preview saved with a palette keeps its colours when it is made smaller,
+// whatever the palette's depth.
+TEST(Thumbnailer, APalettePreviewKeepsItsColours)
+{
+    TempFolder folder;
+    for (const QImage::Format format : { QImage::Format_Mono, QImage::Format_Indexed8 }) {
+        SCOPED_TRACE(int(format));
+        QImage red(200, 100, format);
+        red.setColorTable({ qRgb(255, 0, 0), qRgb(255, 255, 255) });
+        red.fill(0);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(red.save(&buffer, "PNG"));
+        const std::string input = folder / "Palette.ztdx";
+        const std::string output = folder / "palette.png";
+        writeFile(input,
+            zip({ { "ZentalyData", mainPart("P") }, { "preview.png", bytes.toStdString() } }));
+        ASSERT_EQ(runChild({ thumbnailer, "-s", "64", input, output }).exitCode, 0);
+        QImage thumbnail(QString::fromStdString(output));
+        ASSERT_EQ(thumbnail.size(), QSize(64, 32));
+        int notRed = 0;
+        for (int y = 0; y < thumbnail.height(); ++y)
+            for (int x = 0; x < thumbnail.width(); ++x)
+                notRed += thumbnail.pixel(x, y) != qRgb(255, 0, 0);
+        EXPECT_EQ(notRed, 0);
+        unlink(output.c_str());
+    }
 }
 
 TEST(Thumbnailer, DamagedInputEndsWithItsExitCodeAndNoOutput)

@@ -22,12 +22,15 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -381,6 +384,78 @@ TEST_F(IconsPaneTest, TheEditorsEditsReachThePickers)
     QTest::qWait(150);
     EXPECT_EQ(shown({ custom }), QStringLiteral("groupcustom: red lime* green blue"));
     EXPECT_EQ(library().customGroups(), QStringList({ custom }));
+}
+
+// The editor as the pane's settings button opens it, driven by keys: Add
+// Group leaves the new group's name in editing, Return takes the name typed,
+// and the way the editor ends decides whether the library keeps the edits.
+TEST_F(IconsPaneTest, TheEditorKeepsItsEditsOnlyWhenDone)
+{
+    const QString birds = QStringLiteral("Birds");
+    const struct
+    {
+        const char *how;
+        std::function<void(KPIconsStorageManager &)> end;
+        bool kept;
+    } cases[] = {
+        { "Escape",
+            [](KPIconsStorageManager &editor) {
+                QTest::keyClick(editor.focusWidget(), Qt::Key_Escape);
+            },
+            false },
+        { "the title bar's close button", [](KPIconsStorageManager &editor) { editor.close(); },
+            false },
+        { "Return on Done, the default button",
+            [](KPIconsStorageManager &editor) {
+                QTest::keyClick(editor.focusWidget(), Qt::Key_Return);
+            },
+            true },
+    };
+    pane->inspectorView();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        resetLibrary();
+        windowtest::turnRunLoop();
+        bool driven = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *editor = qobject_cast<KPIconsStorageManager *>(QApplication::activeModalWidget());
+            if (!editor || driven)
+                return;
+            driven = true;
+            // Never left open: the test would wait on it for ever.
+            const auto close = qScopeGuard([editor] {
+                if (editor->isVisible())
+                    editor->done(KPIconsStorageManager::CancelTag);
+            });
+            auto *add = editor->findChild<QPushButton *>();
+            for (QPushButton *button : editor->findChildren<QPushButton *>()) {
+                if (button->text() == QStringLiteral("Add Group"))
+                    add = button;
+            }
+            QTest::mouseClick(add, Qt::LeftButton);
+            // The notice of the new group has had its turn.
+            windowtest::turnRunLoop();
+            auto *name = qobject_cast<QLineEdit *>(editor->focusWidget());
+            ASSERT_TRUE(name) << "the new group's name is not being edited";
+            EXPECT_EQ(name->text(), QStringLiteral("New Icon Group"));
+            name->selectAll();
+            QTest::keyClicks(name, birds);
+            QTest::keyClick(name, Qt::Key_Return);
+            windowtest::turnRunLoop();
+            EXPECT_TRUE(editor->isVisible()) << "Return takes the name, it does not end the editor";
+            EXPECT_TRUE(editor->groupRow(birds));
+            c.end(*editor);
+            EXPECT_FALSE(editor->isVisible());
+        });
+        poll.start(10);
+        pane->collectionView()->headerViews().last()->settingsButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driven && !QApplication::activeModalWidget(); }));
+        poll.stop();
+        windowtest::turnRunLoop();
+        EXPECT_EQ(library().customGroups(),
+            c.kept ? QStringList({ custom, birds }) : QStringList({ custom }));
+    }
 }
 
 TEST_F(IconsPaneTest, EditorGroupsRemovalAndDrops)

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -367,6 +368,45 @@ TEST_F(MediaCatalogPaneTest, DropsOnCategoriesFollowTheRules)
     EXPECT_TRUE(plants.at(1)->isUserItem());
     EXPECT_EQ(storage->allLinksForItem(item(QStringLiteral("DOG")).get()).size(), 2)
         << "the user's and the new one";
+}
+
+// A thumbnail dragged up from the grid enters the outline over the category
+// that holds it, which refuses it, and lands on the one it is dropped on.
+TEST_F(MediaCatalogPaneTest, AThumbnailDraggedOntoACategoryLandsWhereItIsDropped)
+{
+    QWidget *view = pane->containerView();
+    view->resize(300, 600);
+    view->show();
+    KPMCOutlineView *outline = pane->outlineView();
+    outline->expandAll();
+    const auto pointOf = [outline](const char *uid) {
+        QTreeWidgetItem *row = outline->rowForId(QString::fromLatin1(uid));
+        outline->scrollToItem(row);
+        return outline->visualItemRect(row).center();
+    };
+    std::unique_ptr<QMimeData> dog(catalogItem(QStringLiteral("DOG")));
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QWidget *target = outline->viewport();
+    QDragEnterEvent enter(pointOf("ANIMALS"), offered, dog.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the drag goes on to the other rows";
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction) << "not onto the category holding it";
+    QDragMoveEvent move(pointOf("PLANTS"), offered, dog.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::LinkAction);
+    QDropEvent drop(QPointF(pointOf("PLANTS")), offered, dog.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(names(storage->itemsForParent(item(QStringLiteral("PLANTS")).get())),
+        QStringList({ "Tree", "Dog" }));
+
+    // What is neither a catalog item nor files is refused at the door.
+    QMimeData words;
+    words.setText(QStringLiteral("words"));
+    QDragEnterEvent text(pointOf("PLANTS"), offered, &words, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &text);
+    EXPECT_FALSE(text.isAccepted());
 }
 
 TEST_F(MediaCatalogPaneTest, CopyAndPasteCarryTheItem)

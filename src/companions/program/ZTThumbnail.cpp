@@ -177,14 +177,20 @@ ThumbnailExit thumbnailFromPreview(const QByteArray &bytes, int box, QImage *out
             *reason = QStringLiteral("claims %1 × %2 pixels").arg(size.width()).arg(size.height());
             return DamagedInput;
         }
-        // Decoders that can (JPEG) decode straight at the reduced size.
-        reader.setScaledSize(fittedSize(size.width(), size.height(), box));
+        // JPEG decodes straight at the reduced size. Other decoders scale
+        // what they read in its own format, which turns a palette picture
+        // into a dithered pattern of its palette.
+        if (format == "jpeg")
+            reader.setScaledSize(fittedSize(size.width(), size.height(), box));
     }
     QImage picture = reader.read();
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
         *reason = QStringLiteral("cannot be decoded: %1").arg(reader.errorString());
         return DamagedInput;
     }
+    if (picture.depth() < 32)
+        picture = picture.convertToFormat(
+            picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const QSize fitted = fittedSize(picture.width(), picture.height(), box);
     if (picture.size() != fitted)
         picture = picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
