@@ -6,6 +6,7 @@
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,6 +98,18 @@ QStringList extensionsForFormat(int format)
     default:
         return { "xml", "ris", "json" };
     }
+}
+
+int exportFormatForPath(int chosen, const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension.isEmpty() || extensionsForFormat(chosen).contains(extension))
+        return chosen;
+    for (const int format : { ProgramXML, RIS, CSLJSON }) {
+        if (extensionsForFormat(format).contains(extension))
+            return format;
+    }
+    return chosen;
 }
 
 int detectFormat(const QByteArray &data)

@@ -27,6 +27,12 @@ enum Format : int {
 // The extensions a format's files carry, first the one proposed.
 QStringList extensionsForFormat(int format);
 
+// The format an export to `path` writes: the chosen one when the file's
+// extension is one of its own (or there is none), else the one the extension
+// names ("xml" the program's own, "ris", "json"), so "refs.ris" is never
+// written as XML because the choice was left at its first entry.
+int exportFormatForPath(int chosen, const QString &path);
+
 // ProgramXML, WordXML, CSLJSON, RIS or UnknownFormat. XML is parsed
 // leniently; a byte-order mark in front of any of them is allowed. RIS is
 // recognised only when its first line is a tag line.

@@ -4,8 +4,10 @@
 #include "bibliography/KPPersonItem.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "model/KPDocumentNode.h"
+#include "platform/UndoManager.h"
 #include "widgets/KPTableView.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -71,6 +73,19 @@ KPBibliographyDocumentDialog::KPBibliographyDocumentDialog(
 {
     setWindowModality(Qt::WindowModal);
     resize(760, 480);
+    // The window blocks the document window and with it the Edit menu's
+    // keys: its own Undo and Redo step through the document's changes. A
+    // field being typed in takes the keys first, for its own text.
+    const auto addStep = [this](QKeySequence::StandardKey key, const char *name, bool back) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, back] { stepThroughUndo(back); });
+        addAction(action);
+    };
+    addStep(QKeySequence::Undo, "undo", true);
+    addStep(QKeySequence::Redo, "redo", false);
     if (!_document)
         return;
     _document->addToObservers(this);
@@ -120,6 +135,17 @@ KPTableView *KPBibliographyDocumentDialog::makeSourcesTable(
     table->setDragEnabled(true);
     table->setDragDropMode(QAbstractItemView::DragOnly);
     return table;
+}
+
+void KPBibliographyDocumentDialog::stepThroughUndo(bool back)
+{
+    platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
+    if (!undo)
+        return;
+    // The change made last is a step of its own, the one undone now.
+    _document->undoSaveState({});
+    if (back ? undo->canUndo() : undo->canRedo())
+        back ? undo->undo() : undo->redo();
 }
 
 void KPBibliographyDocumentDialog::scheduleReload()

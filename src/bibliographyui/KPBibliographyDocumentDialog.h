@@ -14,8 +14,9 @@ class KPTableView;
 
 // The base of the bibliography windows: a window-modal dialog over one
 // document that hears its messages and reloads once a turn after its
-// sources or citations changed (undo and redo included). The document
-// outlives the window.
+// sources or citations changed (undo and redo included), and whose Undo and
+// Redo keys step through the document's changes. The document outlives the
+// window.
 class KPBibliographyDocumentDialog : public QDialog,
                                      public KPNodeObserving::DocumentNodeChange,
                                      public KPNodeObserving::BibliographySourceNodeChange,
@@ -43,6 +44,9 @@ protected:
     // Reloads the lists now; a reload scheduled before is then dropped.
     virtual void reloadFromDocument() = 0;
     void scheduleReload();
+    // Undoes (back) or redoes the document's last step, as the document
+    // window's Edit menu would.
+    void stepThroughUndo(bool back);
     // Called by reloadFromDocument implementations first.
     void reloadStarted() { _reloadPending = false; }
 

@@ -279,11 +279,12 @@ namespace {
         QObject *context = window ? static_cast<QObject *>(window) : QCoreApplication::instance();
         QObject::connect(
             dialog, &QFileDialog::finished, context,
-            [dialog, combo, typeKey, context, done = std::move(done)](int result) {
+            [dialog, combo, import, typeKey, context, done = std::move(done)](int result) {
                 if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
                     return;
                 const QString path = dialog->selectedFiles().constFirst();
-                const int format = combo->currentData().toInt();
+                const int chosen = combo->currentData().toInt();
+                const int format = import ? chosen : exportFormatForPath(chosen, path);
                 auto &defaults = platform::UserDefaults::standard();
                 defaults.setString(folderKey, QFileInfo(path).absolutePath());
                 defaults.setInteger(typeKey, format);

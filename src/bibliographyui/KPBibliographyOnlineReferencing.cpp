@@ -1,6 +1,7 @@
 #include "bibliographyui/KPBibliographyOnlineReferencing.h"
 
 #include "platform/Assertion.h"
+#include "platform/RunLoop.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -77,6 +78,9 @@ QWidget *KPBibliographyOnlineReferencing::placeInView(QWidget *view)
     }
     if (kept) {
         _page = kept;
+        auto *steered = dynamic_cast<KPReferencingPageView *>(kept);
+        if (steered && steered->currentURL().host() != _homeURL.host())
+            connectHome();
     } else {
         _page = pageFactory()(*this, view);
         if (!_page)
@@ -88,9 +92,32 @@ QWidget *KPBibliographyOnlineReferencing::placeInView(QWidget *view)
             layout->setContentsMargins(0, 0, 0, 0);
         }
         view->layout()->addWidget(_page);
+        connectHome();
     }
     _page->show();
     return _page;
+}
+
+void KPBibliographyOnlineReferencing::connectHome()
+{
+    auto *steered = dynamic_cast<KPReferencingPageView *>(_page.data());
+    if (!steered)
+        return;
+    const QUrl home = _homeURL;
+    steered->loadPlaceholder(QStringLiteral("<html><body><p align=\"center\">%1</p></body></html>")
+                                 .arg(tr("Connecting %1 ...").arg(_source).toHtmlEscaped()),
+        home);
+    QWidget *page = _page;
+    platform::RunLoop::main().perform(
+        page, QStringLiteral("connectHome"),
+        [this, page, steered, home] {
+            // A page put away meanwhile still loads, for its next showing.
+            if (_page == page)
+                navigateHomePage();
+            else
+                steered->loadPage(home);
+        },
+        0.2);
 }
 
 void KPBibliographyOnlineReferencing::removeFromView(QWidget *view)

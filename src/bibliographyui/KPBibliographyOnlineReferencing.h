@@ -22,6 +22,8 @@ public:
     virtual QUrl currentURL() const = 0;
     // Loads the page again from its origin, past any cache.
     virtual void reloadFromOrigin() = 0;
+    // Shows the HTML text, its links read against the base address.
+    virtual void loadPlaceholder(const QString &html, const QUrl &baseURL) = 0;
 };
 
 // The browser that shows the online service's referencing pages for one
@@ -54,7 +56,10 @@ public:
     QUrl homeURL() const { return _homeURL; }
     void setHomeURL(const QUrl &url);
     // Puts the page into the view, filling it; null without a page factory.
-    // A view keeps its page: placed there again, the same page shows.
+    // A view keeps its page: placed there again, the same page shows as the
+    // user left it while it is on the home address's host. A new page, or
+    // one that went to another host (a manager's sign-in), says that it is
+    // connecting and loads the home address 0.2 s later.
     QWidget *placeInView(QWidget *view);
     // Hides the page in the view (in any view when none is given); it no
     // longer answers for the browser until it is placed again.
@@ -84,6 +89,7 @@ Q_SIGNALS:
 
 private:
     explicit KPBibliographyOnlineReferencing(const QString &source);
+    void connectHome();
 
     QString _source;
     QUrl _homeURL;

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
-#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -133,6 +132,10 @@ public:
     void stopLoading() override { stop(); }
     QUrl currentURL() const override { return url(); }
     void reloadFromOrigin() override { triggerPageAction(QWebEnginePage::ReloadAndBypassCache); }
+    void loadPlaceholder(const QString &html, const QUrl &baseURL) override
+    {
+        setHtml(html, baseURL);
+    }
 };
 
 // The one object the page sees over the web channel.
@@ -220,19 +223,6 @@ QWidget *make(KPBibliographyOnlineReferencing &referencing, QWidget *view)
                 ZTWebViewHost::openExternally(request.requestedUrl());
         });
     webView->setPage(page);
-    const QUrl home = referencing.homeURL();
-    page->setHtml(
-        QStringLiteral("<html><body><p align=\"center\">%1</p></body></html>")
-            .arg(QObject::tr("Connecting %1 ...").arg(referencing.sourceName()).toHtmlEscaped()),
-        home);
-    QTimer::singleShot(200, webView,
-        [browser = QPointer<KPBibliographyOnlineReferencing>(&referencing), webView, home] {
-            // A page put away meanwhile still loads, for its next showing.
-            if (browser && browser->webView() == webView)
-                browser->navigateHomePage();
-            else
-                webView->load(home);
-        });
     return webView;
 }
 

@@ -11,6 +11,7 @@
 #include "bibliographyui/KPBibliographySourceBlank.h"
 #include "bibliographyui/KPBibliographySourceWorldCat.h"
 #include "bibliographyui/KPCitationOwnersController.h"
+#include "foundation/graphics/ColorStrings.h"
 #include "foundation/graphics/NSImageEx.h"
 #include "foundation/text/UniqueIds.h"
 #include "model/KPBranchNode.h"
@@ -195,8 +196,10 @@ QMimeData *KPBibliographySourcesModel::mimeData(const QModelIndexList &indexes) 
 
 QColor KPBibliographyCardDelegate::tintColorForType(const QString &)
 {
-    // One tint for every kind, as the program's accent.
-    return QColor(0x2a, 0x7a, 0xd4);
+    // One tint for every kind, the program's own colour; the desktop blue
+    // when the resources lack it.
+    const QColor named = NSColorNamed(QStringLiteral("ZentalyColor"));
+    return named.isValid() ? named : QColor(0, 122, 255);
 }
 
 QRect KPBibliographyCardDelegate::citationsRect(const QRect &card)
@@ -223,6 +226,17 @@ void KPBibliographyCardDelegate::paint(
     const bool selected = option.state & QStyle::State_Selected;
     const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
+    if (index.data(KPBibliographySourcesModel::HeadingRole).toBool()) {
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(text);
+        painter->drawText(card, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(bold).elidedText(
+                index.data(Qt::DisplayRole).toString(), Qt::ElideRight, card.width()));
+        painter->restore();
+        return;
+    }
     painter->setRenderHint(QPainter::Antialiasing);
     // The kind's badge: its picture (its initial for a kind without one) in
     // white on the tint.

@@ -40,13 +40,15 @@ class KPBibliographySourcesModel : public QAbstractListModel
 
 public:
     // AddButtonRole: true for a card that shows an "Add" button in place of
-    // the citation count.
+    // the citation count. HeadingRole: true for a row that is no card but a
+    // heading (a citing object's), drawn as its text alone.
     enum Role {
         SecondLineRole = Qt::UserRole + 1,
         CitationCountRole,
         TypeRole,
         SourceIdRole,
-        AddButtonRole
+        AddButtonRole,
+        HeadingRole
     };
 
     explicit KPBibliographySourcesModel(KPDocumentNode *document, QObject *parent = nullptr);

@@ -182,7 +182,7 @@ QVariant KPCitationItemsModel::data(const QModelIndex &index, int role) const
     if (!_document || !index.isValid() || index.row() >= _items.size())
         return {};
     const KPCitationItem &item = _items[index.row()];
-    if (role == IsOwnerRole)
+    if (role == IsOwnerRole || role == KPBibliographySourcesModel::HeadingRole)
         return !item.citation;
     if (!item.citation) {
         if (role == Qt::DisplayRole && index.column() == CardColumn)

@@ -4,10 +4,11 @@
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPPersonItem.h"
 #include "bibliographyui/KPBibliographyOnlineReferencing.h"
-#include "platform/Assertion.h"
 #include "bibliographyui/KPBibliographyReferencingPage.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "model/KPDocumentNode.h"
+#include "platform/Assertion.h"
+#include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 #include "support/StubServer.h"
 
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWebEngineView>
@@ -169,6 +171,10 @@ public:
     void stopLoading() override { calls << "stop"; }
     QUrl currentURL() const override { return at; }
     void reloadFromOrigin() override { calls << "origin"; }
+    void loadPlaceholder(const QString &html, const QUrl &base) override
+    {
+        calls << QTextDocumentFragment::fromHtml(html).toPlainText() + " at " + base.toString();
+    }
 };
 } // namespace
 
@@ -187,6 +193,7 @@ TEST(BibliographyReferencingTest, NavigationCommandsSteerThePageOnShow)
     QWidget pane;
     ASSERT_TRUE(referencing->placeInView(&pane));
     EXPECT_EQ(referencing->webView(), page);
+    page->calls.clear();
     referencing->navigateHomePage();
     referencing->reload();
     referencing->reloadCurrentPage();
@@ -205,6 +212,50 @@ TEST(BibliographyReferencingTest, NavigationCommandsSteerThePageOnShow)
     ASSERT_TRUE(plain->placeInView(&other));
     EXPECT_THROW(plain->reloadCurrentPage(), platform::InternalInconsistency);
     plain->removeFromView();
+    KPBibliographyOnlineReferencing::setPageFactory({});
+}
+
+// A page shown again stays where the user left it while it is on the home
+// address's host; one that went elsewhere (a manager's sign-in) connects
+// again, as a new page does.
+TEST(BibliographyReferencingTest, APageShownAgainConnectsAgainOnlyFromAnotherHost)
+{
+    platform::RunLoop::ManualTime time;
+    SteeredPage *page = nullptr;
+    KPBibliographyOnlineReferencing::setPageFactory(
+        [&page](KPBibliographyOnlineReferencing &, QWidget *view) {
+            page = new SteeredPage(view);
+            return page;
+        });
+    auto *referencing = KPBibliographyOnlineReferencing::initWithSource("Kept");
+    const QUrl home("https://refs.example/Referencing/Kept?key=K");
+    referencing->setHomeURL(home);
+    const QStringList connecting { "Connecting Kept ... at " + home.toString() };
+    const QStringList homeLoaded { "stop", "load " + home.toString() };
+    QWidget pane;
+    ASSERT_TRUE(referencing->placeInView(&pane));
+    EXPECT_EQ(page->calls, connecting);
+    time.advance(0.2);
+    EXPECT_EQ(page->calls, connecting + homeLoaded);
+
+    const struct
+    {
+        const char *at;
+        QStringList calls;
+    } cases[] = {
+        { "https://refs.example/Referencing/Kept/list?page=2", {} },
+        { "https://manager.example/login", connecting + homeLoaded },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.at);
+        page->at = QUrl(QLatin1String(c.at));
+        page->calls.clear();
+        referencing->removeFromView();
+        EXPECT_EQ(referencing->placeInView(&pane), page);
+        time.advance(0.2);
+        EXPECT_EQ(page->calls, c.calls);
+    }
+    referencing->removeFromView();
     KPBibliographyOnlineReferencing::setPageFactory({});
 }
 

@@ -342,7 +342,8 @@ TEST_F(BibliographySourceManagerTest, ThePanelsOfferTheFormatsAndRememberTheChoi
     defaults.removeObject("KPLastBibliographyFolder");
     QStringList filters;
     QString proposed;
-    // Answers the panel once it shows: RIS into the test's folder.
+    // Answers the panel once it shows: the format (0 leaves the choice as it
+    // is) and the file in the test's folder.
     const auto answerPanel = [&](int format, const QString &name) {
         QTimer::singleShot(0, [&, format, name] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -351,7 +352,8 @@ TEST_F(BibliographySourceManagerTest, ThePanelsOfferTheFormatsAndRememberTheChoi
             proposed = dialog->selectedFiles().value(0);
             auto *combo = dialog->findChild<QComboBox *>("typelistButton");
             ASSERT_TRUE(combo);
-            combo->setCurrentIndex(combo->findData(format));
+            if (format)
+                combo->setCurrentIndex(combo->findData(format));
             dialog->selectFile(folder.filePath(name));
             QMetaObject::invokeMethod(dialog, "accept");
         });
@@ -359,8 +361,9 @@ TEST_F(BibliographySourceManagerTest, ThePanelsOfferTheFormatsAndRememberTheChoi
     // The panel is the window's sheet: the export follows once it is answered.
     const auto answered
         = [] { return QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000); };
+    // A file named ".ris" with the choice left at its first entry is RIS.
     answers = { 1 }; // "No": the folder is not opened
-    answerPanel(RIS, "out.ris");
+    answerPanel(0, "out.ris");
     manager->exportSource();
     ASSERT_TRUE(answered());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
@@ -368,7 +371,9 @@ TEST_F(BibliographySourceManagerTest, ThePanelsOfferTheFormatsAndRememberTheChoi
     EXPECT_TRUE(proposed.endsWith("/bibliography")) << proposed.toStdString();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0].messageText, "Bibliography export has completed successfully");
-    EXPECT_TRUE(QFile(folder.filePath("out.ris")).size() > 0);
+    QFile written(folder.filePath("out.ris"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("TY  - "));
 
     // The next export starts in that folder with RIS chosen.
     answerPanel(RIS, "again.ris");

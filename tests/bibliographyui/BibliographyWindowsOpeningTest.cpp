@@ -58,6 +58,16 @@ protected:
     {
         return controller->window()->findChildren<Dialog *>(QString(), Qt::FindDirectChildrenOnly);
     }
+    // The document's one source, a book "Guide", cited by the owner.
+    std::shared_ptr<KPBibliographySourceNode> citedBook(KPNode &owner)
+    {
+        auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
+            QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } });
+        node()->setBibliographySources({ book });
+        node()->addCitation(
+            KPCitationNode::citationWithSourceIdForOwner(book->sourceId(), owner.uniqueId()));
+        return book;
+    }
     // The test's own; the windows' layer fills it where a test installs it.
     KPWindowServicesScope services;
 };
@@ -140,6 +150,66 @@ TEST_F(BibliographyWindowsOpeningTest, TheSourcesWindowClosesByEscapeAndByItsClo
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The two windows block the document window's Edit menu: their own Undo and
+// Redo keys step through the document's changes, and the lists follow.
+TEST_F(BibliographyWindowsOpeningTest, UndoAndRedoInTheWindowsStepThroughTheDocument)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPBibliographyWindowsSetup::install(services.services());
+    citedBook(*a);
+    pauseBetweenEdits();
+    const auto press = [](QDialog *window, QKeySequence::StandardKey key) {
+        QTest::keySequence(window->windowHandle(), QKeySequence::keyBindings(key).value(0));
+        turnRunLoop();
+    };
+
+    controller->actionNamed(QStringLiteral("showBibliographyManager"))->trigger();
+    turnRunLoop();
+    KPBibliographySourceManager *sources = dialogs<KPBibliographySourceManager>().value(0);
+    ASSERT_TRUE(sources && sources->isVisible());
+    sources->sourcesTable()->setFocus();
+    sources->sourcesTable()->selectRow(0);
+    QTest::keyClick(sources->windowHandle(), Qt::Key_Delete);
+    turnRunLoop();
+    ASSERT_TRUE(node()->bibliographySources().isEmpty());
+    pauseBetweenEdits();
+    press(sources, QKeySequence::Undo);
+    EXPECT_EQ(node()->bibliographySources().size(), 1);
+    EXPECT_EQ(node()->citations().size(), 1) << "the source's citation comes back with it";
+    EXPECT_EQ(sources->sourcesTable()->model()->rowCount(), 1);
+    press(sources, QKeySequence::Redo);
+    EXPECT_TRUE(node()->bibliographySources().isEmpty());
+    press(sources, QKeySequence::Undo);
+    sources->close();
+
+    controller->actionNamed(QStringLiteral("showCitations"))->trigger();
+    turnRunLoop();
+    KPCitationsManager *citations = dialogs<KPCitationsManager>().value(0);
+    ASSERT_TRUE(citations && citations->isVisible());
+    KPTableView *list = citations->citationTable();
+    // The document's heading, then the topic's heading and its citation.
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    list->setFocus();
+    list->selectRow(2);
+    QTest::keyClick(citations->windowHandle(), Qt::Key_Delete);
+    turnRunLoop();
+    ASSERT_TRUE(node()->citations().isEmpty());
+    pauseBetweenEdits();
+    press(citations, QKeySequence::Undo);
+    EXPECT_EQ(node()->citations().size(), 1);
+    EXPECT_EQ(list->model()->rowCount(), 3);
+
+    // A heading is its text: no kind badge in the tint at the left.
+    const QImage drawn = list->viewport()->grab().toImage();
+    const QRect heading = list->visualRect(list->model()->index(0, 0));
+    const QColor tint = KPBibliographyCardDelegate::tintColorForType(QStringLiteral("Book"));
+    EXPECT_NE(drawn.pixelColor(heading.left() + 20, heading.center().y()).rgb(), tint.rgb());
+    const QRect card = list->visualRect(list->model()->index(2, 0));
+    EXPECT_EQ(drawn.pixelColor(card.left() + 10, card.center().y()).rgb(), tint.rgb())
+        << "a citation's card keeps its badge";
+    citations->close();
+}
+
 // A topic's context menu offers its citations: the window opens on that
 // topic and names it.
 TEST_F(BibliographyWindowsOpeningTest, ATopicsContextMenuOpensTheCitationsOfThatTopic)
@@ -209,11 +279,7 @@ TEST_F(BibliographyWindowsOpeningTest, ManagingSourcesAndChoosingACitingObject)
 {
     ASSERT_TRUE(showWindowOn(*controller, document));
     KPBibliographyWindowsSetup::install(services.services());
-    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
-        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } });
-    node()->setBibliographySources({ book });
-    node()->addCitation(
-        KPCitationNode::citationWithSourceIdForOwner(book->sourceId(), a1->uniqueId()));
+    const auto book = citedBook(*a1);
     select({ b.get() });
 
     ASSERT_TRUE(enabled("showCitations"));
@@ -246,11 +312,7 @@ TEST_F(BibliographyWindowsOpeningTest, TheObjectsPaneOpensTheCitationsWindowAndT
     KPBibliographyWindowsSetup::install(services.services());
     auto cited = a->addTextnote();
     auto uncited = a->addTextnote();
-    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
-        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } });
-    node()->setBibliographySources({ book });
-    node()->addCitation(
-        KPCitationNode::citationWithSourceIdForOwner(book->sourceId(), cited->uniqueId()));
+    citedBook(*cited);
     KPObjectListInspector pane;
     pane.initWithController(controller.get());
     select({ a.get() });

@@ -1,8 +1,10 @@
 #include "foundation/graphics/ColorStrings.h"
 
 #include "foundation/graphics/CSSName.h"
-#include "foundation/text/NumberScanning.h"
 #include "foundation/graphics/RawRepresentation.h"
+#include "foundation/text/NumberScanning.h"
+#include "platform/Bundle.h"
+#include "platform/PropertyList.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -159,4 +161,13 @@ QColor NSColorFromString(const QString &text)
     }
     const auto v = NumberScanning::scanNumberList(values, 4, 1.0);
     return QColor::fromRgbF(unit(v[0]), unit(v[1]), unit(v[2]), unit(v[3]));
+}
+
+QColor NSColorNamed(const QString &name)
+{
+    static const QVariantMap colors = platform::PropertyList::readFile(
+        platform::Bundle::main().pathForResource(QStringLiteral("Colors"), QStringLiteral("plist")))
+                                          .toMap();
+    const QString text = colors.value(name).toString();
+    return text.isEmpty() ? QColor() : NSColorFromString(text);
 }

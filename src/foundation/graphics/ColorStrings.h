@@ -40,6 +40,10 @@ QColor NSColorFromHexRGB(const QString &text);
 // "transparent", rgb()/rgba()/hsl()/hsla() and the keywords; invalid otherwise.
 QColor NSColorFromCSS(const QString &text);
 
+// The application's colour of that name (the resource "Colors.plist": names
+// to colour texts); invalid for a name it does not hold.
+QColor NSColorNamed(const QString &name);
+
 namespace ColorValue {
 inline QString stringWithColor(const QColor &color)
 {
