@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <optional>
 
-// The signed-in online account as the shell sees it.
+// The signed-in online account as the shell and the hosted pages see it:
+// who the user is, the service addresses and the switches, never a token.
 struct KPOnlineAccountRecord
 {
     QString customerName;
@@ -14,6 +16,15 @@ struct KPOnlineAccountRecord
     QString zentalyOnlineUrl;
     bool enableZentalyOnline = false;
     bool enableAI = false;
+    QString customerId;
+    QString userId;
+    QString serverBaseUrl;
+    QString researchApiUrl;
+    QString zentalyAiApiUrl;
+    QDateTime accessTokenExpireDate;
+    bool enableTaskSystem = false;
+    bool enableZentalyDrive = false;
+    bool enablePublicMaps = false;
 };
 
 // The maker's online services: the account, its sign-in and the addresses

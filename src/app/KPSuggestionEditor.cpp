@@ -78,7 +78,9 @@ void KPSuggestionEditor::install()
 
 QColor KPSuggestionEditor::matchColor(int which)
 {
-    const QColor stored = NSColorFromString(platform::UserDefaults::standard().string(colorKey(which)));
+    // Unset is no colour: the reader would take the empty text for white.
+    const QString text = platform::UserDefaults::standard().string(colorKey(which));
+    const QColor stored = text.isEmpty() ? QColor() : NSColorFromString(text);
     if (stored.isValid())
         return stored;
     return which == 1 ? QColor(0x1e, 0x6f, 0xd9) : QColor(0xd9, 0x3a, 0x1e);
@@ -225,6 +227,12 @@ void KPSuggestionEditor::processResponse(const KPInternetSuggestionSource::TestR
     }
     _text->setToolTip(result.error);
     _text->setPlainText(result.response);
+    // The whole reply in the label colour first: the matches stand out of it.
+    QTextCharFormat label;
+    label.setForeground(palette().color(QPalette::WindowText));
+    QTextCursor whole(_text->document());
+    whole.select(QTextCursor::Document);
+    whole.mergeCharFormat(label);
     QTextCharFormat outer;
     outer.setForeground(matchColor(1));
     QTextCharFormat inner;

@@ -528,12 +528,21 @@ void KPOnline::presentError(const QString &error) { presentError(errorWithText(e
 std::optional<KPOnlineAccountRecord> KPOnline::info() const
 {
     KPOnlineAccountRecord record;
+    record.customerId = _info.customerId;
     record.customerName = _info.customerName;
+    record.userId = _info.userId;
     record.userName = _info.userName_;
     record.userEmail = _info.userEmail_;
+    record.serverBaseUrl = _info.serverBaseUrl;
+    record.researchApiUrl = _info.researchApiUrl;
+    record.zentalyAiApiUrl = _info.zentalyAiApiUrl;
     record.zentalyOnlineUrl = _info.zentalyOnlineUrl;
+    record.accessTokenExpireDate = _info.accessTokenExpireDate;
     record.enableZentalyOnline = _info.enableZentalyOnline;
     record.enableAI = _info.enableAI;
+    record.enableTaskSystem = _info.enableTaskSystem();
+    record.enableZentalyDrive = _info.enableZentalyDrive;
+    record.enablePublicMaps = _info.enablePublicMaps;
     return record;
 }
 
@@ -576,7 +585,7 @@ bool KPOnline::makeZentalyDriveURL(URLCompletion completion)
 
 bool KPOnline::isZentalyDriveAvailable() const
 {
-    return hasLoggedIn() && !_info.serverFilesAccessUrl.isEmpty();
+    return hasLoggedIn() && _info.isZentalyDriveAvailable();
 }
 
 bool KPOnline::makeManageFilesURL(URLCompletion completion)

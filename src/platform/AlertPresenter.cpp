@@ -36,11 +36,27 @@ namespace {
             return text;
         }
 
-        int chooseButton(const AlertRequest &asked)
+        AlertRequest asShown(const AlertRequest &asked)
         {
             AlertRequest request = asked;
             request.messageText = sentence(request.messageText);
             request.informativeText = sentence(request.informativeText);
+            return request;
+        }
+
+        long tagOf(const AlertRequest &request, int index)
+        {
+            if (request.buttons.isEmpty()) {
+                ZT_ASSERT_PARAM(index == 0);
+                return AlertPresenter::FirstButtonReturn;
+            }
+            ZT_ASSERT_PARAM(index >= 0 && index < request.buttons.size());
+            return request.buttons.at(index).tag;
+        }
+
+        int chooseButton(const AlertRequest &asked)
+        {
+            const AlertRequest request = asShown(asked);
             if (const auto &responder = scriptedResponder())
                 return responder(request);
             if (AlertPresenter *presenter = currentPresenter())
@@ -86,12 +102,21 @@ long AlertPresenter::run(const AlertRequest &request)
         const Running running;
         index = alertdetail::chooseButton(request);
     }
-    if (request.buttons.isEmpty()) {
-        ZT_ASSERT_PARAM(index == 0);
-        return FirstButtonReturn;
+    return alertdetail::tagOf(request, index);
+}
+
+void AlertPresenter::runSheet(
+    const AlertRequest &asked, QObject *window, std::function<void(long tag)> done)
+{
+    ZT_ASSERT_MAIN_THREAD();
+    const AlertRequest request = alertdetail::asShown(asked);
+    AlertPresenter *presenter = alertdetail::currentPresenter();
+    if (alertdetail::scriptedResponder() || !presenter) {
+        done(run(asked));
+        return;
     }
-    ZT_ASSERT_PARAM(index >= 0 && index < request.buttons.size());
-    return request.buttons.at(index).tag;
+    presenter->beginSheet(request, window,
+        [request, done = std::move(done)](int index) { done(alertdetail::tagOf(request, index)); });
 }
 
 } // namespace platform

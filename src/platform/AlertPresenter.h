@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 namespace platform {
 
 // What a modal alert shows: its style, the bold message, the smaller
@@ -49,6 +51,15 @@ public:
     // Shows the alert modally and answers the index of the button pressed
     // (0 for the default button of a request without buttons).
     virtual int runModal(const AlertRequest &request) = 0;
+    // Shows the alert as a sheet of the window (any widget of it; none: a
+    // modal alert of its own) and returns at once; `done` gets the index of
+    // the button pressed when the sheet ends. This one runs it modally.
+    virtual void beginSheet(
+        const AlertRequest &request, QObject *window, std::function<void(int index)> done)
+    {
+        Q_UNUSED(window);
+        done(runModal(request));
+    }
 
     // The presenter used by run(); not owned. nullptr removes it.
     static void setCurrent(AlertPresenter *presenter);
@@ -61,6 +72,11 @@ public:
     // the first button; answers the chosen button's tag, or
     // FirstButtonReturn for a request without buttons.
     static long run(const AlertRequest &request);
+    // The same answer from a sheet on the window: `done` gets the chosen
+    // button's tag (FirstButtonReturn for a request without buttons) once
+    // the sheet ends, at once for a scripted responder.
+    static void runSheet(
+        const AlertRequest &request, QObject *window, std::function<void(long tag)> done);
 
     // How many alerts are being asked now. An alert's own loop may end before
     // run() returns to the code that asked it, which goes on using what it

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <functional>
 
+class QMimeData;
 class QNLogger;
 class QWidget;
 
@@ -29,6 +30,8 @@ public:
     virtual QNLogger *hostLog() const = 0;
     // The widget showing the page (its window carries the page's sheets); null without one.
     virtual QWidget *pageWidget() const { return nullptr; }
+    // What the last drop on the page carried; null before any.
+    virtual const QMimeData *draggedPasteboard() const { return nullptr; }
     // What the page told its handler that the page's owner follows: "viewReady"
     // (a map with "width" and "height"), "zoomFactor" (a number), "buttonState"
     // (a map of the page's command states). The web view host re-emits them.

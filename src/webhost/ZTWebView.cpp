@@ -46,7 +46,18 @@ bool ZTWebView::event(QEvent *event)
         if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
             child->installEventFilter(this);
     }
+    if (event->type() == QEvent::Drop)
+        keepDrop(static_cast<QDropEvent *>(event)->mimeData());
     return QWebEngineView::event(event);
+}
+
+void ZTWebView::keepDrop(const QMimeData *source)
+{
+    // The page asks for it later ("dropItems"), when the drag's own data is gone.
+    auto copy = std::make_unique<QMimeData>();
+    for (const QString &format : source ? source->formats() : QStringList())
+        copy->setData(format, source->data(format));
+    _draggedPasteboard = std::move(copy);
 }
 
 bool ZTWebView::eventFilter(QObject *watched, QEvent *event)
@@ -63,12 +74,7 @@ bool ZTWebView::eventFilter(QObject *watched, QEvent *event)
             QCoreApplication::sendEvent(parentWidget(), event);
         return true;
     }
-    if (event->type() == QEvent::Drop) {
-        const QMimeData *source = static_cast<QDropEvent *>(event)->mimeData();
-        auto copy = std::make_unique<QMimeData>();
-        for (const QString &format : source->formats())
-            copy->setData(format, source->data(format));
-        _draggedPasteboard = std::move(copy);
-    }
+    if (event->type() == QEvent::Drop)
+        keepDrop(static_cast<QDropEvent *>(event)->mimeData());
     return QWebEngineView::eventFilter(watched, event);
 }

@@ -21,8 +21,8 @@ public:
     ZTWebViewHost *host() const { return _host; }
     bool bypassEscapeKey() const { return _bypassEscapeKey; }
     void setBypassEscapeKey(bool bypass) { _bypassEscapeKey = bypass; }
+    // What the last drop on the view carried, read by the page's "dropItems".
     const QMimeData *draggedPasteboard() const { return _draggedPasteboard.get(); }
-    void setDraggedPasteboard(std::unique_ptr<QMimeData> data) { _draggedPasteboard = std::move(data); }
     void detachHost() { _host = nullptr; }
 
     // Makes a window that will hold web views keep its native window when
@@ -38,6 +38,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void keepDrop(const QMimeData *source);
+
     ZTWebViewHost *_host;
     bool _bypassEscapeKey = false;
     std::unique_ptr<QMimeData> _draggedPasteboard;

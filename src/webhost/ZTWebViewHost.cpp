@@ -139,6 +139,11 @@ QWidget *ZTWebViewHost::pageWidget() const
     return _webView;
 }
 
+const QMimeData *ZTWebViewHost::draggedPasteboard() const
+{
+    return _webView ? _webView->draggedPasteboard() : nullptr;
+}
+
 ZTWebView *ZTWebViewHost::view()
 {
     if (_webView || _destroyed)

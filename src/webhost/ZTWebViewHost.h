@@ -80,6 +80,7 @@ public:
     void reloadPage() override;
     QNLogger *hostLog() const override { return logger(); }
     QWidget *pageWidget() const override;
+    const QMimeData *draggedPasteboard() const override;
     void pageEvent(const QString &name, const QVariant &value) override;
 
     // Where https links a page opens go; the desktop's browser unless a test

@@ -2,8 +2,8 @@
 
 #include "platform/AlertPresenter.h"
 
-// Shows alerts as application-modal message boxes. The application installs
-// one at start-up:
+// Shows alerts as application-modal message boxes, and sheets as boxes
+// modal to their window. The application installs one at start-up:
 //
 //     MessageBoxAlertPresenter alerts;
 //     platform::AlertPresenter::setCurrent(&alerts);
@@ -14,4 +14,7 @@ public:
     Q_DISABLE_COPY(MessageBoxAlertPresenter)
 
     int runModal(const platform::AlertRequest &request) override;
+    // A window-modal box on the widget's window (application-modal without one).
+    void beginSheet(const platform::AlertRequest &request, QObject *window,
+        std::function<void(int index)> done) override;
 };

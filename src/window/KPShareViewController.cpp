@@ -288,6 +288,13 @@ QImage KPShareViewController::previewImageWithSettings(const QVariantMap &drawin
     return _cachedPreview;
 }
 
+bool KPShareViewController::isDrawingCustomizable() const
+{
+    return _documentController
+        && KPDocumentLayoutTypeForTag(_documentController->documentLayout())
+        == KPDocumentLayoutTypeMap;
+}
+
 QString KPShareViewController::title() const
 {
     return _type == KPShareImageType ? svTr("Send as Image to %@").replace(QStringLiteral("%@"), _serviceTitle)
@@ -301,8 +308,10 @@ void KPShareViewController::updateControls()
     if (_type == KPShareImageType) {
         _views->setCurrentWidget(_imageView);
         _imageTitleView->setText(title());
-        for (auto it = _drawingBoxes.cbegin(); it != _drawingBoxes.cend(); ++it)
+        for (auto it = _drawingBoxes.cbegin(); it != _drawingBoxes.cend(); ++it) {
             it.value()->setChecked(_drawing.value(it.key()).toBool());
+            it.value()->setEnabled(isDrawingCustomizable());
+        }
         _imagePreviewView->setPixmap(QPixmap::fromImage(previewImageWithSettings(_drawing)));
         return;
     }

@@ -44,6 +44,9 @@ public:
     double fileImgQuality() const { return _fileImgQuality; }
     void setFileImgQuality(double quality);
     bool isImgTypeSupportQuality() const { return _fileImgSelectedType == 1; }
+    // The drawing options apply only to a map's picture: the other layouts
+    // draw their picture whole.
+    bool isDrawingCustomizable() const;
 
     // The five drawing options by their remembered names.
     QVariantMap drawingSettings() const;

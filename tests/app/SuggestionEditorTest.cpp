@@ -80,36 +80,58 @@ TEST(SuggestionEditorTest, AnXMLTestListsTheMatchingWordsAndTheChooserStartsBesi
     EXPECT_EQ(editor->chooserFolder(), QString());
 }
 
+// The reply is shown in the label colour with the regions and the words in
+// the two match colours: the user's, or blue and red when none is set.
 TEST(SuggestionEditorTest, AWebTestColoursTheRegionsAndTheWords)
 {
     StubServer stub([](const StubServer::Request &) {
         return StubServer::Reply { 200, "<ol><li>a1</li><li>a2</li></ol>-<ol><li>b1</li><li>b2</li></ol>", "text/html" };
     });
-    platform::UserDefaults::standard().setString(QStringLiteral("KPSuggestionRegEx1Color"), QStringLiteral("#00FF00"));
-    platform::UserDefaults::standard().setString(QStringLiteral("KPSuggestionRegEx2Color"), QStringLiteral("#FF0000"));
-    const auto editor = KPSuggestionEditor::editorForSource(sourceOf(QStringLiteral("InternetSuggestionSource"),
-        { { "url", QString(stub.root() + QStringLiteral("/s?q=%@")) }, { "regexmatch", "<ol>(.*?)</ol>" },
-            { "regexsubmatch", "<li>([^<]*)</li>" } }));
-    editor->show();
-    editor->testField()->setText(QStringLiteral("x"));
-    editor->testAction();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isTesting(); }, 5000));
-    EXPECT_EQ(editor->testCompletions(), QStringList({ "a1", "a2", "b1", "b2" }));
+    auto &defaults = platform::UserDefaults::standard();
+    const struct
+    {
+        const char *what;
+        const char *regions, *words;
+        QColor region, word;
+    } cases[] = {
+        { "the user's colours", "#00FF00", "#FF0000", Qt::green, Qt::red },
+        { "none set", nullptr, nullptr, QColor(0x1e, 0x6f, 0xd9), QColor(0xd9, 0x3a, 0x1e) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[key, value] : { std::pair { "KPSuggestionRegEx1Color", c.regions },
+                 std::pair { "KPSuggestionRegEx2Color", c.words } }) {
+            if (value)
+                defaults.setString(QLatin1String(key), QLatin1String(value));
+            else
+                defaults.removeObject(QLatin1String(key));
+        }
+        const auto editor = KPSuggestionEditor::editorForSource(
+            sourceOf(QStringLiteral("InternetSuggestionSource"),
+                { { "url", QString(stub.root() + QStringLiteral("/s?q=%@")) },
+                    { "regexmatch", "<ol>(.*?)</ol>" }, { "regexsubmatch", "<li>([^<]*)</li>" } }));
+        editor->show();
+        editor->testField()->setText(QStringLiteral("x"));
+        editor->testAction();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isTesting(); }, 5000));
+        EXPECT_EQ(editor->testCompletions(), QStringList({ "a1", "a2", "b1", "b2" }));
 
-    // The colour of each character of the reply.
-    QString colours;
-    const QTextBlock block = editor->responseView()->document()->firstBlock();
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QColor colour = fragment.charFormat().foreground().color();
-        const QChar mark = colour == QColor(Qt::red) ? QLatin1Char('w')
-            : colour == QColor(Qt::green)            ? QLatin1Char('r')
-                                                     : QLatin1Char('.');
-        colours += QString(fragment.length(), mark);
+        // The colour of each character of the reply: l the label's.
+        const QColor label = editor->palette().color(QPalette::WindowText);
+        QString colours;
+        const QTextBlock block = editor->responseView()->document()->firstBlock();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QColor colour = fragment.charFormat().foreground().color();
+            const QChar mark = colour == c.word ? QLatin1Char('w')
+                : colour == c.region            ? QLatin1Char('r')
+                : colour == label               ? QLatin1Char('l')
+                                                : QLatin1Char('?');
+            colours += QString(fragment.length(), mark);
+        }
+        EXPECT_EQ(colours,
+            QStringLiteral("llllrrrrwwrrrrrrrrrwwrrrrrllllllllllrrrrwwrrrrrrrrrwwrrrrrlllll"));
     }
-    EXPECT_EQ(colours, QStringLiteral("....rrrrwwrrrrrrrrrwwrrrrr..........rrrrwwrrrrrrrrrwwrrrrr....."));
-    platform::UserDefaults::standard().removeObject(QStringLiteral("KPSuggestionRegEx1Color"));
-    platform::UserDefaults::standard().removeObject(QStringLiteral("KPSuggestionRegEx2Color"));
 }
 
 } // namespace

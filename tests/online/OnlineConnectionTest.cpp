@@ -1,8 +1,10 @@
+#include "../webhost/FakeHostPage.h"
 #include "OnlineTestSupport.h"
 #include "app/KPApplication.h"
 #include "online/KPOnline.h"
 #include "online/KPOnlineSettings.h"
 #include "platform/UserDefaults.h"
+#include "webhost/document/ZTHostAPI.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -324,7 +326,7 @@ TEST_F(AccountServerTest, AccountPagesCarryASingleUseTokenAndDriveFilesNeedStatu
     auto online = connection(&opened);
     EXPECT_FALSE(online->makeManageFilesURL([](const QUrl &, const QString &) {}));
     userInfo.body = QStringLiteral(R"({"CustomerId":"C1","UserId":"U1","UserName":"Ann",
-        "ZentalyOnlineUrl":"%1/online/","SharedWorkspaceUrl":"%1/files"})")
+        "ZentalyOnlineUrl":"%1/online/","SharedWorkspaceUrl":"%1/files","EnableZentalyDrive":true})")
                         .arg(stub.root())
                         .toUtf8();
     ASSERT_TRUE(signIn(*online).isNull());
@@ -367,6 +369,60 @@ TEST_F(AccountServerTest, AccountPagesCarryASingleUseTokenAndDriveFilesNeedStatu
     const auto gone = fetch(QStringLiteral("GONE"));
     EXPECT_TRUE(gone->data.isEmpty());
     EXPECT_FALSE(gone->error.isEmpty());
+}
+
+// A hosted page learns who is signed in, the service addresses and the
+// switches, but never the token; the drive is offered only when the
+// account's switch for it is on, whatever address it names.
+TEST_F(AccountServerTest, PagesLearnTheAccountButNotItsTokenAndTheDriveFollowsItsSwitch)
+{
+    int opened = 0;
+    auto online = connection(&opened);
+    KPOnline::install(online.get());
+    userInfo.body = QStringLiteral(R"({"CustomerId":"C1","CustomerName":"Acme","UserId":"U1",
+        "UserName":"Ann","Email":"ann@example.org","ZentalyAppUrl":"https://research.example",
+        "TarsiloStaticUrl":"https://static.example/",
+        "SharedWorkspaceUrl":"%1/files","EnableZentalyDrive":false,"EnablePublicMaps":true,
+        "EnableTaskSystem":true})")
+                        .arg(stub.root())
+                        .toUtf8();
+    ASSERT_TRUE(signIn(*online).isNull());
+    EXPECT_FALSE(online->isZentalyDriveAvailable());
+    EXPECT_FALSE(online->downloadOnlineFile(QStringLiteral("F1"), {}));
+
+    FakeHostPage page;
+    ZTHostAPI api;
+    api.attachToHost(&page);
+    api.didFinishNavigation();
+    int id = 0;
+    const auto call = [&](const QString &function, QVariantMap args) {
+        args.insert("#", ++id);
+        args.insert("_0", function);
+        api.receiveScriptMessage(QStringLiteral("zthost"), postText(args));
+        return page.lastReply().value("@");
+    };
+    call("setComSpec",
+        { { "comspec",
+            QVariantMap { { "version", "1.0.200" },
+                { "functions",
+                    QVariantList { QVariantMap { { "name", "getAccountInfo" } } } } } } });
+    const QVariantMap account = call("getAccountInfo", {}).toMap();
+    EXPECT_EQ(account.value("user").toMap(),
+        (QVariantMap { { "id", "U1" }, { "name", "Ann" }, { "email", "ann@example.org" } }));
+    EXPECT_EQ(
+        account.value("customer").toMap(), (QVariantMap { { "id", "C1" }, { "name", "Acme" } }));
+    EXPECT_EQ(account.value("accountUrl").toString(), stub.root());
+    EXPECT_EQ(account.value("researchApiUrl").toString(), "https://research.example");
+    EXPECT_EQ(account.value("taskApiUrl").toString(), "https://research.example");
+    EXPECT_EQ(account.value("tasksyncenabled"), 1);
+    EXPECT_EQ(account.value("zentalydriveenabled"), 0);
+    EXPECT_EQ(account.value("publicmapsenabled"), 1);
+    const QVariantMap auth = account.value("auth").toMap();
+    EXPECT_TRUE(auth.contains("token") && auth.value("token").isNull());
+    EXPECT_TRUE(QDateTime::fromString(auth.value("expire").toString(), Qt::ISODate).isValid());
+    EXPECT_FALSE(page.scripts.join(' ').contains("ACCESS-")) << "no token reaches the page";
+    api.detachFromHost();
+    KPOnline::install(nullptr);
 }
 
 } // namespace

@@ -14,9 +14,13 @@
 #include "properties/PMReference.h"
 #include "views/KPDropTool.h"
 #include "webhost/document/ZTHostAPI.h"
+#include "widgets/MessageBoxAlertPresenter.h"
 
+#include <QAbstractButton>
 #include <QJsonDocument>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -592,6 +596,35 @@ TEST_F(DocumentInterfaceTest, MessageBoxAnswersTheWordOfTheButtonPressed)
     platform::AlertPresenter::setScriptedResponder(nullptr);
 }
 
+// In the program the box is a sheet on the window showing the page, which
+// stays free for other windows; the page is answered when it ends.
+TEST_F(DocumentInterfaceTest, AMessageBoxIsASheetOnThePagesWindow)
+{
+    QWidget window;
+    page.widget = new QWidget(&window);
+    window.show();
+    MessageBoxAlertPresenter boxes;
+    platform::AlertPresenter *before = platform::AlertPresenter::current();
+    platform::AlertPresenter::setCurrent(&boxes);
+    const auto restore = qScopeGuard([&] {
+        platform::AlertPresenter::setCurrent(before);
+        page.widget = nullptr;
+    });
+    call("showMessageBox", { { "type", "yesno" }, { "title", "Delete?" }, { "icon", "question" } });
+    time.advance(0.01);
+    auto *box = window.findChild<QMessageBox *>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), QStringLiteral("Delete?"));
+    EXPECT_TRUE(page.lastReply().isEmpty()) << "not answered while it shows";
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == QStringLiteral("No"))
+            button->click();
+    }
+    EXPECT_EQ(page.lastReply().value("@"), "no");
+}
+
 TEST_F(DocumentInterfaceTest, SelectionTravelsBothWaysWithoutEcho)
 {
     call("viewReady", { { "width", 10 }, { "height", 10 } });
@@ -709,9 +742,9 @@ TEST_F(DocumentInterfaceTest, DroppedResearchNotesBecomeWhatTheyHold)
                                        return note;
                                    } });
     const auto dropOn = [this](KPBranchNode *branch, const char *note) {
-        auto data = std::make_shared<QMimeData>();
-        data->setText(QStringLiteral("ztresearch:{\"kind\":\"%1\"}").arg(QLatin1String(note)));
-        api.setDraggedData(data);
+        page.dragged = std::make_unique<QMimeData>();
+        page.dragged->setText(
+            QStringLiteral("ztresearch:{\"kind\":\"%1\"}").arg(QLatin1String(note)));
         return call("dropItems",
             { { "options",
                 QVariantMap { { "preferredDropType", "research" },

@@ -6,11 +6,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTest>
-#include <functional>
 #include <QJsonDocument>
+#include <QMimeData>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <functional>
 
 // A page that records the scripts a handler evaluates and answers each at once.
 class FakeHostPage : public ZTHostPage
@@ -23,6 +24,8 @@ public:
             done(answer, failure);
     }
     void reloadPage() override { ++reloads; }
+    const QMimeData *draggedPasteboard() const override { return dragged.get(); }
+    QWidget *pageWidget() const override { return widget; }
     QNLogger *hostLog() const override { return QNLogger::logger(QStringLiteral("webview")); }
 
     // The object of the last "zthost_reply(...);", empty when the last script was none.
@@ -35,6 +38,8 @@ public:
     }
 
     QStringList scripts;
+    std::unique_ptr<QMimeData> dragged;
+    QWidget *widget = nullptr;
     QVariant answer;
     QString failure;
     int reloads = 0;

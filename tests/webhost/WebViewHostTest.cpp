@@ -2,14 +2,22 @@
 #include "SignedBundles.h"
 
 #include "app/KPApplication.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
 #include "webhost/ZTWebView.h"
 #include "webhost/ZTWebViewDist.h"
 #include "webhost/ZTWebViewHost.h"
+#include "webhost/document/ZTHostAPI.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -177,6 +185,49 @@ TEST_F(WebViewHostTest, AVerifiedPageTalksToItsHandlerAndReachesNothingElse)
     host.destroy();
     host.destroy();
     EXPECT_EQ(host.handler(), nullptr);
+}
+
+// What is dropped on a page's view is what the page's "dropItems" then
+// puts on the topic it names.
+TEST_F(WebViewHostTest, ADropOnTheViewIsWhatThePagesDropItemsReads)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    auto topic = std::make_shared<KPBranchNode>();
+    document->addRootBranch(topic);
+    auto *api = new ZTHostAPI;
+    api->setDocumentNode(document.get());
+    ZTWebViewHost host(api);
+    host.webView()->resize(200, 200);
+    host.webView()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.webView()));
+    QWidget *target = host.view()->focusProxy() ? host.view()->focusProxy() : host.webView();
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("Dropped words"));
+    const QPointF at(50, 50);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &dropped, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &dropped, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+
+    const auto call = [&](const QVariantMap &message) {
+        api->receiveScriptMessage(QStringLiteral("zthost"),
+            QString::fromUtf8(QJsonDocument::fromVariant(message).toJson(QJsonDocument::Compact)));
+    };
+    call({ { "#", 1 }, { "_0", "setComSpec" },
+        { "comspec",
+            QVariantMap { { "version", "1.0.200" },
+                { "functions", QVariantList { QVariantMap { { "name", "dropItems" } } } } } } });
+    call({ { "#", 2 }, { "_0", "dropItems" },
+        { "options",
+            QVariantMap {
+                { "preferredDropType", "text" }, { "targetObjectId", topic->uniqueId() } } } });
+    ASSERT_EQ(topic->textnotes().size(), 1);
+    EXPECT_EQ(qobject_cast<KPCommentNode *>(topic->textnotes().first().get())->textString(),
+        QStringLiteral("Dropped words"));
+    host.destroy();
+    document->destroy();
 }
 
 TEST_F(WebViewHostTest, APageOutsideAVerifiedCopyLoadsNothing)

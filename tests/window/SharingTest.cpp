@@ -7,6 +7,7 @@
 #include "window/KPWindowServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +99,33 @@ TEST_F(SharingTest, TheMenuOffersWhatTheLayoutCanShare)
     EXPECT_EQ(manager().settingsController()->type(), KPShareViewController::KPShareImageType);
     EXPECT_EQ(manager().settingsController()->title(), QStringLiteral("Send as Image to Viewer"));
     Q_EMIT manager().settingsController()->finished(0);
+}
+
+// A picture of the map can leave out connections, floating objects and
+// indicators; another layout's picture is drawn whole, its options off.
+TEST_F(SharingTest, OnlyAMapsPictureHasDrawingOptions)
+{
+    for (const auto &[tag, customizable] : { std::pair { 0, true }, std::pair { 4, false } }) {
+        SCOPED_TRACE(tag);
+        controller->switchToViewWithTag(tag);
+        const int index = int(serviceTitles().indexOf(QStringLiteral("Copy Picture")));
+        ASSERT_GE(index, 0);
+        QObject sender;
+        sender.setProperty("tag", index);
+        controller->shareDocument(&sender);
+        KPShareViewController *sheet = manager().settingsController();
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->type(), KPShareViewController::KPShareImageType);
+        int options = 0;
+        for (QCheckBox *box : sheet->findChildren<QCheckBox *>()) {
+            if (!box->isVisibleTo(sheet))
+                continue;
+            ++options;
+            EXPECT_EQ(box->isEnabled(), customizable) << box->text().toStdString();
+        }
+        EXPECT_EQ(options, 5);
+        Q_EMIT sheet->finished(0);
+    }
 }
 
 TEST_F(SharingTest, TheSheetStartsFromTheDefaultsAndKeepsOnePartOn)

@@ -1,6 +1,7 @@
 #include "webhost/document/ZTHostAPI.h"
 
 #include "app/KPAssistantMenus.h"
+#include "app/KPOnlineService.h"
 #include "foundation/QNLogger.h"
 #include "foundation/graphics/NSImageConvenientSaving.h"
 #include "model/KPDocumentIconsStorage.h"
@@ -416,6 +417,48 @@ QVariantMap ZTHostAPI::settings() const
         { QStringLiteral("app"), app } };
 }
 
+QWidget *ZTHostAPI::documentWindow() const
+{
+    // The page sits in its document's window, or in a window of its own.
+    QWidget *page = host() ? host()->pageWidget() : nullptr;
+    return page ? page->window() : nullptr;
+}
+
+QVariantMap ZTHostAPI::accountInfo()
+{
+    const KPOnlineService *online = KPOnlineService::shared();
+    const KPOnlineAccountRecord account
+        = online ? online->info().value_or(KPOnlineAccountRecord()) : KPOnlineAccountRecord();
+    const auto text = [](const QString &value) {
+        return value.isEmpty() ? QVariant::fromValue(nullptr) : QVariant(value);
+    };
+    const auto flag = [](bool on) { return on ? 1 : 0; };
+    // The access token stays with the online layer: the hosts that call the
+    // services (research, assistant, task sync) send it themselves, and a
+    // page's scripts, whatever they load, never hold it.
+    return {
+        { QStringLiteral("accountUrl"), text(account.serverBaseUrl) },
+        { QStringLiteral("taskApiUrl"), text(account.researchApiUrl) },
+        { QStringLiteral("researchApiUrl"), text(account.researchApiUrl) },
+        { QStringLiteral("aiProxyUrl"), text(account.zentalyAiApiUrl) },
+        { QStringLiteral("user"),
+            QVariantMap { { QStringLiteral("id"), text(account.userId) },
+                { QStringLiteral("name"), text(account.userName) },
+                { QStringLiteral("email"), text(account.userEmail) } } },
+        { QStringLiteral("customer"),
+            QVariantMap { { QStringLiteral("id"), text(account.customerId) },
+                { QStringLiteral("name"), text(account.customerName) } } },
+        { QStringLiteral("auth"),
+            QVariantMap { { QStringLiteral("token"), QVariant::fromValue(nullptr) },
+                { QStringLiteral("expire"),
+                    text(account.accessTokenExpireDate.toUTC().toString(Qt::ISODate)) } } },
+        { QStringLiteral("aienabled"), flag(KPAssistantMenus::isAvailable()) },
+        { QStringLiteral("tasksyncenabled"), flag(account.enableTaskSystem) },
+        { QStringLiteral("zentalydriveenabled"), flag(account.enableZentalyDrive) },
+        { QStringLiteral("publicmapsenabled"), flag(account.enablePublicMaps) },
+    };
+}
+
 QVariant ZTHostAPI::showMessageBox(ZTHostMsg &msg)
 {
     platform::AlertRequest request;
@@ -444,17 +487,19 @@ QVariant ZTHostAPI::showMessageBox(ZTHostMsg &msg)
         button("OK", "ok");
         button("Cancel", "cancel");
     }
-    // The alert runs on the next turn of the loop, not inside the page's
-    // message delivery; the call is answered when it ends.
+    // A sheet on the page's window, begun on the next turn of the loop, not
+    // inside the page's message delivery; the call is answered when it ends.
     msg.setAsyncMsg(true);
     const ZTHostMsgPtr pending = msg.shared();
     platform::RunLoop::main().perform(
         this, QStringLiteral("showMessageBox"),
-        [pending, request, words] {
-            const long index = platform::AlertPresenter::run(request);
-            pending->setResult(
-                index >= 0 && index < words.size() ? words.at(index) : QStringLiteral("ok"));
-            pending->sendReply();
+        [this, pending, request, words] {
+            platform::AlertPresenter::runSheet(
+                request, documentWindow(), [pending, words](long index) {
+                    pending->setResult(index >= 0 && index < words.size() ? words.at(index)
+                                                                          : QStringLiteral("ok"));
+                    pending->sendReply();
+                });
         },
         0, msg.messageId());
     return {};
@@ -488,29 +533,8 @@ void ZTHostAPI::bindEnvironmentFunctions()
     });
     bindFunction(
         QStringLiteral("getSettings"), [this](ZTHostMsg &) { return QVariant(settings()); });
-    bindFunction(QStringLiteral("getAccountInfo"), [](ZTHostMsg &) {
-        // The account's details stay with the online layer: a page learns
-        // only whether the assistant can be opened.
-        const QVariant none = QVariant::fromValue(nullptr);
-        return QVariant(QVariantMap {
-            { QStringLiteral("accountUrl"), none },
-            { QStringLiteral("taskApiUrl"), none },
-            { QStringLiteral("researchApiUrl"), none },
-            { QStringLiteral("aiProxyUrl"), none },
-            { QStringLiteral("user"),
-                QVariantMap { { QStringLiteral("id"), none }, { QStringLiteral("name"), none },
-                    { QStringLiteral("email"), none } } },
-            { QStringLiteral("customer"),
-                QVariantMap { { QStringLiteral("id"), none }, { QStringLiteral("name"), none } } },
-            { QStringLiteral("auth"),
-                QVariantMap {
-                    { QStringLiteral("token"), none }, { QStringLiteral("expire"), none } } },
-            { QStringLiteral("aienabled"), KPAssistantMenus::isAvailable() ? 1 : 0 },
-            { QStringLiteral("tasksyncenabled"), 0 },
-            { QStringLiteral("zentalydriveenabled"), 0 },
-            { QStringLiteral("publicmapsenabled"), 0 },
-        });
-    });
+    bindFunction(
+        QStringLiteral("getAccountInfo"), [](ZTHostMsg &) { return QVariant(accountInfo()); });
     bindFunction(QStringLiteral("getIconPool"), [](ZTHostMsg &) { return QVariant(iconPool()); });
     bindFunction(QStringLiteral("setFeatures"), [](ZTHostMsg &) { return QVariant(true); });
     bindFunction(QStringLiteral("getData"),

@@ -17,6 +17,7 @@
 class PMProperty;
 class PMReference;
 class QMimeData;
+class QWidget;
 class ZTHostAPI;
 
 // The state of one of the page's commands as the page last answered it.
@@ -143,11 +144,13 @@ public:
     std::shared_ptr<PMProperty> setProperty(
         const QString &name, const QVariant &value, KPNode *node);
 
-    // What the page's last accepted drag carried, for "dropItems".
-    void setDraggedData(std::shared_ptr<const QMimeData> data) { _draggedData = std::move(data); }
-
     // The settings object pages read at start.
     QVariantMap settings() const;
+    // The window the page's sheets go on; none when the page is not shown.
+    QWidget *documentWindow() const;
+    // The signed-in account as pages see it: who, the service addresses, the
+    // switches and the token's expiry; never the token.
+    static QVariantMap accountInfo();
 
     void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
@@ -180,5 +183,4 @@ private:
     QHash<QString, ZTHostAPIButtonState> _uistate;
     bool _disableHostEvent = false;
     QNBroadcaster _observers;
-    std::shared_ptr<const QMimeData> _draggedData;
 };

@@ -145,7 +145,8 @@ QVariant ZTHostAPI::dropItems(ZTHostMsg &msg)
         msg.setError(QStringLiteral("dropItems needs a drop type and a target topic"));
         return {};
     }
-    const QMimeData *data = _draggedData.get();
+    // What the page's web view took from the drop the page now handles.
+    const QMimeData *data = host() ? host()->draggedPasteboard() : nullptr;
     // A research note goes in as what it holds: its first file, its picture
     // or its text.
     const KPDropTool::ResearchNote research = KPDropTool::readResearchNote(data);
