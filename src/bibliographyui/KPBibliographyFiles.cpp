@@ -12,7 +12,7 @@
 #include "platform/SaveFile.h"
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
-#include "widgets/KPQuickViewController.h"
+#include "widgets/KPDesktopLauncher.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -307,7 +307,7 @@ namespace {
                 localized(QStringLiteral("Do you want to open the folder?")),
                 localized(QStringLiteral("Yes")), localized(QStringLiteral("No")))
             == 1)
-            KPQuickViewController::showFileInFileManager(path);
+            KPDesktopLauncher::showFile(path);
     }
 
 } // namespace

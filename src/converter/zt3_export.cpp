@@ -48,8 +48,11 @@ int integerAfter(const std::string &text, const char *word)
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::char_traits<char>::length(word));
 }
 
-// Turns the attachment group of a linked picture back into an INCLUDEPICTURE field.
-void rewritePictureGroup(std::string &rtf, const std::string &name)
+// Turns the attachment group of a linked picture back into an INCLUDEPICTURE
+// field. The group is found by the picture's name in its note; the field names
+// the resource it was stored as, which differs when another note's picture
+// took that name first.
+void rewritePictureGroup(std::string &rtf, const std::string &name, const std::string &stored)
 {
     const std::string opening = "{{\\NeXTGraphic ";
     const size_t named = rtf.find(name);
@@ -67,7 +70,7 @@ void rewritePictureGroup(std::string &rtf, const std::string &name)
         field += "\\sslinkpictw" + std::to_string(integerAfter(group, "\\width"));
     if (group.find("\\height") != std::string::npos)
         field += "\\sslinkpicth" + std::to_string(integerAfter(group, "\\height"));
-    field += "{\\field{\\fldinst INCLUDEPICTURE " + name + " \\\\d}{\\fldrslt}}}";
+    field += "{\\field{\\fldinst INCLUDEPICTURE " + stored + " \\\\d}{\\fldrslt}}}";
     rtf.replace(start, end + 3 - start, field);
 }
 
@@ -475,7 +478,7 @@ void zt3_export::exportTextNotes(CLArray *notes, zt3_branch &target)
                     cvtFirstOrNewChild(note, "LinkedFiles.list")
                         ->addChild(fileHandleElementWithPathEmbed(resource->filename(),
                             relativeToBase(resource->filename()), true));
-                    rewritePictureGroup(rtf, key->UTF8String());
+                    rewritePictureGroup(rtf, key->UTF8String(), resource->filename()->UTF8String());
                 }
                 if (!anyLinked && rtf.compare(0, 4, "rtfd") == 0) {
                     const size_t begin = rtf.find("{\\rtf1");

@@ -144,7 +144,9 @@ void zt3_import::importTask(zt3_branch &source, kp_branch &target)
         return;
     zt3_node native(nativeTask);
     XMLElement *task = target.task(native.uid(), true);
-    // An empty start is written as such; the plain attribute setter takes it.
+    // An empty start is written as such; the plain attribute setter takes
+    // it. A task with no start at all gets none: the way back to a native
+    // package refuses an empty start date, so it would end the run.
     if (start)
         task->setStringValueForAttributeName(startText ? startText : CLString::string(), "start");
     if (endText)
@@ -204,12 +206,14 @@ void zt3_import::importTaskResources()
         auto *resource = static_cast<XMLElement *>(resources->objectAtIndex(i));
         zt3_node native(resource);
         XMLElement *made = _target->taskResource(native.uid(), true);
+        // Like every value of the project, an empty one is not written.
         for (const zt3fields::Field &field : zt3fields::resourceAttributes) {
-            if (CLString *value = resource->stringValueForAttributeName(field.native))
+            if (CLString *value = resource->stringValueForAttributeName(field.native);
+                hasText(value))
                 made->setStringValueForAttributeName(value, field.intermediate);
         }
         for (const zt3fields::Field &field : zt3fields::resourceProperties) {
-            if (CLString *value = native.propertyValue(field.native))
+            if (CLString *value = native.propertyValue(field.native); hasText(value))
                 made->setStringValueForAttributeName(value, field.intermediate);
         }
     }

@@ -1,18 +1,20 @@
 #include "importexport/KPExportPanelController.h"
 
 #include "foundation/QNAlertPanel.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "importexport/KPExportOptions.h"
-#include "importexport/KPPowerPointExport.h"
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPHTMLExportRun.h"
 #include "importexport/KPHTMLExportViewController.h"
 #include "importexport/KPPictureExportViewController.h"
+#include "importexport/KPPowerPointExport.h"
 #include "importexport/KPSelectRootPanelController.h"
 #include "importexport/KPWordBibliographyStyles.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPReferenceNode.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
@@ -31,6 +33,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,7 +43,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
@@ -155,9 +157,15 @@ const QString pptMapView = QStringLiteral("PowerPointExport_ExportMapView");
 const QString pptBranchPictures = QStringLiteral("PowerPointExport_ExportBranchPictures");
 constexpr int templateFileRole = Qt::UserRole;
 
+// A template with macros makes a document with macros; a set that names no
+// template stands for the first Word template.
 QString wordExtensionForTemplate(const QString &templateFile)
 {
-    const QString suffix = QFileInfo(templateFile).suffix().toLower();
+    const QVariantList &templates = KPExportOptions::wordExportTemplates();
+    const QString named = templateFile.isEmpty() && !templates.isEmpty()
+        ? KPExportOptions::exportTemplate_FileName(templates.constFirst())
+        : templateFile;
+    const QString suffix = QFileInfo(named).suffix().toLower();
     return suffix == QStringLiteral("dotm") || suffix == QStringLiteral("docm")
         ? QStringLiteral("docm")
         : QStringLiteral("docx");
@@ -263,6 +271,14 @@ QString KPExportPanelController::titleForType(qint32 type)
         "Microsoft PowerPoint", "Pages", "Keynote", "RTF", "Picture", "HTML",
         "Microsoft Project XML", "Zentaly XML", "OPML" };
     return type >= 0 && type < typeCount ? tr(titles[size_t(type)]) : QString();
+}
+
+QString KPExportPanelController::imageNameForType(qint32 type)
+{
+    static const std::array<const char *, typeCount> images { "KPExportPanelWord",
+        "KPExportPanelPPT", "KPExportPanelPages", "KPExportPanelKeynote", "KPExportPanelRTF",
+        "KPExportPanelPicture", "KPExportPanelHTML", nullptr, nullptr, nullptr };
+    return type >= 0 && type < typeCount ? QString::fromLatin1(images[size_t(type)]) : QString();
 }
 
 QString KPExportPanelController::extensionForType(qint32 type, KPDocumentNode *node)
@@ -536,7 +552,11 @@ void KPExportPanelController::loadExportPanel()
     layout->addLayout(rootRow);
     connect(_rootBranchPopUp, &QComboBox::activated, this,
         [this](int index) { setSelectedRootBranchesIndex(index); });
-    _emptyBox = new QStackedWidget(_exportPanel);
+    // The box holds only the pane shown, so the sheet takes that pane's
+    // height, not the tallest one's.
+    _emptyBox = new QWidget(_exportPanel);
+    _emptyBox->setLayout(new QVBoxLayout);
+    _emptyBox->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_emptyBox, 1);
     for (qint32 type = 0; type < typeCount; ++type)
         _exportOptionsViews.append(nullptr);
@@ -600,6 +620,12 @@ void KPExportPanelController::setupToolMatrix()
             continue;
         auto *tile = new KPToolButtonCell(row);
         tile->setText(titleForType(type));
+        const QImage image
+            = NSImageEx::imageNamedInDirectory(imageNameForType(type), QStringLiteral("Images"));
+        if (!image.isNull()) {
+            tile->setIcon(QIcon(QPixmap::fromImage(image)));
+            tile->setIconSize(image.size());
+        }
         tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tile->setCheckable(true);
         tile->setProperty("tag", type);
@@ -950,9 +976,28 @@ void KPExportPanelController::showPane(qint32 type)
     if (!pane)
         pane = new QLabel(tr("This format is written with the options kept in the document."));
     _exportOptionsViews[type] = pane;
-    if (_emptyBox->indexOf(pane) < 0)
-        _emptyBox->addWidget(pane);
-    _emptyBox->setCurrentWidget(pane);
+    setupExportView(pane);
+}
+
+// The sheet grows or shrinks to what the pane needs, keeping its top edge
+// where it is.
+void KPExportPanelController::setupExportView(QWidget *pane)
+{
+    QLayout *box = _emptyBox->layout();
+    if (box->count() == 1 && box->itemAt(0)->widget() == pane)
+        return;
+    while (QLayoutItem *item = box->takeAt(0)) {
+        if (QWidget *shown = item->widget())
+            shown->hide();
+        delete item;
+    }
+    pane->setParent(_emptyBox);
+    box->addWidget(pane);
+    pane->show();
+    if (!_exportPanel->isVisible())
+        return;
+    _exportPanel->layout()->activate();
+    _exportPanel->resize(_exportPanel->width(), _exportPanel->sizeHint().height());
 }
 
 void KPExportPanelController::toolAction(qint32 type)
@@ -1028,7 +1073,6 @@ void KPExportPanelController::openSavePanel(bool quick)
                 request.formats.append({ titleForType(type), extensionForType(type, node), type });
         }
     } else {
-        // A Word template with macros makes a document with macros.
         const QString extension = _exportType == Word
             ? wordExtensionForTemplate(_exportOptions.value(wordTemplate).toString())
             : extensionForType(_exportType, node);
@@ -1140,8 +1184,29 @@ void KPExportPanelController::startRun(const QString &path)
     }
 }
 
+// Only files attached to the exported topics and embedded in the package go
+// to the resources folder (pictures and icons stay in what is written), so
+// the folder is asked for only when there are such files.
+bool KPExportPanelController::hasAttachedResources() const
+{
+    QList<KPBranchNode *> branches;
+    if (_branchToExport)
+        branches
+            = QList<KPBranchNode *> { _branchToExport.get() } + _branchToExport->allSubbranches();
+    else if (KPDocumentNode *node = documentNode())
+        branches = node->allBranches();
+    for (KPBranchNode *branch : std::as_const(branches)) {
+        for (const auto &attachment : branch->attachments())
+            if (attachment->targetLocation() == KPReferenceNode::LocationLocal)
+                return true;
+    }
+    return false;
+}
+
 QString KPExportPanelController::askForResourcesFolder(const QString &path) const
 {
+    if (!hasAttachedResources())
+        return {};
     return KPExportPanels::current().chooseFolder(
         _parentWindowController ? _parentWindowController->window() : nullptr,
         tr("Choose folder for extracting the attached resources"), QFileInfo(path).absolutePath(),

@@ -24,7 +24,6 @@ class QDialog;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 // Every export of a window passes through one of these: the export sheet
@@ -72,6 +71,8 @@ public:
     static bool isAllowedExportType(qint32 type, const KPWindowController *controller);
     bool isAllowedExportType(qint32 type) const;
     static QString titleForType(qint32 type);
+    // The tile's picture in the bundle's "Images"; none for the types without a tile.
+    static QString imageNameForType(qint32 type);
     // The file extension of a type, by the option sets the document keeps.
     static QString extensionForType(qint32 type, KPDocumentNode *node);
     // The XML formats are built in; the others need their writer.
@@ -171,6 +172,8 @@ private:
     void savePanelDidEnd(const QString &path, qint32 type, bool quick);
     void startRun(const QString &path);
     bool confirmSiteReplacement(const QString &path);
+    void setupExportView(QWidget *pane);
+    bool hasAttachedResources() const;
     QString askForResourcesFolder(const QString &path) const;
     void runWithProgress(
         qint32 type, const QString &path, const QString &resourcesPath, const QVariantMap &options);
@@ -179,7 +182,7 @@ private:
     QPointer<KPWindowController> _parentWindowController;
     QPointer<QDialog> _exportPanel;
     QPointer<QButtonGroup> _toolMatrix;
-    QPointer<QStackedWidget> _emptyBox;
+    QPointer<QWidget> _emptyBox;
     QPointer<QComboBox> _rootBranchPopUp;
     QPointer<QPushButton> _nextButton;
     QList<QWidget *> _exportOptionsViews;

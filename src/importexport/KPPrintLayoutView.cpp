@@ -1,6 +1,7 @@
 #include "importexport/KPPrintLayoutView.h"
 
 #include "dates/QNDateTime.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
 #include "importexport/KPPrintingView.h"
 #include "importexport/KPPublisherDocumentView.h"
 #include "model/KPDocumentNode.h"
@@ -258,6 +259,7 @@ void KPPrintLayoutView::paintEvent(QPaintEvent *)
     const qint64 across = printing->pagesAcross();
     const qint64 down = printing->pagesDown();
     const QColor tint = QColor::fromRgbF(0.5, 0.5, 0.5, 0.05);
+    const QColor shadow = palette().color(QPalette::Shadow);
     for (qint64 row = 0; row < down; ++row) {
         for (qint64 column = 0; column < across; ++column) {
             const int page = int(1 + row * across + column);
@@ -265,7 +267,11 @@ void KPPrintLayoutView::paintEvent(QPaintEvent *)
                 row * (paper.height() + 2 * sheetInset), paper.width() + 2 * sheetInset,
                 paper.height() + 2 * sheetInset);
             const QRectF sheet = cell.adjusted(sheetInset, sheetInset, -sheetInset, -sheetInset);
-            painter.fillRect(sheet.translated(0, 1), QColor(0, 0, 0, 60));
+            // The paper lies on the view: a shadow a point below it, blurred
+            // over three.
+            QPainterPath paper;
+            paper.addRect(sheet.translated(0, 1));
+            NSBezierPathEx::drawBlurWithColor(painter, paper, shadow, 3);
             painter.fillRect(sheet, Qt::white);
             painter.fillRect(sheet, tint);
             const QRectF area(

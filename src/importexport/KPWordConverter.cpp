@@ -104,15 +104,19 @@ void setWordOptionProperties(KPCvtContext *context, const QVariantMap &options)
             { "WordExport_NumberingUntil", "msword-numbering_until", 2 },
             { "WordExport_ExportBibliography", "msword-bibliography", 0 },
             { "WordExport_ExportBibliography", "msword-citations", 0 },
-            { "WordExport_ExportBibliographyTheme", "msword-bibliography_style_enum", 0 },
             { "WordExport_ExportTitlePage", "msword-include_title_page", 0 },
         });
     KPConverterExport::setMethodProperties(context, options, "WordExport_ExportAttachedPictureType",
         "msword-attached-image_as_hypelink", "msword-attached-image_in_document");
     KPConverterHost::setPropertyString(context, "msword-bibliography_headingtext",
         platform::Bundle::main().localizedString(QStringLiteral("Bibliography")));
+    // An installed style is found by its id: its tag is a place in the list,
+    // which removing another style moves.
+    const bool chosen = options.contains(QStringLiteral("WordExport_ExportBibliographyTheme"))
+        || options.contains(QStringLiteral("WordExport_ExportBibliographyStyleId"));
     const qint64 theme
-        = options.value(QStringLiteral("WordExport_ExportBibliographyTheme")).toLongLong();
+        = chosen ? KPWordBibliographyStyles::bibliographyStyleTagForOptions(options) : 0;
+    KPCvtSetPropertyInt(context, "msword-bibliography_style_enum", theme);
     if (theme > 12) {
         const QVariantMap style = KPWordBibliographyStyles::bibliographyStyleInfoByTag(theme);
         const QString path = style.value(QStringLiteral("path")).toString();

@@ -9,7 +9,7 @@
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
-#include "widgets/KPQuickViewController.h"
+#include "widgets/KPDesktopLauncher.h"
 #include "window/KPWindowController.h"
 
 #include <QDebug>
@@ -130,6 +130,6 @@ bool KPFilterInspector::exportFilterToFile(KPFilterNode *filter, const QString &
         exchangeText("Do you want to open the folder?"),
         { exchangeText("Yes"), exchangeText("No") });
     if (answer == platform::AlertPresenter::FirstButtonReturn)
-        KPQuickViewController::showFileInFileManager(path);
+        KPDesktopLauncher::showFile(path);
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "media/KPMCImageReading.h"
 #include "media/KPMCMediaController.h"
-#include "widgets/KPQuickViewController.h"
+#include "widgets/KPDesktopLauncher.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -152,5 +152,5 @@ void KPMCItemProperyController::toggleFavorite()
 void KPMCItemProperyController::openInFinder()
 {
     if (!_path.isEmpty())
-        KPQuickViewController::showFileInFileManager(_path);
+        KPDesktopLauncher::showFile(_path);
 }

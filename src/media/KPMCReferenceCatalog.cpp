@@ -73,6 +73,13 @@ QString KPMCReferenceCatalog::mmcPathFromWindowsPath(const QString &path, const 
     return reference;
 }
 
+QString KPMCReferenceCatalog::systemPathFromWindowsPath(
+    const QString &path, const QString &separator)
+{
+    KPMCStorage *catalog = storage();
+    return catalog ? catalog->systemPathFromWindowsPath(path, separator) : QString();
+}
+
 void KPMCReferenceCatalog::addToRecent(const QString &uid)
 {
     if (KPMCStorage *catalog = storage())

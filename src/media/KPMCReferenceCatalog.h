@@ -18,6 +18,7 @@ public:
     QString filePathForId(const QString &uid) override;
     QString pcPathFromKPUID(const QString &uid) override;
     QString mmcPathFromWindowsPath(const QString &path, const QString &separator) override;
+    QString systemPathFromWindowsPath(const QString &path, const QString &separator) override;
     void addToRecent(const QString &uid) override;
 
 private:

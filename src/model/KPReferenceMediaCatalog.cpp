@@ -23,6 +23,11 @@ void KPReferenceMediaCatalog::addToRecent(const QString &)
 {
 }
 
+QString KPReferenceMediaCatalog::systemPathFromWindowsPath(const QString &, const QString &)
+{
+    return {};
+}
+
 KPReferenceMediaCatalog *KPReferenceMediaCatalog::shared()
 {
     static mediacatalogdetail::EmptyCatalog empty;

@@ -29,6 +29,9 @@ public:
     virtual QString pcPathFromKPUID(const QString &uid) = 0;
     // "mmc:" and the id of the item with that catalog path; empty when none.
     virtual QString mmcPathFromWindowsPath(const QString &path, const QString &separator) = 0;
+    // The local file of the catalog picture a Windows-form path names (by
+    // its id, else by its clip-art folders and file name); empty when none.
+    virtual QString systemPathFromWindowsPath(const QString &path, const QString &separator);
     // Notes that a document took the item (the catalog's Recent list).
     virtual void addToRecent(const QString &uid);
 };

@@ -3,9 +3,10 @@
 #include "converter/KPConverter.h"
 #include "converter/KPCvt.h"
 #include "foundation/text/HTMLConverter.h"
-#include "foundation/text/WordRichText.h"
 #include "foundation/text/QNPowerPointUtility.h"
 #include "foundation/text/WordRTFConverter.h"
+#include "foundation/text/WordRichText.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "package/KPDocumentPackage.h"
 #include "package/KPDocumentPanels.h"
 #include "platform/AttributedString.h"
@@ -294,9 +295,12 @@ void answerMissingFile(KPCvtContext *context)
     if (path.isEmpty())
         return;
     QString answer = path;
+    // A catalog picture named in the Windows form, backslashes between its
+    // folders: by its id, else by its clip-art folders and file name.
     if (path.startsWith(QLatin1String("$MMCDIR")))
-        answer = KPDocumentPackage::pathForResource(nullptr, path, {}, {});
-    if (answer.isEmpty() || answer.startsWith(QLatin1String("$MMCDIR")))
+        answer = KPReferenceMediaCatalog::shared()->systemPathFromWindowsPath(
+            path, QStringLiteral("\\"));
+    if (answer.isEmpty())
         return;
     setPropertyString(context, "MissingFile", QDir::cleanPath(answer));
 }

@@ -1,10 +1,8 @@
 #include "widgets/KPQuickViewController.h"
 
+#include "widgets/KPDesktopLauncher.h"
 #include "widgets/QNPopoverController.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -207,23 +205,7 @@ void KPQuickViewController::update()
 void KPQuickViewController::openInFinder()
 {
     if (!_path.isEmpty())
-        showFileInFileManager(_path);
-}
-
-void KPQuickViewController::showFileInFileManager(const QString &path)
-{
-    const QUrl file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    QDBusMessage call
-        = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-            QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList { file.toString() } << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return;
-    qWarning().noquote() << QStringLiteral("No file manager shows items (%1); opening the folder")
-                                .arg(reply.errorMessage());
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        KPDesktopLauncher::showFile(_path);
 }
 
 void KPQuickViewController::windowWillClose()

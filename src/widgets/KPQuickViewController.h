@@ -61,9 +61,6 @@ public:
     // Shows the file the picture came from in the file manager, its folder
     // when no file manager answers.
     void openInFinder();
-    // Shows the file selected in its folder in the desktop's file manager,
-    // or opens the folder when no file manager answers.
-    static void showFileInFileManager(const QString &path);
     // Forgets the picture, as closing the popover does.
     void windowWillClose();
 

@@ -1,16 +1,16 @@
 #include "window/KPExportPanels.h"
 
+#include "widgets/KPDesktopLauncher.h"
 #include "widgets/KPHeapDialog.h"
 #include "widgets/QNProgressPanel.h"
 #include "window/KPWindowServices.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -195,21 +195,21 @@ public:
 
     void endProgress() override { _progress.reset(); }
 
-    void revealFile(const QString &path) override
-    {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-    }
-
-    void openFile(const QString &path) override
-    {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    }
-
 private:
     std::unique_ptr<QNProgressPanel> _progress;
 };
 
 } // namespace exportpanelsdetail
+
+void KPExportPanels::revealFile(const QString &path)
+{
+    KPDesktopLauncher::showFile(path);
+}
+
+void KPExportPanels::openFile(const QString &path)
+{
+    KPDesktopLauncher::openOrShowFile(path);
+}
 
 QString KPExportPanels::startingFolder(const QString &stored, const QString &documentPath)
 {

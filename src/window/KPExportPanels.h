@@ -61,9 +61,10 @@ public:
     virtual void setProgressLabel(const QString &label) = 0;
     virtual bool stepProgress() = 0;
     virtual void endProgress() = 0;
-    // Shows the file selected in the file manager, or opens it.
-    virtual void revealFile(const QString &path) = 0;
-    virtual void openFile(const QString &path) = 0;
+    // Shows the file selected in the file manager; opens it with the
+    // application the desktop names for its type, or, without one, shows it.
+    virtual void revealFile(const QString &path);
+    virtual void openFile(const QString &path);
 
     // Where a panel starts: the stored folder while it exists, else the
     // folder of the document's file when it was saved, else the user's

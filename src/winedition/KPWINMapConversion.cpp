@@ -98,8 +98,11 @@ struct Converter
             else if (auto end = dateOf(branch, time->endTime(settings.timeScaleType), time->endFormatRes()))
                 branch.setEndDate(end);
         }
+        // The note is the comment's title itself, whole: a title worked
+        // out of a text is cut at its first line, and the comment filter
+        // reads the title.
         if (const QString note = node.textNote(); !note.isEmpty())
-            branch.addComment()->setText(platform::AttributedString(note));
+            branch.addComment()->setTitle(note);
         for (KPPersistentObject *entry : node.resourses())
             addResource(branch, entry);
         for (KPPersistentObject *external : node.externalObjects())

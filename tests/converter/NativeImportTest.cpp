@@ -12,6 +12,7 @@
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
+#include <cctype>
 #include <map>
 #include <vector>
 
@@ -313,6 +314,40 @@ TEST(RTFDNote, LinkedPictureFieldBecomesAnAttachmentGroupAndBytesStay)
 
 namespace nativeimporttest {
 
+// The intermediate package the converter makes of a native package holding
+// the parts given (name, contents), opened; none when the run failed.
+CLZipFileWrapper *convertNative(
+    const TempDirectory &dir, const std::vector<std::pair<const char *, std::string>> &parts)
+{
+    CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+    for (const auto &[name, bytes] : parts)
+        zip->addRegularFileWithContentsPreferredFilename(
+            CLData::dataWithBytesLength(bytes.data(), bytes.size()), name);
+    zip->writeToFileAtomicallyUpdateFilenames((dir / "map.ztdx").c_str(), true, true);
+    zip->release();
+
+    KPCvtContext *context = KPCvtContextCreate();
+    KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
+    KPCvtSetPropertyStr(context, "InputFilePath", (dir / "map.ztdx").c_str());
+    KPCvtSetPropertyStr(context, "OutputFilePath", (dir / "map.kpd").c_str());
+    KPCvtRun(context);
+    const int64_t result = hostLoop(context);
+    EXPECT_EQ(result, 0) << str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
+    KPCvtContextRelease(context);
+    if (result != 0)
+        return nullptr;
+    CLZipFileWrapper *out = CLZipFileWrapper::alloc()->initWithPath((dir / "map.kpd").c_str());
+    return static_cast<CLZipFileWrapper *>(out->autorelease());
+}
+
+// The root element of the package's contents.
+XMLElement *contentsRoot(CLZipFileWrapper *package)
+{
+    XMLDocument *contents = XMLDocument::alloc()->initWithDataOptionsError(
+        package->lookupFileWrapperAtPath("contents.xml")->regularFileContents(), 0, nullptr);
+    return static_cast<XMLDocument *>(contents->autorelease())->rootElement();
+}
+
 TEST(NativeProjectImport, TasksAssignmentsAndProject)
 {
     PoolScope pool;
@@ -326,25 +361,9 @@ TEST(NativeProjectImport, TasksAssignmentsAndProject)
 </subbranches.list></docnode><projectmanagement OId="{P}" ShowCriticalPath="-1"><weekdays.list><weekday daytype="1">
 <workingtimes.list><workingtime starttime="8:00" endtime="12:00"/></workingtimes.list></weekday></weekdays.list></projectmanagement>
 </document></TQDocument3>)";
-    CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
-    zip->addRegularFileWithContentsPreferredFilename(CLData::dataWithBytesLength(main.data(), main.size()), "ZentalyData");
-    zip->writeToFileAtomicallyUpdateFilenames((dir / "plan.ztdx").c_str(), true, true);
-    zip->release();
-
-    KPCvtContext *context = KPCvtContextCreate();
-    KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
-    KPCvtSetPropertyStr(context, "InputFilePath", (dir / "plan.ztdx").c_str());
-    KPCvtSetPropertyStr(context, "OutputFilePath", (dir / "plan.kpd").c_str());
-    KPCvtRun(context);
-    ASSERT_EQ(hostLoop(context), 0) << str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
-    KPCvtContextRelease(context);
-
-    CLZipFileWrapper *out = CLZipFileWrapper::alloc()->initWithPath((dir / "plan.kpd").c_str());
-    out->autorelease();
-    XMLDocument *contents = XMLDocument::alloc()->initWithDataOptionsError(
-        out->lookupFileWrapperAtPath("contents.xml")->regularFileContents(), 0, nullptr);
-    contents->autorelease();
-    XMLElement *root = contents->rootElement();
+    CLZipFileWrapper *out = convertNative(dir, { { "ZentalyData", main } });
+    ASSERT_NE(out, nullptr);
+    XMLElement *root = contentsRoot(out);
     kp_branch first(static_cast<XMLElement *>(root->elementsForName("branch")->objectAtIndex(0)));
     XMLElement *task = first.task(nullptr, false);
     ASSERT_NE(task, nullptr);
@@ -366,6 +385,88 @@ TEST(NativeProjectImport, TasksAssignmentsAndProject)
     kp_branch second(static_cast<XMLElement *>(root->elementsForName("branch")->objectAtIndex(1)));
     EXPECT_EQ(second.task(nullptr, false), nullptr);
     EXPECT_EQ(second.priority(), 500);
+}
+
+} // namespace nativeimporttest
+
+namespace nativeimporttest {
+
+// The time scale decides the calendar and where a branch's dates go; the
+// view and the legend come back as the intermediate settings; a project's
+// empty values stay unwritten.
+TEST(NativeSettingsImport, TimeScalesViewsAndProjectValues)
+{
+    struct Case
+    {
+        const char *name;
+        const char *timescale; // the attribute, or none
+        const char *view;
+        const char *legend;
+        const char *calendar; // the intermediate time scale
+        std::vector<const char *> settings; // entries of ui-state.plist, without white space
+    };
+    const Case cases[] = {
+        { "no time scale", nullptr, "mindmap", "0", "standard",
+            { "<key>KPLegendShow</key><false/>", "<key>document.type</key><string>mindmap</string>",
+                "<key>view</key><string>0</string>" } },
+        { "task management", "taskmanagement", "timeline2", "-1", "taskmanagement",
+            { "<key>KPLegendShow</key><true/>",
+                "<key>document.type</key><string>timeline2</string>",
+                "<key>view</key><string>4</string>" } },
+        { "project management", "projectmanagement", "gantt", "-1", "projectmanagement",
+            { "<key>KPLegendShow</key><true/>", "<key>document.type</key><string>gantt</string>",
+                "<key>view</key><string>7</string>" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PoolScope pool;
+        TempDirectory dir;
+        const std::string scale
+            = c.timescale ? std::string(" timescale=\"") + c.timescale + "\"" : std::string();
+        const std::string main
+            = R"(<TQDocument3><document OId="{D}")" + scale + R"(><docnode><subbranches.list>
+<branch OId="{A}"><branchcontent.list><branchtext><properties.list><p n="branchtext.text" v="A"/></properties.list></branchtext></branchcontent.list>
+<time><properties.list><p n="task.start" t="dt" v="2024-03-04T00:00:00"/><p n="task.startresolution" v="2"/></properties.list></time>
+<task OId="{K}"><properties.list><p n="task.duration" t="dn" v="P2D"/></properties.list></task></branch>
+</subbranches.list></docnode><resources.list><resource OId="{R}" Name="Ann" Email=""/></resources.list>
+<projectmanagement OId="{P}" WeekStartDay="1"/></document></TQDocument3>)";
+        const std::string user
+            = std::string(R"(<TQDocument3><stylegroup n="user.styles"><properties.list>
+<propertygroup n="{D}"><properties.list><p n="document.type" v=")")
+            + c.view + R"("/><p n="document.showlegend" v=")" + c.legend
+            + R"("/></properties.list></propertygroup></properties.list></stylegroup></TQDocument3>)";
+        CLZipFileWrapper *out
+            = convertNative(dir, { { "ZentalyData", main }, { "map.user.styles", user } });
+        ASSERT_NE(out, nullptr);
+        XMLElement *root = contentsRoot(out);
+        auto attr = [](XMLElement *element, const char *name) -> std::string {
+            if (!element)
+                return "<no element>";
+            CLString *value = element->stringValueForAttributeName(name);
+            return value ? text(value) : "<null>";
+        };
+        EXPECT_EQ(attr(root->firstElementForName("timescale"), "type"), c.calendar);
+        kp_branch branch(
+            static_cast<XMLElement *>(root->elementsForName("branch")->objectAtIndex(0)));
+        const bool project = c.timescale && std::string(c.timescale) == "projectmanagement";
+        // Plain and task-managed dates stand on the branch; a scheduled task keeps its own.
+        EXPECT_EQ(str(branch.startDate() ? branch.startDate()->UTF8String() : nullptr),
+            project ? "<null>" : "Y2024/3/4");
+        // A scheduled task without a start gets none, so the way back keeps it.
+        EXPECT_EQ(attr(branch.task(nullptr, false), "start"), project ? "<null>" : "<no element>");
+        EXPECT_EQ(root->firstElementForName("projectmanagement") != nullptr, project);
+        XMLElement *resource = root->firstElementForName("taskresource");
+        EXPECT_EQ(attr(resource, "name"), "Ann");
+        EXPECT_EQ(attr(resource, "email"), "<null>");
+
+        CLData *plist = out->lookupFileWrapperAtPath("ui-state.plist")->regularFileContents();
+        std::string settings;
+        for (char ch : std::string(static_cast<const char *>(plist->bytes()), plist->length()))
+            if (!std::isspace(static_cast<unsigned char>(ch)))
+                settings += ch;
+        for (const char *entry : c.settings)
+            EXPECT_NE(settings.find(entry), std::string::npos) << entry << "\n" << settings;
+    }
 }
 
 } // namespace nativeimporttest

@@ -98,7 +98,8 @@ protected:
 
     // A template folder of the resources packed, without the parts left out.
     std::string packTemplate(const char *templateFolder, const std::string &bodyXml = {},
-        const std::string &stylesXml = {}, const std::vector<std::string> &leftOut = {})
+        const std::string &stylesXml = {}, const std::vector<std::string> &leftOut = {},
+        const std::string &mainType = {})
     {
         PoolScope pool;
         namespace fs = std::filesystem;
@@ -116,6 +117,12 @@ protected:
             if (name == "word/document.xml" && !bodyXml.empty())
                 contents = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
                     + bodyXml + "</w:body></w:document>";
+            const std::string templateType
+                = "application/"
+                  "vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
+            if (name == "[Content_Types].xml" && !mainType.empty()
+                && contents.find(templateType) != std::string::npos)
+                contents.replace(contents.find(templateType), templateType.size(), mainType);
             if (name == "word/styles.xml" && !stylesXml.empty())
                 contents = "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
                     + stylesXml + "</w:styles>";
@@ -789,6 +796,34 @@ TEST_F(WordExport, AnyWordDocumentServesAsTemplateAndAnythingElseIsRefused)
     EXPECT_NE(mainPart().find("Root"), std::string::npos);
 
     EXPECT_EQ(run({}, packTemplate("pptx-template")), "Not valid template document");
+}
+
+// A template becomes a document of its kind: one with macros a document with
+// macros, an ordinary one an ordinary document; a document keeps its type.
+TEST_F(WordExport, ATemplateBecomesADocumentOfItsKind)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "application/vnd.ms-word.template.macroEnabledTemplate.main+xml",
+            "application/vnd.ms-word.document.macroEnabled.main+xml" },
+        { "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml" },
+        { "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml" },
+    };
+    for (const auto &[given, written] : cases) {
+        SCOPED_TRACE(given);
+        ASSERT_EQ(run({}, packTemplate("word-template", {}, {}, {}, given)), "");
+        PoolScope pool;
+        auto *out = CLZipFileWrapper::alloc()->initWithPath(output().c_str());
+        ASSERT_NE(out, nullptr);
+        CLData *types = out->autorelease()
+                            ->lookupFileWrapperAtPath("[Content_Types].xml")
+                            ->regularFileContents();
+        const std::string text(static_cast<const char *>(types->bytes()), types->length());
+        EXPECT_NE(text.find("PartName=\"/word/document.xml\" ContentType=\"" + written + "\""),
+            std::string::npos)
+            << text;
+    }
 }
 
 } // namespace wordexporttest

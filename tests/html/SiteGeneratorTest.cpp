@@ -434,9 +434,10 @@ TEST_F(PublishTest, SitesStayByteForByteTheSame)
     const QString unusual = QStringLiteral("Gr\u00fc\u00dfe \u20ac ") + QString::fromUcs4(U"\U0001F600") + QChar(0xD800)
                             + QStringLiteral(" end");
     add(root->branches().front().get(), unusual)->addTextnote()->setText(platform::AttributedString(unusual));
-    const std::pair<const char *, const char *> expected[] = {
-        {"Buttons.tdf", "a3eca12c15f88149"}, {"Levels.tdf", "0c1822ec99d18199"}, {"Links.tdf", "6660ac524c2f81a7"},
-        {"Tree.tdf", "d6be1eca31ad7f42"}, {"TreeOnly.tdf", "7fef50108fe3a2c4"}};
+    const std::pair<const char *, const char *> expected[]
+        = { { "Buttons.tdf", "ef16f04410211310" }, { "Levels.tdf", "6da3470110e6bded" },
+              { "Links.tdf", "bc4114a7e00ee447" }, { "Tree.tdf", "be7bcc9d8aa1f4b7" },
+              { "TreeOnly.tdf", "c1964e1b97facb0e" } };
     for (const auto &[name, digest] : expected) {
         SCOPED_TRACE(name);
         KPSiteFolder site;
@@ -642,6 +643,84 @@ TEST_F(PublishTest, TheContentAreaPlaysMediaAndDrawsButtons)
     ASSERT_TRUE(site.writeToPath(path, &error)) << error.toStdString();
     const QString report = outsideChecks(path);
     EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+}
+
+// The bars' blocks as the templates' pages write them: spacers sized in
+// pixels, and a tree's block that scrolls sideways; the head names the site's
+// keywords and the page's own.
+TEST_F(PublishTest, BarsAndHeadsWriteTheirBlocks)
+{
+    KPSiteFolder tree;
+    ASSERT_TRUE(publish("Tree.tdf", tree));
+    const QString treePage = QString::fromUtf8(*tree.file(QStringLiteral("index.htm")));
+    EXPECT_TRUE(treePage.contains(QStringLiteral(
+        "OVERFLOW: auto; OVERFLOW-X: auto; overflow: -moz-scrollbars-horizontal-auto;\">")))
+        << treePage.toStdString();
+    KPSiteFolder links;
+    ASSERT_TRUE(publish("Links.tdf", links));
+    const QString linksPage = QString::fromUtf8(*links.file(QStringLiteral("index.htm")));
+    EXPECT_TRUE(linksPage.contains(QStringLiteral("<FONT size=\"1px\"></FONT></div>")))
+        << linksPage.toStdString();
+    EXPECT_FALSE(linksPage.contains(QStringLiteral("<FONT size=\"1\">")));
+
+    Pom pom(Pom::htmlExportFactory());
+    auto page = std::dynamic_pointer_cast<KPHTMLPage>(
+        pom.createObjectWithStorageLabel(QStringLiteral("CPageDef"), {}));
+    ASSERT_TRUE(page);
+    page->setSiteKeywordsMetaData(QStringLiteral("maps"));
+    page->setPageKeywordsMetaData(QStringLiteral("plans & goals"));
+    KPHTMLExport html;
+    EXPECT_TRUE(page->getHTMLAsString(html).contains(
+        QStringLiteral("<META name=\"keywords\" content=\"maps plans &amp; goals\">")));
+    EXPECT_TRUE(page->getStyleBlocksAsString().isEmpty());
+}
+
+// A file-linked object links to its copy in the site and shows its picture,
+// or its title alone: a picture given as a reference of its own too, and a
+// title-less link shows no made-up text.
+TEST_F(PublishTest, FileLinksShowTheirPictureOrTheirTitle)
+{
+    const QString photo = input.filePath(QStringLiteral("photo.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(photo));
+    QFile text(input.filePath(QStringLiteral("words.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no picture");
+    text.close();
+    auto files = add(root.get(), QStringLiteral("Files"));
+    auto attach = [&](const QString &title, const QString &path, qint32 kind, qint32 subtype) {
+        auto reference = files->addAttachment();
+        reference->setType(kind);
+        reference->setSubtype(subtype);
+        reference->setTitle(title);
+        reference->setTargetRef(QStringLiteral("file:") + path);
+    };
+    attach(QStringLiteral("Own picture"), photo, KPReferenceNode::KindPicture, 0);
+    attach(QStringLiteral("Not a picture"), text.fileName(), KPReferenceNode::KindReference,
+        KPReferenceNode::SubtypePicture);
+    attach(
+        QString(), text.fileName(), KPReferenceNode::KindReference, KPReferenceNode::SubtypeFile);
+
+    Pom pom(Pom::htmlExportFactory());
+    auto generator
+        = readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/Links.tdf"), pom);
+    ASSERT_TRUE(generator);
+    KPHTMLExport html;
+    html.setPageGenerator(generator);
+    KPSiteFolder site;
+    html.exportToHTML(root.get(), site, false);
+    const QByteArray *page = site.file(QStringLiteral("Files.htm"));
+    ASSERT_NE(page, nullptr);
+    const QString shown = QString::fromUtf8(*page);
+    EXPECT_TRUE(shown.contains(QStringLiteral("<a href=\"photo.png\"><img alt=\"Own picture\" "
+                                              "width=\"40\" height=\"30\" src=\"photo.png\"></a>")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("<a href=\"words.png\">Not a picture</a>")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("<a href=\"words.png\"></a>")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral(">link<"))) << shown.toStdString();
 }
 
 // With a top and a left bar of link groups: the top bar lists the root's

@@ -1,5 +1,5 @@
 #include "html/render/KPHTMLRenderers.h"
-#include "html/template/KPTemplateStorage.h"
+#include "html/template/PersistentObjectStorage.h"
 #include "package/KPPersistentObjectManager.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
@@ -166,20 +166,21 @@ TEST(TemplateStorage, StoringTwiceLeavesOneElementAtTheEnd)
     auto text = std::dynamic_pointer_cast<KPTextDef>(pom.createObjectWithStorageLabel(QStringLiteral("CTextDef"), {}));
     auto link = pom.createObjectWithStorageLabel(QStringLiteral("CLinkDef"), {});
     auto document = platform::XMLDocument::createWithRootElement(platform::XMLElement::create(QStringLiteral("Document")));
-    ASSERT_TRUE(KPTemplateStorage::storePersistentObject(*document, *text, pom, false));
-    ASSERT_TRUE(KPTemplateStorage::storePersistentObject(*document, *link, pom, false));
+    ASSERT_TRUE(PersistentObjectStorage::storePersistentObject(*document, *text, pom, false));
+    ASSERT_TRUE(PersistentObjectStorage::storePersistentObject(*document, *link, pom, false));
     text->setText(QStringLiteral("again"), false);
-    ASSERT_TRUE(KPTemplateStorage::storePersistentObject(*document, *text, pom, false));
+    ASSERT_TRUE(PersistentObjectStorage::storePersistentObject(*document, *text, pom, false));
     const auto elements = document->rootElement()->childElements();
     ASSERT_EQ(elements.size(), 2);
     EXPECT_EQ(elements.at(1)->name(), QStringLiteral("CTextDef"));
     EXPECT_EQ(elements.at(1)->attributeValue(QStringLiteral("m_textStr")), QStringLiteral("again"));
 
     // A null reference writes nothing; an object without a label is refused.
-    KPTemplateStorage::saveObjectRef(*elements.at(1), nullptr, QStringLiteral("m_pRef"), true);
+    PersistentObjectStorage::saveObjectRef(
+        *elements.at(1), nullptr, QStringLiteral("m_pRef"), true);
     EXPECT_FALSE(elements.at(1)->hasAttribute(QStringLiteral("m_pRef")));
     KPPersistentObject plain;
-    EXPECT_FALSE(KPTemplateStorage::storePersistentObject(*document, plain, pom, false));
+    EXPECT_FALSE(PersistentObjectStorage::storePersistentObject(*document, plain, pom, false));
 }
 
 TEST_F(TemplateModelTest, NewObjectsHaveTheirDefaults)
@@ -298,10 +299,17 @@ TEST_F(TemplateModelTest, BarAndAreaCopiesTreatTheImageFlagDifferently)
     EXPECT_FALSE(bar->hasBackgroundImage());
     EXPECT_TRUE(bar->backgroundImageFileHandle());
 
+    // A tree list's copy shows icons exactly when it has an icon file.
     auto tree = std::dynamic_pointer_cast<KPTreeListDef>(pom.createObjectWithStorageLabel(QStringLiteral("CTreeListDef"), {}));
     tree->setIconFile(QStringLiteral("i.png"));
     tree->setUseIcons(false);
     EXPECT_TRUE(std::dynamic_pointer_cast<KPTreeListDef>(tree->copy())->useIcons());
+    auto bare = std::dynamic_pointer_cast<KPTreeListDef>(
+        pom.createObjectWithStorageLabel(QStringLiteral("CTreeListDef"), {}));
+    bare->setUseIcons(true);
+    const auto bareCopy = std::dynamic_pointer_cast<KPTreeListDef>(bare->copy());
+    EXPECT_FALSE(bareCopy->useIcons());
+    EXPECT_TRUE(bareCopy->iconFile().value_or(QString()).isEmpty());
 }
 
 } // namespace

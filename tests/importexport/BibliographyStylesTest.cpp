@@ -1,5 +1,7 @@
-#include "importexport/KPWordBibliographyStyles.h"
 #include "bibliographyui/KPBibliographyOnlineReferencing.h"
+#include "converter/KPCvt.h"
+#include "importexport/KPWordBibliographyStyles.h"
+#include "importexport/KPWordConverter.h"
 #include "platform/UserDefaults.h"
 
 #include <QComboBox>
@@ -230,6 +232,22 @@ TEST(BibliographyStyles, DocumentsKeepTheirStyleWhenAnotherIsRemoved)
     EXPECT_EQ(Styles::bibliographyStyleTagForOptions(usesB), -1);
     EXPECT_TRUE(Styles::bibliographyStyleInfoForOptions(usesB).isEmpty());
     EXPECT_EQ(Styles::bibliographyStyleTagForOptions(usesBuiltIn), 7);
+
+    // The Word export writes the style the document names, found the same way.
+    struct Case
+    {
+        const QVariantMap &options;
+        qint64 tag;
+        const char *name;
+    };
+    for (const Case &c :
+        { Case { usesC, 1001, "C" }, Case { usesB, -1, "" }, Case { usesBuiltIn, 7, "" } }) {
+        KPCvtContext *context = KPCvtContextCreate();
+        KPWordConverter::setWordOptionProperties(context, c.options);
+        EXPECT_EQ(KPCvtGetPropertyInt(context, "msword-bibliography_style_enum", -9), c.tag);
+        EXPECT_STREQ(KPCvtGetPropertyStr(context, "msword-bibliography_style_name", ""), c.name);
+        KPCvtContextRelease(context);
+    }
 }
 
 // The search panel shows the service's page; a style chosen there is

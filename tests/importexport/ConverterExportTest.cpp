@@ -2,11 +2,14 @@
 // converter host answers.
 #include "ExportTestSupport.h"
 
-#include "converter/KPConverter.h"
-#include "converter/KPCvt.h"
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "app/KPTemplateControllerU.h"
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
 #include "bibliography/KPPersonItem.h"
+#include "converter/KPConverter.h"
+#include "converter/KPCvt.h"
 #include "foundation/text/WordRTFConverter.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPCVTDocumentImporter.h"
@@ -20,25 +23,23 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
-#include "model/KPPictureNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPIconNode.h"
+#include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceNode.h"
 #include "package/KPConverterHost.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentPackage.h"
-#include "app/KPActionRouter.h"
-#include "app/KPAppController.h"
-#include "app/KPTemplateControllerU.h"
-#include "window/KPWindowController.h"
-#include "window/KPWindowSetup.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "styles/PMFloatingStyle.h"
 #include "support/MovieFixture.h"
+#include "widgets/KPDesktopLauncher.h"
+#include "window/KPWindowController.h"
 #include "window/KPWindowServices.h"
+#include "window/KPWindowSetup.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -114,6 +115,17 @@ protected:
         windowtest::WindowTest::SetUp();
         KPImportExportSetup::install(services.services());
         alerts.answer = 1; // do not open what was written
+    }
+    // A quick export of the kind to the path, confirmed as the user does;
+    // the alerts it raised.
+    QStringList quickExport(qint32 type, const QString &path)
+    {
+        alerts.alerts.clear();
+        panels.savePath = path;
+        panels.saveTag = type;
+        KPExportPanelController sheet;
+        sheet.beginQuickExportSheetForWindowController(controller.get());
+        return alerts.alerts;
     }
     void exportWord(const QString &path)
     {
@@ -425,12 +437,9 @@ const QString slidesScript = QStringLiteral(
 TEST_F(ConverterExportTest, ThePowerPointRunWritesASlidePerBranch)
 {
     const QString path = dir.filePath(QStringLiteral("Root.pptx"));
-    panels.savePath = path;
-    panels.saveTag = KPExportPanelController::PowerPoint;
-    KPExportPanelController sheet;
-    sheet.beginQuickExportSheetForWindowController(controller.get());
-    ASSERT_EQ(alerts.alerts.size(), 1);
-    EXPECT_EQ(alerts.alerts[0].section(QStringLiteral(" | "), 0, 0),
+    const QStringList shown = quickExport(KPExportPanelController::PowerPoint, path);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].section(QStringLiteral(" | "), 0, 0),
         QStringLiteral("PowerPoint Export has completed successfully"));
     const auto read = python(slidesScript, path);
     if (!read)
@@ -438,6 +447,172 @@ TEST_F(ConverterExportTest, ThePowerPointRunWritesASlidePerBranch)
     for (const char *title : { "A", "A1", "B" })
         EXPECT_TRUE(read->split(QLatin1Char('\n')).contains(QString::fromLatin1(title)))
             << title << "\n" << read->toStdString();
+}
+
+// The runs of the slides' note shapes as python reads them: "text | b | i"
+// a line, then every character of the shapes' text that is no letter,
+// digit, space or common punctuation.
+const QString noteShapeRunsScript = QStringLiteral(
+    "import sys, re, zipfile, xml.etree.ElementTree as E\n"
+    "A = '{http://schemas.openxmlformats.org/drawingml/2006/main}'\n"
+    "P = '{http://schemas.openxmlformats.org/presentationml/2006/main}'\n"
+    "z = zipfile.ZipFile(sys.argv[1])\n"
+    "odd = set()\n"
+    "for n in sorted(n for n in z.namelist() if re.match(r'ppt/slides/slide\\d+\\.xml$', n)):\n"
+    "    for sp in E.fromstring(z.read(n)).iter(P + 'sp'):\n"
+    "        c = sp.find(P + 'nvSpPr/' + P + 'cNvPr')\n"
+    "        if c is None or c.get('name') != 'Branch notes':\n"
+    "            continue\n"
+    "        for r in sp.iter(A + 'r'):\n"
+    "            pr = r.find(A + 'rPr')\n"
+    "            t = r.find(A + 't').text or ''\n"
+    "            odd |= {ch for ch in t if not (ch.isalnum() or ch in ' .,')}\n"
+    "            print(' | '.join((t.strip(), pr.get('b', '-'), pr.get('i', '-'))))\n"
+    "print('odd:', ' '.join('U+%04X' % ord(ch) for ch in sorted(odd)))\n");
+
+// A note's bold and italic reach the slide, and the picture in it leaves no
+// mark in the slide's text.
+TEST_F(ConverterExportTest, SlideNotesKeepTheirBoldAndItalicAndNoPictureMark)
+{
+    QFont bold(QStringLiteral("DejaVu Sans"));
+    bold.setPointSizeF(12);
+    bold.setBold(true);
+    QFont italic = bold;
+    italic.setBold(false);
+    italic.setItalic(true);
+    platform::AttributedString note;
+    note.append(QStringLiteral("Strong "),
+        { { platform::AttributedString::Font, QVariant::fromValue(bold) } });
+    note.append(QString(platform::AttributedString::AttachmentCharacter),
+        { { platform::AttributedString::Attachment,
+            QVariant::fromValue(platform::TextAttachment {
+                QStringLiteral("Picture0.png"), pngBytes(Qt::blue, QSize(16, 16)), {} }) } });
+    note.append(QStringLiteral(" slanted"),
+        { { platform::AttributedString::Font, QVariant::fromValue(italic) } });
+    b->addTextnote()->setText(note);
+    const QString path = dir.filePath(QStringLiteral("Notes.pptx"));
+    ASSERT_EQ(quickExport(KPExportPanelController::PowerPoint, path).size(), 1);
+    const auto read = python(noteShapeRunsScript, path);
+    if (!read)
+        GTEST_FAIL() << "python3 is not installed (tools/packages.txt)";
+    EXPECT_EQ(*read, QStringLiteral("Strong | 1 | -\nslanted | - | 1\nodd:"));
+}
+
+// A folder for attached resources is asked for only when the exported topics
+// have files embedded in the map: icons and pictures stay inside what is
+// written, so a map with only those asks nothing.
+TEST_F(ConverterExportTest, OnlyEmbeddedAttachmentsAskForAResourcesFolder)
+{
+    auto icon
+        = std::make_shared<KPIconNode>(QStringLiteral("{A1B2C3D4-0000-4000-8000-00000000ICON}"));
+    icon->addPictureData(pngBytes(Qt::blue, QSize(16, 16)), QStringLiteral("mine.png"));
+    node()->addIconItem(icon);
+    a->setValueForPropertyName(icon->uniqueId(), QStringLiteral("branch.icons"));
+    a->addPicture()->addPictureData(pngBytes(Qt::red, QSize(20, 10)), QStringLiteral("photo.png"));
+    struct Case
+    {
+        qint32 type;
+        const char *file;
+    };
+    const Case cases[] = { { KPExportPanelController::Word, "Map.docx" },
+        { KPExportPanelController::PowerPoint, "Map.pptx" },
+        { KPExportPanelController::RTF, "Map.rtfd" },
+        { KPExportPanelController::HTML, "Map.html" } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        panels.folderStarts.clear();
+        const QStringList shown = quickExport(c.type, dir.filePath(QString::fromLatin1(c.file)));
+        EXPECT_TRUE(panels.folderStarts.isEmpty());
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("has completed successfully")))
+            << shown[0].toStdString();
+    }
+
+    auto words = b->addAttachmentWithType(KPReferenceNode::SubtypeText);
+    words->addPictureData(QByteArrayLiteral("first words"), QStringLiteral("words.txt"));
+    quickExport(KPExportPanelController::Word, dir.filePath(QStringLiteral("Attached.docx")));
+    EXPECT_EQ(panels.folderStarts, QStringList { dir.path() });
+}
+
+// The desktop as the test sees it: an application for the file types named,
+// a file manager that answers or not, every call remembered.
+class RecordingDesktop : public KPDesktopLauncher
+{
+public:
+    QStringList applications; // suffixes an application opens
+    bool fileManager = true;
+    QStringList calls;
+
+    QString applicationForFile(const QString &path) override
+    {
+        return applications.contains(QFileInfo(path).suffix()) ? QStringLiteral("editor.desktop")
+                                                               : QString();
+    }
+    bool openUrl(const QUrl &url) override
+    {
+        calls << QStringLiteral("open ") + url.toLocalFile();
+        return true;
+    }
+    bool showItems(const QList<QUrl> &files) override
+    {
+        calls << QStringLiteral("show ") + files.value(0).toLocalFile();
+        return fileManager;
+    }
+};
+
+// Panels that answer as scripted but hand written files to the desktop as
+// the program's own panels do.
+class DesktopPanels : public ScriptedPanels
+{
+public:
+    void revealFile(const QString &path) override { KPExportPanels::revealFile(path); }
+    void openFile(const QString &path) override { KPExportPanels::openFile(path); }
+};
+
+// Yes to opening what was written: the file goes to the application the
+// desktop names for its type; with none it is shown selected in the file
+// manager, and its folder opens when no file manager answers. The exchange
+// XML is shown selected.
+TEST_F(ConverterExportTest, AWrittenFileOpensInItsApplicationOrIsShownSelected)
+{
+    RecordingDesktop desktop;
+    const KPDesktopLauncher::Scope scope(&desktop);
+    DesktopPanels desktopPanels;
+    alerts.answer = 0; // Yes
+    KPExportOptions::exportOptionsForDocument(*node(), QStringLiteral("export.rtf"))
+        .insert(QStringLiteral("RTFExport_OutputFormat"), 1);
+    const QString rtf = dir.filePath(QStringLiteral("Map.rtf"));
+    const QString xml = dir.filePath(QStringLiteral("Map.xml"));
+    struct Case
+    {
+        const char *name;
+        QStringList applications;
+        bool fileManager;
+        qint32 type;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        { "an application for the type", { QStringLiteral("rtf") }, true,
+            KPExportPanelController::RTF, { QStringLiteral("open ") + rtf } },
+        { "none: shown selected", {}, true, KPExportPanelController::RTF,
+            { QStringLiteral("show ") + rtf } },
+        { "no file manager either: the folder", {}, false, KPExportPanelController::RTF,
+            { QStringLiteral("show ") + rtf, QStringLiteral("open ") + dir.path() } },
+        { "the exchange XML is shown", { QStringLiteral("xml") }, true,
+            KPExportPanelController::ZentalyXML, { QStringLiteral("show ") + xml } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.applications = c.applications;
+        desktop.fileManager = c.fileManager;
+        desktop.calls.clear();
+        desktopPanels.savePath = c.type == KPExportPanelController::RTF ? rtf : xml;
+        desktopPanels.saveTag = c.type;
+        KPExportPanelController sheet;
+        sheet.beginQuickExportSheetForWindowController(controller.get());
+        ASSERT_TRUE(QFileInfo::exists(desktopPanels.savePath));
+        EXPECT_EQ(desktop.calls, c.calls);
+    }
 }
 
 TEST_F(ConverterExportTest, AFailedRunShowsAnAlertAndKeepsTheOldFile)
@@ -794,6 +969,56 @@ TEST_F(ConverterExportTest, ConverterImportersSendTheirOwnProperties)
         word.setExtraProperties(context.context);
         EXPECT_EQ(context.string("import-default_title"),
             name.isEmpty() ? QStringLiteral("<none>") : name);
+    }
+}
+
+// An older package's rich-text notes each hold a picture of the same name:
+// opened, every note shows its own picture in its text.
+TEST_F(ConverterExportTest, AnOlderPackagesNotePicturesComeBackIntoTheirNotes)
+{
+    QNZipArchive older;
+    older.setDataForFilePath("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document uid=\"{D}\" "
+                             "title=\"Notes\"><timescale type=\"standard\"/>"
+                             "<branch uid=\"{B1}\"><title>First</title><note uid=\"{N1}\" "
+                             "title=\"one\" target=\"local:n1.rtfd\"/></branch>"
+                             "<branch uid=\"{B2}\"><title>Second</title><note uid=\"{N2}\" "
+                             "title=\"two\" target=\"local:n2.rtfd\"/></branch>"
+                             "</document>",
+        QStringLiteral("contents.xml"));
+    const std::pair<const char *, QColor> notes[] = { { "n1", Qt::red }, { "n2", Qt::blue } };
+    for (const auto &[name, colour] : notes) {
+        const QString folder = QString::fromLatin1(name) + QStringLiteral(".rtfd/");
+        older.setDataForFilePath(
+            QByteArrayLiteral(
+                "{\\rtf1\\ansi Look {{\\NeXTGraphic image.png \\width320 \\height320}\xAC}"
+                " here\\par}"),
+            folder + QStringLiteral("TXT.rtf"));
+        older.setDataForFilePath(
+            pngBytes(colour, QSize(8, 8)), folder + QStringLiteral("image.png"));
+    }
+    KPDocument imported;
+    platform::Error error;
+    ASSERT_TRUE(
+        imported.readFromData(older.getZipData(), KPDocument::ZentalyMacDocumentType, &error))
+        << error.localizedFailureReason.toStdString();
+    const auto roots = imported.documentNode()->rootBranches();
+    ASSERT_EQ(roots.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(notes[i].first);
+        ASSERT_EQ(roots.at(i)->textnotes().size(), 1);
+        auto *note = qobject_cast<KPCommentNode *>(roots.at(i)->textnotes().constFirst().get());
+        ASSERT_TRUE(note);
+        const auto text = note->text();
+        ASSERT_TRUE(text);
+        const qsizetype at
+            = text->string().indexOf(platform::AttributedString::AttachmentCharacter);
+        ASSERT_GE(at, 0) << text->string().toStdString();
+        const QImage picture = QImage::fromData(text->attributesAtIndex(at)
+                                                    .value(platform::AttributedString::Attachment)
+                                                    .value<platform::TextAttachment>()
+                                                    .contents);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.pixelColor(4, 4), notes[i].second);
     }
 }
 

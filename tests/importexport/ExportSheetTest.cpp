@@ -404,6 +404,42 @@ TEST_F(ExportSheetTest, TilesOfFormatsWithoutWritersAreDisabled)
     next.cancelButtonClick();
 }
 
+// Each tile shows its kind's picture above its title; the sheet is as high as
+// the pane shown needs, growing and shrinking as the tiles are clicked.
+TEST_F(ExportSheetTest, TilesShowTheirPicturesAndTheSheetFitsThePaneShown)
+{
+    installAllWriters();
+    Sheet sheet;
+    sheet.beginSheetForWindowController(controller.get());
+    QDialog *panel = sheet.exportPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    QAbstractButton *word = nullptr;
+    QAbstractButton *rtf = nullptr;
+    for (QAbstractButton *tile : sheet.tiles()) {
+        EXPECT_FALSE(tile->icon().isNull()) << tile->text().toStdString();
+        if (tile->property("tag").toInt() == Sheet::Word)
+            word = tile;
+        if (tile->property("tag").toInt() == Sheet::RTF)
+            rtf = tile;
+    }
+    ASSERT_TRUE(word && rtf);
+    QTest::mouseClick(word, Qt::LeftButton);
+    QTest::qWait(20);
+    const int wordHeight = panel->height();
+    QTest::mouseClick(rtf, Qt::LeftButton);
+    QTest::qWait(20);
+    ASSERT_EQ(sheet.shownPaneType(), Sheet::RTF);
+    const int rtfHeight = panel->height();
+    EXPECT_LT(rtfHeight, wordHeight - 100);
+    // The pane shown is whole: nothing of it is cut off.
+    QWidget *pane = sheet.exportOptionsView(Sheet::RTF);
+    EXPECT_GE(pane->height(), pane->minimumSizeHint().height());
+    QTest::mouseClick(word, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(panel->height(), wordHeight);
+    sheet.cancelButtonClick();
+}
+
 TEST_F(ExportSheetTest, ThePicturePreviewFollowsTheComposedPrintImage)
 {
     // No picture yet, as while a publisher page is still loading.

@@ -727,6 +727,36 @@ TEST_F(PrintTest, ThePrintViewHidesTheOverviewAndGivesItBack)
     EXPECT_FALSE(shown->isVisible());
 }
 
+// The paper lies on the view with a soft shadow below it: the shadow fades
+// out over a few points, darkest next to the paper.
+TEST_F(PrintTest, ThePaperCastsASoftShadowBelowIt)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->togglePrintView(nullptr);
+    KPPrintLayoutView *view = printLayout();
+    ASSERT_TRUE(view && view->printingView());
+    style()->setPrintPageSpreadHorizontal(1);
+    style()->setPrintPageSpreadVertical(1);
+    view->resize(400, 560);
+    QTest::qWait(20);
+    const QImage shown = view->grab().toImage();
+    const QSizeF paper = view->printingView()->printInfo().fullRectPoints().size();
+    const QTransform toPixels = sheetToPixels(*view, shown.size());
+    // Below the middle of the paper's bottom edge, one and two and a half
+    // points down, and far out in the view.
+    const qreal bottom = KPPrintLayoutView::sheetInset + paper.height();
+    const auto grayAt = [&](qreal x, qreal y) {
+        const QPoint at = toPixels.map(QPointF(x, y)).toPoint();
+        return qGray(shown.pixel(
+            qBound(0, at.x(), shown.width() - 1), qBound(0, at.y(), shown.height() - 1)));
+    };
+    const int background = qGray(shown.pixel(0, shown.height() - 1));
+    const int near = grayAt(paper.width() / 2, bottom + 1);
+    const int further = grayAt(paper.width() / 2, bottom + 2.5);
+    EXPECT_LT(near, further);
+    EXPECT_LT(further, background);
+}
+
 TEST_F(PrintTest, ArrowKeysAndDraggingMoveTheMapOnThePaper)
 {
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));

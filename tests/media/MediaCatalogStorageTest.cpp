@@ -1,10 +1,14 @@
 #include "MediaTestSupport.h"
 
+#include "converter/KPCvt.h"
 #include "media/KPMCImageReading.h"
+#include "media/KPMCReferenceCatalog.h"
+#include "package/KPConverterHost.h"
 #include "platform/NotificationCenter.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
 
 namespace mediacatalogstoragetest {
 
@@ -407,6 +411,30 @@ TEST_F(MediaCatalogStorageTest, ClipArtPathsFindTheSamePictureEveryTime)
         QStringLiteral("Clipart\\01.Clipart\\03.Animals\\Dog.png"));
     EXPECT_TRUE(storage->pcPathFromKPUID(QStringLiteral("mmc:")).isEmpty());
     EXPECT_TRUE(storage->mmcPathFromWindowsPath(QStringLiteral("C:/Clip/Dog.png")).isEmpty());
+}
+
+// A converter asking for a file the Windows edition named in the catalog's
+// folder gets the catalog picture's own file: by its clip-art folders, and
+// nothing for a path the catalog cannot place.
+TEST_F(MediaCatalogStorageTest, TheConvertersMissingCatalogFileIsTheCatalogsPicture)
+{
+    KPMCReferenceCatalog catalog(storage.get());
+    KPReferenceMediaCatalog *before = KPReferenceMediaCatalog::shared();
+    KPReferenceMediaCatalog::setShared(&catalog);
+    const auto restore = qScopeGuard([before] { KPReferenceMediaCatalog::setShared(before); });
+    const std::pair<const char *, QString> cases[] = {
+        { "$MMCDIR\\Clipart\\01.Clipart\\03.Animals\\Dog.png",
+            item(QStringLiteral("DOG"))->filePath() },
+        { "$MMCDIR\\Clipart\\Big\\Dog.png", QStringLiteral("$MMCDIR\\Clipart\\Big\\Dog.png") },
+    };
+    for (const auto &[asked, answer] : cases) {
+        KPCvtContext *context = KPCvtContextCreate();
+        KPCvtSetPropertyStr(context, "MissingFile", asked);
+        KPConverterHost::answerMissingFile(context);
+        EXPECT_EQ(QString::fromUtf8(KPCvtGetPropertyStr(context, "MissingFile", "")), answer)
+            << asked;
+        KPCvtContextRelease(context);
+    }
 }
 
 TEST_F(MediaCatalogStorageTest, ResetDropsTheUsersPartButKeepsTheirRootFile)

@@ -63,11 +63,14 @@ QByteArray wordFile(const QByteArray &body, const QByteArray &rootOpen = {}, con
 {
     QNZipArchive archive;
     archive.setDataForFilePath(
-        QByteArrayLiteral("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                          "<Default Extension=\"png\" ContentType=\"image/png\"/>"
-                          "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-"
-                          "officedocument.wordprocessingml.document.main+xml\"/></Types>"),
+        QByteArrayLiteral(
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+            "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+            "<Default Extension=\"rtf\" ContentType=\"application/rtf\"/>"
+            "<Override PartName=\"/word/document.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-"
+            "officedocument.wordprocessingml.document.main+xml\"/></Types>"),
         QStringLiteral("[Content_Types].xml"));
     archive.setDataForFilePath((rootOpen.isEmpty()
                                        ? "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -132,6 +135,34 @@ TEST(WordImporterTest, headingsBuildTheTreeAndBodyTextTheNotes)
     const auto c = a->branches()[1];
     ASSERT_EQ(c->textnotes().size(), 1) << "a second title and a bare \"Heading\" are body text";
     EXPECT_EQ(noteText(c->textnotes().first()), QStringLiteral("Again\nbody"));
+}
+
+// A picture in body text joins the branch's last note as a picture of the
+// note, with its own bytes under its own name; a rich-text chunk becomes a
+// note titled with its first line's first 50 characters.
+TEST(WordImporterTest, bodyPicturesJoinTheNoteAndChunksAreTitledByTheirFirstLine)
+{
+    const QByteArray chunk = "<w:altChunk r:id=\"rId6\"/>";
+    const QString line = QString(QLatin1Char('x')).repeated(70) + QStringLiteral(" the end");
+    const QByteArray rtf = "{\\rtf1\\ansi " + line.toLatin1() + "\\par second line}";
+    const auto document = importFile(wordFile(paragraph("Title", "Root")
+            + paragraph("Normal", "Look:") + "<w:p>" + picture("shot.png") + "</w:p>" + chunk,
+        {}, "<Relationship Id=\"rId6\" Type=\"t\" Target=\"chunk.rtf\"/>",
+        { { QStringLiteral("word/chunk.rtf"), rtf } }));
+    ASSERT_TRUE(document);
+    const auto root = document->branches().first();
+    ASSERT_EQ(root->textnotes().size(), 2);
+    auto note = std::dynamic_pointer_cast<KPCommentNode>(root->textnotes().first());
+    ASSERT_TRUE(note && note->text());
+    const AttributedString text = *note->text();
+    const qsizetype at = text.string().indexOf(AttributedString::AttachmentCharacter);
+    ASSERT_GE(at, 0) << text.string().toStdString();
+    const auto attachment = text.attributesAtIndex(at)
+                                .value(AttributedString::Attachment)
+                                .value<platform::TextAttachment>();
+    EXPECT_EQ(attachment.fileName, QStringLiteral("shot.png"));
+    EXPECT_EQ(attachment.contents, pngBytes());
+    EXPECT_EQ(root->textnotes().last()->title(), line.left(50));
 }
 
 TEST(WordImporterTest, taggedPicturesAndComments)

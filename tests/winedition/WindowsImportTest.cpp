@@ -3,6 +3,7 @@
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPFilterNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
 #include "model/KPWarning.h"
@@ -314,6 +315,33 @@ TEST(WindowsImportTest, TextNotesReadTheirRTFAndSayWhyOthersStayEmpty)
         EXPECT_EQ(warning->referenceNode(), note) << c.name;
         EXPECT_EQ(warning->message(), platform::Bundle::main().localizedString(QString::fromLatin1(c.reason))) << c.name;
         EXPECT_FALSE(warning->message().startsWith(u"PartialImport")) << "the reason is a sentence, not its key";
+    }
+}
+
+// A node's note is the topic's note whole, also past its first line's
+// thirty characters, so the note filter finds a word there; an empty note
+// gives no note.
+TEST(WindowsImportTest, ANoteIsTheTopicsNoteWholeForItsFilter)
+{
+    KPFilterNode friday;
+    friday.setType(KPFilterNode::BranchCommentType);
+    friday.setValue(QStringLiteral("Friday"));
+    for (const QString &text :
+        { QStringLiteral("Remember to call the supplier before Friday afternoon"), QString() }) {
+        WinStreamBuilder b;
+        b.i32(4).record("CMindMapDoc", id(1), 1).binaryProp("DocumentNode", refs({ 2 }));
+        b.record("CMMDocumentNode", id(2), 1).binaryProp("SubnodesBin", refs({ 10 }));
+        b.record("CNode", id(10), 1).binaryProp("CTextNote", refs({ 14 }));
+        b.record("CTextNote", id(14), 1).stringProp("NoteText", text);
+        platform::Error error;
+        auto reader = importer(b.out, &error);
+        ASSERT_TRUE(reader) << error.localizedFailureReason.toStdString();
+        auto document = reader->generateDocumentNode();
+        ASSERT_EQ(document->rootBranches().size(), 1);
+        KPBranchNode *branch = document->rootBranches().at(0).get();
+        EXPECT_EQ(bool(branch->comment()), !text.isEmpty());
+        EXPECT_EQ(branch->commentText(), text);
+        EXPECT_EQ(friday.matchesNode(branch), !text.isEmpty());
     }
 }
 

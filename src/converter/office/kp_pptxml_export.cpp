@@ -490,6 +490,15 @@ CLObject *kp_PPTXML_export::textNoteContent(const kp_branch &branch, XMLElement 
         converter->addWarning("p: could not convert text note from branch '%s'", export_text(branch.title()).c_str());
         return nullptr;
     }
+    // The host answers with plain text, which loses every run's font, bold
+    // and italic; it is asked only for RTF our own reader makes nothing of.
+    CLAttributedString *read
+        = CLAttributedString::alloc()->initWithRTFDocumentAttributes(rtf, nullptr);
+    if (read) {
+        read->autorelease();
+        if (read->length() > 0)
+            return rtf;
+    }
     CLData *answer = converter->RTF2UTF8String(rtf);
     if (newAnswer(answer, rtf)) {
         CLString *plain = CLString::alloc()->initWithDataEncoding(answer, CLUTF8StringEncoding)->autorelease();

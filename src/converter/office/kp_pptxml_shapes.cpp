@@ -69,7 +69,8 @@ void shape_declare(XMLElement *element)
 }
 
 // Paragraph and line separators never reach a run: each paragraph is its
-// own a:p already.
+// own a:p already. Nor does the mark a note's picture leaves in its text: a
+// slide's text has no pictures, and the mark would show as a box.
 std::string shape_withoutSeparators(const std::string &in)
 {
     std::string out;
@@ -80,6 +81,12 @@ std::string shape_withoutSeparators(const std::string &in)
             continue;
         if (c == 0xE2 && i + 2 < in.size() && (unsigned char)in[i + 1] == 0x80
             && ((unsigned char)in[i + 2] == 0xA8 || (unsigned char)in[i + 2] == 0xA9)) {
+            i += 2;
+            continue;
+        }
+        // U+FFFC, the object replacement character.
+        if (c == 0xEF && i + 2 < in.size() && (unsigned char)in[i + 1] == 0xBF
+            && (unsigned char)in[i + 2] == 0xBC) {
             i += 2;
             continue;
         }
@@ -288,6 +295,13 @@ bool kp_PPTXML_export::pptx_textToDrawingML(XMLDocument *linkPart, CLObject *con
                 if (runEnd <= runAt)
                     runEnd = end;
                 const std::string piece = shape_withoutSeparators(shape_text(whole->substringWithRange(CLRange { runAt, runEnd - runAt })));
+                // A run left empty before the paragraph's end (it held only a
+                // picture's mark) writes nothing: the end of a paragraph
+                // stands only at its end.
+                if (piece.empty() && runEnd < end) {
+                    runAt = runEnd;
+                    continue;
+                }
                 XMLElement *properties = shape_make(piece.empty() ? "a:endParaRPr" : "a:rPr", { { "dirty", "1" } });
                 shape_applyAttributes(packager, linkPart, properties, attributes);
                 if (piece.empty()) {

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 
 namespace WordRTFConverter {
 
@@ -143,10 +144,21 @@ QByteArray replaceIncludePathWithWordImage(
     text.remove(u'\n');
     QString needle = path;
     needle.replace(u'\\', QStringLiteral("\\\\\\\\"));
-    const qsizetype pathAt = text.indexOf(needle, 0, Qt::CaseInsensitive);
-    if (pathAt < 0)
-        return rtf;
-    qsizetype start = text.lastIndexOf(QLatin1StringView("\\fldinst INCLUDEPICTURE "), pathAt);
+    const QLatin1StringView opening("\\fldinst INCLUDEPICTURE ");
+    qsizetype pathAt = text.indexOf(needle, 0, Qt::CaseInsensitive);
+    if (pathAt < 0) {
+        // A note the converter wrote names its picture by the file's name
+        // alone, where the picture's handle keeps its place in the package.
+        const QString name = path.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
+        const qsizetype fieldAt = name == path
+            ? -1
+            : text.indexOf(opening + name + QLatin1Char(' '), 0, Qt::CaseInsensitive);
+        if (fieldAt < 0)
+            return rtf;
+        pathAt = fieldAt + opening.size();
+        needle = name;
+    }
+    qsizetype start = text.lastIndexOf(opening, pathAt);
     for (int braces = 0; braces < 3 && start >= 0; ++braces)
         start = start == 0 ? -1 : text.lastIndexOf(u'{', start - 1);
     const QLatin1StringView closing(" \\\\d}{\\fldrslt}}}");

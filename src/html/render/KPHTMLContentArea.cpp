@@ -148,9 +148,6 @@ QString noteHTML(const QString &fragment)
 
 QString imageElement(const QString &path, QSize size, const QString &alt)
 {
-    if (size.width() > kContentWidth) {
-        size = QSize(kContentWidth, size.height() * kContentWidth / qMax(1, size.width()));
-    }
     return QStringLiteral("<img alt=\"%1\" width=\"%2\" height=\"%3\" src=\"%4\">")
         .arg(escaped(alt))
         .arg(size.width())
@@ -231,17 +228,17 @@ QString KPHTMLContentArea::getHTMLAsString(KPHTMLRenderContext &context)
         const int placement = backgroundImagePlacement();
         const QString position = placement == 0 && size.width() <= frame().width() ? QStringLiteral("top center")
                                                                                     : QStringLiteral("top left");
-        style = QStringLiteral("style=\"background-position: %1; background-image:url('%2'); BACKGROUND-REPEAT: %3; "
-                               "WIDTH: 100%; HEIGHT: %4px; VERTICAL-ALIGN: top; BACKGROUND-COLOR: %5;\"")
+        style = QStringLiteral(
+            "style=\"background-position: %1; background-image:url('%2'); BACKGROUND-REPEAT: %3; "
+            "WIDTH: 100%; HEIGHT: %4px; VERTICAL-ALIGN: top;\" ")
                     .arg(placement == 1 ? QStringLiteral("top left") : position,
-                         QString::fromLatin1(QUrl::toPercentEncoding(imagePath, "/")),
-                         placement == 1 ? QStringLiteral("repeat") : QStringLiteral("no-repeat"),
-                         QString::number(placement == 1 ? 1200 : qMax(0, size.height())),
-                         getHTMLRepresentationForColor(backgroundColor()));
+                        QString::fromLatin1(QUrl::toPercentEncoding(imagePath, "/")),
+                        placement == 1 ? QStringLiteral("repeat") : QStringLiteral("no-repeat"),
+                        QString::number(placement == 1 ? 1200 : qMax(0, size.height())));
     } else {
-        style = QStringLiteral("style=\"WIDTH: 100%; HEIGHT: %1px; VERTICAL-ALIGN: top; BACKGROUND-COLOR: %2;\"")
-                    .arg(int(float(context.pageWidth()) / 1.33333f))
-                    .arg(getHTMLRepresentationForColor(backgroundColor()));
+        // The page's content cell carries the area's colour.
+        style = QStringLiteral("style=\"WIDTH: 100%; HEIGHT: %1px; VERTICAL-ALIGN: top;\"")
+                    .arg(int(float(context.pageWidth()) / 1.33333f));
     }
     QString html = QStringLiteral("\n<!-- Start of ContentArea -->\n<table %1 border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\n")
                        .arg(style);
@@ -401,25 +398,29 @@ QString KPHTMLContentArea::referenceHTML(KPReferenceNode *reference)
         const QString page = _export->fileNameForLinkId(reference->targetReferenceId());
         return page.isEmpty() ? shown(title) : fileAnchor(page, shown(title));
     }
-    if (!attachment)
+    // A picture as a reference of its own shows only when it is linked to a
+    // file: it is then published as an attachment's picture is.
+    const bool picture = kind == KPReferenceNode::KindPicture;
+    const bool linkedFile = reference->targetLocation() == KPReferenceNode::LocationFile;
+    if (!attachment && !(picture && linkedFile))
         return {};
-    const QString label = title.isEmpty() ? QStringLiteral("link") : title;
-    switch (reference->targetLocation()) {
-    case KPReferenceNode::LocationFile: {
+    if (linkedFile) {
         const QString source = reference->locateFileWithPath(reference->targetReferenceId());
         const QString stored = _export->addResourceToResourceFolder(KPHTMLExport::SiteRoot, source);
         if (stored.isEmpty()) {
             qWarning("the linked file of \"%s\" is missing or no regular file; its title is published", qPrintable(title));
-            return escaped(label);
+            return escaped(title);
         }
-        if (subtype == KPReferenceNode::SubtypePicture) {
+        if (picture || subtype == KPReferenceNode::SubtypePicture) {
             const QSize size = QImageReader(source).size();
-            if (size.isValid())
-                return fileAnchor(stored, imageElement(stored, size, title));
+            return fileAnchor(
+                stored, size.isValid() ? imageElement(stored, size, title) : escaped(title));
         }
         const QString media = mediaHTML(reference, source, stored);
-        return media.isEmpty() ? fileAnchor(stored, shown(label)) : media;
+        return media.isEmpty() ? fileAnchor(stored, shown(title)) : media;
     }
+    const QString label = title.isEmpty() ? QStringLiteral("link") : title;
+    switch (reference->targetLocation()) {
     case KPReferenceNode::LocationLocal: {
         const QString address = _export->addEmbeddedFile(reference->targetReferenceId(), reference->targetData());
         return address.isEmpty() ? shown(label) : fileAnchor(address, shown(label));

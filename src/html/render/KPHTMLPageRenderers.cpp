@@ -19,7 +19,8 @@ QString pixels(double value)
 QString spacer(double y, const char *negative)
 {
     if (y > 0)
-        return QStringLiteral("<div style=\"HEIGHT: %1px\"><FONT size=\"1\"></FONT></div>\n").arg(pixels(y));
+        return QStringLiteral("<div style=\"HEIGHT: %1px\"><FONT size=\"1px\"></FONT></div>\n")
+            .arg(pixels(y));
     if (y < 0)
         return QLatin1String(negative);
     return {};
@@ -90,7 +91,7 @@ QString KPHTMLBar::getHTMLAsString(KPHTMLRenderContext &context)
         html += h >= 8 ? QStringLiteral("<DIV style=\"position: relative; HEIGHT: %1px;").arg(h)
                        : QStringLiteral("<DIV style=\"position: relative;");
         html += widthPiece + QStringLiteral(" CLEAR: both; DISPLAY: block;") + background + titleHtml + inner;
-        html += spacer(c.y() + item.y(), "<div><FONT size=\"1\"></FONT></div>\n");
+        html += spacer(c.y() + item.y(), "<div style=\" \"><FONT size=\"1px\"></FONT></div>\n");
         html += QStringLiteral("<DIV style=\"PADDING-LEFT: %1px;").arg(pixels(c.x() + item.x()));
         if (!group->extendToRightParentEdge())
             html += QStringLiteral(" WIDTH: %1px;").arg(pixels(item.width()));
@@ -104,9 +105,13 @@ QString KPHTMLBar::getHTMLAsString(KPHTMLRenderContext &context)
         const QString styleId = QStringLiteral("treestyle%1").arg(isTree ? ++s_treeStyleCounter : ++s_levelListStyleCounter);
         html += QStringLiteral("<DIV style=\"position: relative; HEIGHT: %1px;").arg(pixels(bar.height()));
         html += widthPiece + QStringLiteral(" CLEAR: both; DISPLAY: block;") + background + titleHtml + inner;
-        html += spacer(item.y(), "<div><FONT size=\"1\"></FONT></div>\n");
+        html += spacer(item.y(),
+            isTree ? "<div style=\"\"><FONT size=\"1px\"></FONT></div>\n"
+                   : "<div style=\" \"><FONT size=\"1px\"></FONT></div>\n");
         if (isTree)
-            html += QStringLiteral("<DIV style=\"margin:0px; PADDING-LEFT: %1px; WIDTH: %2px; OVERFLOW: auto;\">\n")
+            html += QStringLiteral("<DIV style=\"margin:0px; PADDING-LEFT: %1px; WIDTH: %2px; "
+                                   "OVERFLOW: auto; OVERFLOW-X: auto; "
+                                   "overflow: -moz-scrollbars-horizontal-auto;\">\n")
                         .arg(pixels(item.x()))
                         .arg(qMax(0, int(item.width() - 2 * item.x())));
         else
@@ -158,7 +163,8 @@ QString KPHTMLPage::getHTMLAsString(KPHTMLRenderContext &context)
     html += QStringLiteral("<TITLE>%1</TITLE>\n").arg(escaped(_pageTitle));
     html += QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n");
     html += QStringLiteral("<META name=\"description\" content=\"%1\">\n").arg(escaped(siteDescriptionMetaData()));
-    html += QStringLiteral("<META name=\"keywords\" content=\"%1 \">\n").arg(escaped(siteKeywordsMetaData()));
+    html += QStringLiteral("<META name=\"keywords\" content=\"%1 %2\">\n")
+                .arg(escaped(siteKeywordsMetaData()), escaped(_pageSpecificKeywords));
     // The style blocks are known once the body is made; they go between
     // this head and the rest.
     const QString head = html + QStringLiteral("<style type=\"text/css\">");

@@ -37,8 +37,13 @@ public:
     }
     const QString &pageTitle() const { return _pageTitle; }
     void setPageTitle(const QString &title) { _pageTitle = title; }
+    // Keywords of this page beside the site's; nothing sets them yet.
+    const QString &pageKeywordsMetaData() const { return _pageSpecificKeywords; }
+    void setPageKeywordsMetaData(const QString &keywords) { _pageSpecificKeywords = keywords; }
 
     QString getHTMLAsString(KPHTMLRenderContext &context);
+    // The page's CSS is inside its own head: it has none to hand on.
+    QString getStyleBlocksAsString() const { return {}; }
     // Takes out the links the generator made in the bars for one page; the
     // definition's removeAllChildren() would take the bars themselves.
     void removePageItems();
@@ -48,6 +53,7 @@ private:
     int _siteMapImageWidth = 0;
     int _siteMapImageHeight = 0;
     QString _pageTitle;
+    QString _pageSpecificKeywords;
 };
 
 // A top or left bar: its background, its title and its navigation item.

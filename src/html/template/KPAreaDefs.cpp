@@ -1,11 +1,11 @@
 #include "foundation/KPCustomXMLAttributes.h"
 #include "html/template/KPItemDefs.h"
-#include "html/template/KPTemplateStorage.h"
+#include "html/template/PersistentObjectStorage.h"
 #include "platform/Assertion.h"
 #include "platform/XMLElement.h"
 
 using namespace KPCustomXMLAttributes;
-namespace TS = KPTemplateStorage;
+namespace TS = PersistentObjectStorage;
 using KPTemplateObjects::attach;
 using KPTemplateObjects::copyOf;
 using KPTemplateObjects::detach;
@@ -203,9 +203,12 @@ void KPTreeListDef::copyStateFrom(const KPPersistentObject &other)
     _hovered = list->_hovered;
     _font = list->_font;
     _underline = list->_underline;
-    _useIcons = list->_useIcons;
+    // The path decides the flag: a copy shows icons exactly when it has a
+    // file to show (without one it needs no empty handle either).
     if (list->_icon)
         setIconFile(list->_icon->filePath());
+    else
+        _useIcons = false;
     _useLines = list->_useLines;
     _line = list->_line;
     _useExpand = list->_useExpand;

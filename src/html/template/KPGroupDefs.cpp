@@ -1,12 +1,12 @@
 #include "foundation/KPCustomXMLAttributes.h"
 #include "html/template/KPItemDefs.h"
-#include "html/template/KPTemplateStorage.h"
+#include "html/template/PersistentObjectStorage.h"
 #include "platform/XMLElement.h"
 
 #include <cmath>
 
 using namespace KPCustomXMLAttributes;
-namespace TS = KPTemplateStorage;
+namespace TS = PersistentObjectStorage;
 using KPTemplateObjects::attach;
 using KPTemplateObjects::copyOf;
 using KPTemplateObjects::detach;

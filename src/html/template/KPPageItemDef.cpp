@@ -4,7 +4,7 @@
 #include "html/render/KPHTMLExportObjects.h"
 #include "html/render/KPHTMLRenderers.h"
 #include "html/template/KPItemDefs.h"
-#include "html/template/KPTemplateStorage.h"
+#include "html/template/PersistentObjectStorage.h"
 #include "package/KPPersistentObjectManager.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
@@ -13,7 +13,7 @@
 #include <QFileInfo>
 
 using namespace KPCustomXMLAttributes;
-namespace TS = KPTemplateStorage;
+namespace TS = PersistentObjectStorage;
 
 QFont KPTemplateFont::qfont() const
 {

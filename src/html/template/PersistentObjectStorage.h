@@ -24,7 +24,7 @@ class XMLElement;
 // document whose references loop, or fan out to more objects than it could
 // honestly describe, would never finish: such a read is cut off and marked
 // refused (readRefused()), and the template reader gives up on it.
-namespace KPTemplateStorage {
+namespace PersistentObjectStorage {
 
 using ObjectPtr = std::shared_ptr<KPPersistentObject>;
 
@@ -79,4 +79,4 @@ private:
     bool _outermost;
 };
 
-} // namespace KPTemplateStorage
+} // namespace PersistentObjectStorage

@@ -1,4 +1,4 @@
-#include "html/template/KPTemplateStorage.h"
+#include "html/template/PersistentObjectStorage.h"
 
 #include "foundation/KPCustomXMLAttributes.h"
 #include "package/KPPersistentObject.h"
@@ -8,7 +8,7 @@
 
 #include <QSet>
 
-namespace KPTemplateStorage {
+namespace PersistentObjectStorage {
 
 namespace {
 
@@ -223,4 +223,4 @@ void setColorValue(platform::XMLElement &element, const QColor &color, const QSt
     element.setAttribute(name, QString::number(value));
 }
 
-} // namespace KPTemplateStorage
+} // namespace PersistentObjectStorage
