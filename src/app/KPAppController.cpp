@@ -738,8 +738,7 @@ void KPAppController::cleanupMenuItems(QWidget *menu)
         menu->removeAction(action);
 }
 
-bool KPAppController::validateUserInterfaceItemWithSelector(
-    const QByteArray &action, bool *checked) const
+bool KPAppController::validateUserInterfaceItemWithSelector(const QByteArray &action, bool *checked)
 {
     QObject *target = KPActionRouter::shared().targetForAction(action);
     if (!target || target->metaObject()->indexOfMethod("validateUserInterfaceItem(QAction*)") < 0)

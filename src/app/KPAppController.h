@@ -267,8 +267,9 @@ public:
     static void cleanupMenuItems(QWidget *menu);
 
     // How the command's performer vets a fresh item of that command, and
-    // whether the item came out checked.
-    bool validateUserInterfaceItemWithSelector(const QByteArray &action, bool *checked) const;
+    // whether the item came out checked; false when no performer vets items.
+    // The panes show window commands as switches through it.
+    static bool validateUserInterfaceItemWithSelector(const QByteArray &action, bool *checked);
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
     // Stores the "InterfaceDefaults" over the user's interface settings.
     Q_INVOKABLE void resetInterface(QObject *sender);

@@ -21,7 +21,7 @@ QList<int> KPSourceControllerImport::importCodes()
 QWidget *KPSourceControllerImport::makeView()
 {
     auto *view = new QWidget;
-    _importImageView = makeGrid(QStringLiteral("import"), QSize(64, 64), QSize(130, 110));
+    _importImageView = makeGrid(QStringLiteral("import"), QSize(64, 64), QSize(130, 130));
     for (const int code : importCodes()) {
         const QString name = KPAppController::documentTypeNameForImportType(code);
         // The picture the kind's importer names; a kind without an importer

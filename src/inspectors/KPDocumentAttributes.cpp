@@ -51,8 +51,7 @@ QString localized(const QString &key)
 qint32 KPValidatedActionState(const char *action)
 {
     bool checked = false;
-    if (!KPAppController::sharedController().validateUserInterfaceItemWithSelector(
-            QByteArray(action), &checked))
+    if (!KPAppController::validateUserInterfaceItemWithSelector(QByteArray(action), &checked))
         return -1;
     return checked ? 1 : 0;
 }
