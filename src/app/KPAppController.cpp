@@ -54,6 +54,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -320,6 +321,22 @@ void KPAppController::newDocument(QObject *)
         KPTemplateControllerU::sharedController().showChoosePanel();
     else
         KPTemplateControllerU::sharedController().openNewDocumentWithDefaultTemplate();
+}
+
+void KPAppController::openNewWindowIfNeeded(QObject *)
+{
+    if (KPActionRouter::shared().mainWindow()
+        || platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction) >= 0)
+        return;
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("openNewWindow"), [this] { openNewWindow(nullptr); },
+        newWindowDelaySeconds);
+}
+
+void KPAppController::openNewWindow(QObject *sender)
+{
+    if (!KPActionRouter::shared().mainWindow())
+        newDocument(sender);
 }
 
 void KPAppController::newFromTemplate(QObject *)
@@ -721,8 +738,7 @@ void KPAppController::cleanupMenuItems(QWidget *menu)
         menu->removeAction(action);
 }
 
-bool KPAppController::validateUserInterfaceItemWithSelector(
-    const QByteArray &action, bool *checked) const
+bool KPAppController::validateUserInterfaceItemWithSelector(const QByteArray &action, bool *checked)
 {
     QObject *target = KPActionRouter::shared().targetForAction(action);
     if (!target || target->metaObject()->indexOfMethod("validateUserInterfaceItem(QAction*)") < 0)
@@ -775,6 +791,12 @@ void KPAppController::toggleObjectList(QObject *)
     if (KPDocumentWindowing *window
         = KPDocumentWindowing::ofWindow(KPActionRouter::shared().mainWindow()))
         window->showObjectList(!window->isObjectListShown());
+}
+
+void KPAppController::setDuplicating(bool duplicating)
+{
+    if (std::exchange(_duplicating, duplicating) != duplicating)
+        updateDocumentWindowTitles();
 }
 
 void KPAppController::updateDocumentWindowTitles()

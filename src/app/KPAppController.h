@@ -130,6 +130,11 @@ public:
     // installs it, else a plain dialog.
     Q_INVOKABLE void chooseSkillLevel(QObject *sender);
     Q_INVOKABLE void newFromTemplate(QObject *sender);
+    // With no main window and "KPNewDocumentAction" negative, New three
+    // seconds later (the start screen), unless a window came meanwhile.
+    Q_INVOKABLE void openNewWindowIfNeeded(QObject *sender);
+    Q_INVOKABLE void openNewWindow(QObject *sender);
+    static constexpr double newWindowDelaySeconds = 3.0;
     // The two items' titles for the setting's value.
     static QString newDocumentTitle(qint64 newDocumentAction);
     static QString newFromTemplateTitle(qint64 newDocumentAction);
@@ -262,8 +267,9 @@ public:
     static void cleanupMenuItems(QWidget *menu);
 
     // How the command's performer vets a fresh item of that command, and
-    // whether the item came out checked.
-    bool validateUserInterfaceItemWithSelector(const QByteArray &action, bool *checked) const;
+    // whether the item came out checked; false when no performer vets items.
+    // The panes show window commands as switches through it.
+    static bool validateUserInterfaceItemWithSelector(const QByteArray &action, bool *checked);
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
     // Stores the "InterfaceDefaults" over the user's interface settings.
     Q_INVOKABLE void resetInterface(QObject *sender);
@@ -292,8 +298,10 @@ public:
     QWidget *presentingWindow() const { return _presentingWindow; }
 
     int applicationLayoutMode() const { return _layoutMode; }
+    // While a document is duplicated its windows' titles are the display
+    // name alone: a change of the flag sets every title again.
     bool duplicating() const { return _duplicating; }
-    void setDuplicating(bool duplicating) { _duplicating = duplicating; }
+    void setDuplicating(bool duplicating);
     void updateDocumentWindowTitles();
 
     // Closes the About, help and preferences windows of the shared

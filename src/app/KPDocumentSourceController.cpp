@@ -1,5 +1,6 @@
 #include "app/KPDocumentSourceController.h"
 
+#include "model/KPReferenceNode.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/QNImageBrowser.h"
@@ -32,6 +33,11 @@ QString KPDocumentSourceController::chooseButtonTitle() const
 QString KPDocumentSourceController::localized(const QString &key)
 {
     return platform::Bundle::main().localizedString(key, {}, QStringLiteral("SourceControllers"));
+}
+
+QIcon KPDocumentSourceController::imageNamed(const QString &name)
+{
+    return KPReferenceNode::iconNamed(name);
 }
 
 void KPDocumentSourceController::tellSelectionChanged()

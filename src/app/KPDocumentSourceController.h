@@ -70,6 +70,9 @@ public:
     static QString localized(const QString &key);
 
 protected:
+    // A picture the program ships (its "Images" folder): the sidebar and the
+    // grids show the same pictures on every desktop, icon theme or none.
+    static QIcon imageNamed(const QString &name);
     virtual QWidget *makeView() = 0;
     // A source's thumbnail grid: single selection, cells of `cellSize` with
     // pictures of `iconSize`, titles that follow the window between light

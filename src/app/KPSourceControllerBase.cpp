@@ -95,7 +95,7 @@ KPDocument *KPSourceControllerBase::openNewDocumentWithTemplate(const QString &p
 
 QIcon KPSourceControllerBase::iconForSource() const
 {
-    return QIcon::fromTheme(QStringLiteral("document-new"));
+    return imageNamed(QStringLiteral("template_new"));
 }
 
 QString KPSourceControllerBase::iconDescriptionForSource() const

@@ -1,9 +1,12 @@
 #include "app/KPSourceControllerImport.h"
 
 #include "app/KPAppController.h"
+#include "package/KPDocument.h"
 #include "widgets/QNImageBrowser.h"
 
+#include <QImage>
 #include <QListWidget>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,11 +21,13 @@ QList<int> KPSourceControllerImport::importCodes()
 QWidget *KPSourceControllerImport::makeView()
 {
     auto *view = new QWidget;
-    _importImageView = makeGrid(QStringLiteral("import"), QSize(64, 64), QSize(130, 110));
-    const QIcon icon = QIcon::fromTheme(
-        QStringLiteral("document-import"), QIcon::fromTheme(QStringLiteral("text-x-generic")));
+    _importImageView = makeGrid(QStringLiteral("import"), QSize(64, 64), QSize(130, 130));
     for (const int code : importCodes()) {
         const QString name = KPAppController::documentTypeNameForImportType(code);
+        // The picture the kind's importer names; a kind without an importer
+        // shows none.
+        const QImage picture = KPDocument::indicatorImageForType(name);
+        const QIcon icon = picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
         const QString patterns = QStringLiteral("*.")
             + KPAppController::documentTypesForImportType(code).join(QStringLiteral(", *."));
         const QVariantMap item { { QStringLiteral("imageUID"), name },
@@ -67,7 +72,7 @@ void KPSourceControllerImport::applyDocumentSource(QObject *)
 
 QIcon KPSourceControllerImport::iconForSource() const
 {
-    return QIcon::fromTheme(QStringLiteral("document-import"));
+    return imageNamed(QStringLiteral("template_import"));
 }
 
 QString KPSourceControllerImport::iconDescriptionForSource() const

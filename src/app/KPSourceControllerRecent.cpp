@@ -180,7 +180,7 @@ void KPSourceControllerRecent::applyDocumentSource(QObject *)
 
 QIcon KPSourceControllerRecent::iconForSource() const
 {
-    return QIcon::fromTheme(QStringLiteral("document-open-recent"));
+    return imageNamed(QStringLiteral("template_recent"));
 }
 
 QString KPSourceControllerRecent::iconDescriptionForSource() const

@@ -4,7 +4,6 @@
 #include "app/KPOnlineDrive.h"
 #include "app/KPOnlineService.h"
 #include "platform/AlertPresenter.h"
-#include "platform/Bundle.h"
 #include "platform/SaveFile.h"
 
 #include <QApplication>
@@ -78,9 +77,7 @@ KPSourceControllerShared::~KPSourceControllerShared()
 
 QIcon KPSourceControllerShared::iconForSource() const
 {
-    const QString path = platform::Bundle::main().pathForResource(
-        QStringLiteral("template_cloud_tq"), QStringLiteral("png"), QStringLiteral("Images"));
-    return path.isEmpty() ? QIcon::fromTheme(QStringLiteral("folder-cloud")) : QIcon(path);
+    return imageNamed(QStringLiteral("template_cloud_tq"));
 }
 
 QString KPSourceControllerShared::iconDescriptionForSource() const

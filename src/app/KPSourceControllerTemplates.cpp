@@ -7,7 +7,6 @@
 #include "platform/NotificationCenter.h"
 #include "widgets/KPExtScrollView.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -102,12 +101,6 @@ QWidget *KPSourceControllerTemplates::makeView()
             [this](const platform::Notification &) { searchPanelDidShow(); });
         center.addObserver(this, KPExtScrollView::HeaderDidHideNotification, _scrollView,
             [this](const platform::Notification &) { searchPanelDidHide(); });
-        auto *find = new QAction(localized(QStringLiteral("Find")), view);
-        find->setObjectName(QStringLiteral("orderFrontFindPanel"));
-        find->setShortcut(QKeySequence::Find);
-        find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(find, &QAction::triggered, this, [this] { orderFrontFindPanel(); });
-        view->addAction(find);
         grid->addWidget(_scrollView, 1);
     } else {
         grid->addWidget(_imagesView, 1);
@@ -244,6 +237,17 @@ void KPSourceControllerTemplates::hideFindPanel()
         _scrollView->hideHeader();
 }
 
+void KPSourceControllerTemplates::kpFindPanelAction(QObject *sender)
+{
+    if (sender && sender->property("tag").toInt() == 1)
+        orderFrontFindPanel();
+}
+
+void KPSourceControllerTemplates::hideFindPanel(QObject *)
+{
+    hideFindPanel();
+}
+
 void KPSourceControllerTemplates::searchPanelDidShow()
 {
     _wordFilter->setFocus(Qt::ShortcutFocusReason);
@@ -341,8 +345,7 @@ KPDocument *KPSourceControllerTemplates::openNewDocumentWithTemplate(const QStri
 
 QIcon KPSourceControllerTemplates::iconForSource() const
 {
-    return QIcon::fromTheme(
-        QStringLiteral("view-grid"), QIcon::fromTheme(QStringLiteral("folder-templates")));
+    return imageNamed(QStringLiteral("template_templates"));
 }
 
 QString KPSourceControllerTemplates::iconDescriptionForSource() const

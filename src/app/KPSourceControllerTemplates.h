@@ -62,6 +62,10 @@ public:
     // Slides the search bar in over the grid, or out (which empties it).
     void orderFrontFindPanel();
     void hideFindPanel();
+    // What the start screen forwards: a find item of tag 1 (the Find key)
+    // shows the search bar, other find items do nothing here.
+    Q_INVOKABLE void kpFindPanelAction(QObject *sender);
+    Q_INVOKABLE void hideFindPanel(QObject *sender);
     KPExtScrollView *gridScrollView() const { return _scrollView; }
 
 protected:

@@ -3,17 +3,17 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPAssistantMenus.h"
+#include "app/KPOnlineService.h"
 #include "app/KPPreferences.h"
 #include "app/KPProfileManager.h"
 #include "app/KPSourceControllerBase.h"
 #include "app/KPSourceControllerImport.h"
 #include "app/KPSourceControllerRecent.h"
 #include "app/KPSourceControllerShared.h"
-#include "app/KPOnlineService.h"
-#include "app/QNProfileManager.h"
 #include "app/KPSourceControllerTemplates.h"
 #include "app/KPTemplateItem.h"
 #include "app/KPTemplateStorage.h"
+#include "app/QNProfileManager.h"
 #include "dates/QNDateTime.h"
 #include "foundation/QNAlertPanel.h"
 #include "foundation/QNLogger.h"
@@ -33,6 +33,7 @@
 #include "platform/UserDefaults.h"
 #include "properties/PMDefinition.h"
 #include "scheduling/nodes/KPProjectNode.h"
+#include "views/KPAccessibilityAnnouncer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -142,6 +143,12 @@ KPTemplateControllerU::KPTemplateControllerU(QWidget *parent)
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     KPActionRouter::shared().addAction(quit);
     addAction(quit);
+    auto *find = new QAction(startText(QStringLiteral("Find")), this);
+    find->setObjectName(QStringLiteral("kpFindPanelAction"));
+    find->setProperty("tag", 1);
+    find->setShortcut(QKeySequence::Find);
+    KPActionRouter::shared().addAction(find);
+    addAction(find);
     fillSidebar();
     updateUI();
 }
@@ -190,6 +197,7 @@ QWidget *KPTemplateControllerU::placeholderView() const
 
 void KPTemplateControllerU::showStartupPanel()
 {
+    _mode = 0;
     showChoosePanel();
 }
 
@@ -435,6 +443,8 @@ void KPTemplateControllerU::updateUI()
     if (_placeholderView->currentWidget() != view) {
         _placeholderView->setCurrentWidget(view);
         _placeholderView->setAccessibleDescription(source->descriptionActionForSource());
+        // A screen reader says what came up in place of the last source.
+        KPAccessibilityAnnouncer::announce(this, source->descriptionActionForSource());
     }
     source->reloadUI();
     updateButtons();
@@ -485,6 +495,22 @@ void KPTemplateControllerU::buttonAction(int tag)
             source->applyDocumentSource(&sender);
         }
     }
+}
+
+void KPTemplateControllerU::forwardToActiveSource(const QByteArray &command, QObject *sender)
+{
+    if (KPDocumentSourceController *source = activeSourcesController())
+        KPActionRouter::shared().sendAction(command, source, sender);
+}
+
+void KPTemplateControllerU::hideFindPanel(QObject *sender)
+{
+    forwardToActiveSource("hideFindPanel", sender);
+}
+
+void KPTemplateControllerU::kpFindPanelAction(QObject *sender)
+{
+    forwardToActiveSource("kpFindPanelAction", sender);
 }
 
 void KPTemplateControllerU::documentSourceControllerDidApplySource(KPDocumentSourceController *)

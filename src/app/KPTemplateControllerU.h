@@ -91,6 +91,13 @@ public:
     void fullReloadUI();
     // The buttons' action, by tag.
     void buttonAction(int tag);
+    // The find commands (the Find key sends kpFindPanelAction with tag 1)
+    // go to the active source when it answers them; else nothing happens.
+    Q_INVOKABLE void hideFindPanel(QObject *sender);
+    Q_INVOKABLE void kpFindPanelAction(QObject *sender);
+    // How the screen was brought up: 0 at start-up (showStartupPanel).
+    int mode() const { return _mode; }
+    void setMode(int mode) { _mode = mode; }
 
     QListWidget *sourcesView() const { return _sourcesView; }
     QPushButton *chooseButton() const { return _chooseButton; }
@@ -111,6 +118,7 @@ private:
     KPDocumentSourceController *makeSource(const QString &name);
     void fillSidebar();
     void updateButtons();
+    void forwardToActiveSource(const QByteArray &command, QObject *sender);
 
     QListWidget *_sourcesView = nullptr;
     QStackedWidget *_placeholderView = nullptr;
@@ -123,4 +131,5 @@ private:
     // A source applied its choice or the open panel runs: the window hides
     // without quitting.
     bool _hidingForWork = false;
+    int _mode = 0;
 };

@@ -1,6 +1,7 @@
 #include "inspectors/KPDocumentAttributes.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
 #include "layout/KPLayoutContext.h"
 #include "layout/KPTimelineCell.h"
 #include "model/KPBranchNode.h"
@@ -49,12 +50,10 @@ QString localized(const QString &key)
 
 qint32 KPValidatedActionState(const char *action)
 {
-    QAction probe;
-    probe.setObjectName(QString::fromLatin1(action));
-    probe.setCheckable(true);
-    if (!KPActionRouter::shared().validateAction(&probe))
+    bool checked = false;
+    if (!KPAppController::validateUserInterfaceItemWithSelector(QByteArray(action), &checked))
         return -1;
-    return probe.isChecked() ? 1 : 0;
+    return checked ? 1 : 0;
 }
 
 KPDocumentAttributes::KPDocumentAttributes(KPWindowController *controller)

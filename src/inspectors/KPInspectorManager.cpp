@@ -2,6 +2,7 @@
 
 #include "inspectors/KPInspectorSegmented.h"
 #include "inspectors/KPInspectorView.h"
+#include "inspectors/KPPaneWheelGuard.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
 #include "window/KPWindowController.h"
@@ -409,6 +410,7 @@ void KPInspectorManager::reloadViews()
 
     auto *scroll = new SidebarScrollArea(_targetView);
     scroll->setObjectName(QStringLiteral("inspectorScrollView"));
+    KPPaneWheelGuard::guard(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -468,6 +470,31 @@ void KPInspectorManager::setActiveInspectorType(qint32 type, const QString &tabS
     }
     if (KPWindowController *bound = controller())
         bound->layoutDocumentViews();
+}
+
+QStringList KPInspectorManager::offeredTitles() const
+{
+    QStringList titles;
+    for (const KPInspectorController *pane : _controllers) {
+        if (!pane->isApplicable())
+            continue;
+        for (const QString &title : pane->inspectorTitles()) {
+            if (!titles.contains(title))
+                titles.append(title);
+        }
+    }
+    return titles;
+}
+
+QString KPInspectorManager::shownTab() const
+{
+    if (_selectedInspectorType == hiddenInspectorType)
+        return {};
+    // What the next rebuild shows, which is what the sidebar shows once the
+    // run loop has turned: asked in between, the sidebar is about to change.
+    const QStringList titles = offeredTitles();
+    const QString remembered = _selectedTabs.value(_selectedInspectorType);
+    return titles.contains(remembered) ? remembered : titles.value(0);
 }
 
 void KPInspectorManager::tabAction(int segment)

@@ -115,6 +115,7 @@ public:
     bool isValidInspector(qint32 type) const override;
     void tabAction(int segment);
     QString selectedTab(qint32 type) const override { return _selectedTabs.value(type); }
+    QString shownTab() const override;
 
     // The sidebar's parts as the last rebuild made them; null while it is empty.
     KPInspectorSegmented *tabBar() const;
@@ -163,6 +164,8 @@ private:
     void dropPanels();
     void clearTargetView();
     void layoutTargetView();
+    // The tabs of the panes that apply now, each title once, in order.
+    QStringList offeredTitles() const;
 
     QList<KPInspectorController *> _controllers;
     QStringList _controllerNames;

@@ -3,6 +3,7 @@
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorPanelGeometry.h"
 #include "inspectors/KPInspectorView.h"
+#include "inspectors/KPPaneWheelGuard.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@ KPInspectorPanelView::KPInspectorPanelView(
     , _controller(controller)
 {
     resize(0, 0);
+    KPPaneWheelGuard::guard(this);
 }
 
 KPInspectorPanelView::~KPInspectorPanelView()

@@ -361,7 +361,7 @@ bool KPNoteTextView::canInsertFromMimeData(const QMimeData *source) const
     return source->hasImage() || source->hasHtml() || source->hasText();
 }
 
-bool KPNoteTextView::insertCopiedPictures()
+void KPNoteTextView::insertCopiedPictures()
 {
     const auto nodes = KPLocalPasteboard::shared().restoreNodes();
     platform::AttributedString pictures;
@@ -375,10 +375,8 @@ bool KPNoteTextView::insertCopiedPictures()
         pictures.append(notetextviewdetail::pictureText(
             ConvenientSaving::PNGRepresentation(image), name, currentCharFormat()));
     }
-    if (pictures.isEmpty())
-        return false;
-    insertAttributedString(pictures);
-    return true;
+    if (!pictures.isEmpty())
+        insertAttributedString(pictures);
 }
 
 // Everything pasted or dropped is read from the data itself: rich text
@@ -399,8 +397,10 @@ void KPNoteTextView::insertFromMimeData(const QMimeData *source)
             _citeResearch(research);
         return;
     }
-    if (source->hasFormat(KPPasteboardTypes::KPSelectionPboardType) && insertCopiedPictures())
-        return;
+    // Copied topics put their pictures in first; their text follows as any
+    // paste brings text.
+    if (source->hasFormat(KPPasteboardTypes::KPSelectionPboardType))
+        insertCopiedPictures();
     for (const QString &type : notetextviewdetail::rtfTypes) {
         if (!source->hasFormat(type))
             continue;

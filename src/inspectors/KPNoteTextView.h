@@ -116,7 +116,7 @@ protected:
 private:
     void scaleLargePictures();
     void applyCharFormat(const QTextCharFormat &format);
-    bool insertCopiedPictures();
+    void insertCopiedPictures();
 
     ColorWell _activeWell = ColorWell::None;
     bool _citationsDirty = false;

@@ -70,8 +70,9 @@ void KPBranchBoundaryCell::draw(QPainter &painter)
     case 2:
         if (style.boundaryFillPattern() <= 52)
             painter.fillPath(path,
-                Hatch::colorWithHatch(qint32(style.boundaryFillPattern()), first, second,
-                    Hatch::deviceScaleOf(painter)));
+                Hatch::uprightFor(painter,
+                    Hatch::colorWithHatch(qint32(style.boundaryFillPattern()), first, second,
+                        Hatch::deviceScaleOf(painter))));
         break;
     default:
         break;

@@ -63,5 +63,6 @@ void KPLabelCell::draw(QPainter &painter)
     const QRectF bounds = storedBounds();
     KPTextLines lines;
     lines.setText(_text, _attributes.font, bounds.width(), true, _attributes.alignment);
-    lines.draw(painter, bounds, bounds.x(), _attributes.color);
+    // A value ends at its column's right edge, the dates stand centred.
+    lines.draw(painter, bounds, bounds.x() + lines.alignedLeft(), _attributes.color);
 }

@@ -90,8 +90,9 @@ void drawFill(QPainter &painter, const QPainterPath &path, const KPBranchAppeara
         if (style.branchFillPattern() > lastHatch)
             return;
         painter.fillPath(path,
-            Hatch::colorWithHatch(qint32(style.branchFillPattern()), color1, color2,
-                Hatch::deviceScaleOf(painter)));
+            Hatch::uprightFor(painter,
+                Hatch::colorWithHatch(qint32(style.branchFillPattern()), color1, color2,
+                    Hatch::deviceScaleOf(painter))));
         return;
     default:
         return;

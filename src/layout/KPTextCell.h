@@ -37,6 +37,9 @@ public:
     // Lines stand aligned to one another within the widest; the used size
     // and every position below are those of that block, from its left edge.
     QSizeF usedSize() const { return _used; }
+    // Where the block's left edge stands in the width the lines were laid
+    // out at, as their alignment places them there.
+    double alignedLeft() const { return _left; }
     bool isEmpty() const { return _lineCount == 0; }
     QString text() const { return _text; }
     // A valid background fills each line's text behind its glyphs.

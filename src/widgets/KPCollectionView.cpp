@@ -1,6 +1,7 @@
 #include "widgets/KPCollectionView.h"
 
 #include "foundation/graphics/NSImageEx.h"
+#include "foundation/system/NSWorkspaceEx.h"
 #include "platform/RunLoop.h"
 
 #include <QAbstractListModel>
@@ -197,7 +198,10 @@ public:
             borderWidth = selected || highlighted ? 2.0 : 1.0;
         } else if (selected) {
             border = selectionColor;
-            if (_view->itemKind() == ItemKind::Page)
+            // Asked for more contrast, the page's selection is the strong
+            // selection colour rather than a faint one.
+            if (_view->itemKind() == ItemKind::Page
+                && !NSWorkspaceEx::accessibilityDisplayShouldIncreaseContrast())
                 border.setAlphaF(0.5f);
         }
         if (border.alpha() > 0) {

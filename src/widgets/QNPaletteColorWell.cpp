@@ -1,6 +1,7 @@
 #include "widgets/QNPaletteColorWell.h"
 
 #include "foundation/graphics/KPColorComparing.h"
+#include "foundation/system/NSWorkspaceEx.h"
 #include "platform/Bundle.h"
 
 #include <QApplication>
@@ -77,9 +78,32 @@ void QNColorPickerSegmentedCell::draw(
         }
     }
     painter.setClipping(false);
-    const QColor line = QApplication::palette().color(QPalette::Mid);
-    painter.strokePath(outline, QPen(line, 1));
+    const QPalette palette = QApplication::palette();
+    const bool strong = NSWorkspaceEx::accessibilityDisplayShouldIncreaseContrast();
+    // The secondary label colour, else the fainter tertiary one.
+    QColor line = palette.color(strong ? QPalette::WindowText : QPalette::Mid);
+    if (strong)
+        line.setAlphaF(0.55f);
+    painter.strokePath(outline, QPen(line, strong ? 2 : 1));
     painter.strokePath(separators, QPen(line, 1));
+    painter.restore();
+}
+
+QPainterPath QNColorPickerSegmentedCell::focusRingMaskWithFrame(const QRectF &frame) const
+{
+    QPainterPath mask;
+    mask.addRoundedRect(frame, 3, 3);
+    return mask;
+}
+
+void QNColorPickerSegmentedCell::drawFocusRingMaskWithFrame(
+    QPainter &painter, const QRectF &frame) const
+{
+    const QRectF bounds = focusRingMaskBoundsForFrame(frame).adjusted(1, 1, -1, -1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(focusRingMaskWithFrame(bounds),
+        QPen(QApplication::palette().color(QPalette::Highlight), 2));
     painter.restore();
 }
 
@@ -275,6 +299,9 @@ void QNPaletteColorWell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     _cell.draw(painter, rect(), color(), isEnabled());
+    // It takes the keyboard from Tab: a keyboard user must see it has it.
+    if (hasFocus())
+        _cell.drawFocusRingMaskWithFrame(painter, rect());
 }
 
 void QNPaletteColorWell::mousePressEvent(QMouseEvent *event)

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QPainter;
+class QPainterPath;
 
 // Where a colour well finds the colours a document already uses: the
 // document window implements it, and a well asks the first object up its
@@ -43,7 +44,15 @@ public:
     bool mouseInside() const { return _mouseInside; }
     void setMouseInside(bool inside) { _mouseInside = inside; }
 
+    // The border is drawn stronger while the user asks for increased contrast.
     void draw(QPainter &painter, const QRectF &frame, const QColor &color, bool enabled) const;
+
+    // Where keyboard focus shows: the whole frame, its corners rounded by 3.
+    QRectF focusRingMaskBoundsForFrame(const QRectF &frame) const { return frame; }
+    QPainterPath focusRingMaskWithFrame(const QRectF &frame) const;
+    // Qt draws no ring around a control's mask, as the system would: the
+    // cell traces its mask itself, inside the frame (the well is no larger).
+    void drawFocusRingMaskWithFrame(QPainter &painter, const QRectF &frame) const;
 
 private:
     void drawSegment(

@@ -39,6 +39,10 @@ public:
         Q_UNUSED(type)
         return {};
     }
+    // The tab the sidebar shows for the active type: the one last chosen
+    // while its pane applies, else the first tab offered; empty while the
+    // sidebar is hidden (and for a manager without tabs).
+    virtual QString shownTab() const { return {}; }
     // Shows the type's panes (its tab `tabSelection` when given), or hides
     // the sidebar for -1, and lays the window out again.
     virtual void setActiveInspectorType(qint32 type, const QString &tabSelection = QString()) = 0;

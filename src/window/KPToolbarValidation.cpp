@@ -153,9 +153,11 @@ namespace {
                 } },
             { QStringLiteral("fitToScreen"),
                 [](const State &s) {
-                    // Only a view with a scale fits; outlines have none.
+                    // A view with a scale fits, and the Gantt chart fits its
+                    // time scale (as View > Fit to Window does); outlines
+                    // have neither.
                     return enabledWhen(!s.isPrintView() && s.layout != 100 && s.layoutType() != 4
-                        && s.layoutType() != 1 && s.scalable);
+                        && s.layoutType() != 1 && (s.scalable || s.ganttCommands));
                 } },
             { QStringLiteral("showCaptureTools"),
                 [](const State &s) { return enabledWhen(editable(s)); } },

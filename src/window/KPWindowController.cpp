@@ -19,6 +19,7 @@
 #include "app/KPTemplateStorage.h"
 #include "foundation/KPErrors.h"
 #include "foundation/QNAlertPanel.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
@@ -625,20 +626,32 @@ void KPWindowController::savePreviewImages()
         KPDocumentPackage::setPreviewData(*node, cached->toByteArray(), 3);
         return;
     }
+    const auto png = [](const QImage &image) {
+        QByteArray bytes;
+        if (image.isNull())
+            return bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
     const QImage preview = KPMapPreview::fastDocumentPreview(*this);
     if (preview.isNull()) {
-        // No picture of this layout can be made here: the file keeps no
-        // picture of another layout or of an earlier state either.
+        // No picture of the document can be made here (a fishbone, a page
+        // not drawn yet): the layout's own picture stands in, where the
+        // program has one, never a picture of another layout or an earlier
+        // state.
         _cachedPreview.remove(key);
-        KPDocumentPackage::setPreviewData(*node, QByteArray(), 3);
+        KPDocumentPackage::setPreviewData(*node,
+            png(NSImageEx::imageNamedInDirectory(
+                QStringLiteral("preview_") + KPDocumentLayoutNameForTag(_documentLayout),
+                QStringLiteral("Images"))),
+            3);
         return;
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    preview.save(&buffer, "PNG");
-    KPDocumentPackage::setPreviewData(*node, png, 3);
-    _cachedPreview.insert(key, png);
+    const QByteArray bytes = png(preview);
+    KPDocumentPackage::setPreviewData(*node, bytes, 3);
+    _cachedPreview.insert(key, bytes);
 }
 
 void KPWindowController::currentToolDiscardedWithKeyCode(int key)
@@ -848,6 +861,9 @@ void KPWindowController::buildActions()
             QStringLiteral("detachFloatingNode"), QStringLiteral("pictureRotateRight"),
             QStringLiteral("pictureRotateLeft"), QStringLiteral("pictureFlip") });
     addCommandItems(menus);
+    // Each window has the menu bar the program starts with elsewhere: the
+    // application cleans it as it would clean that one.
+    KPAppController::cleanupMenuItems(window()->menuBar());
 }
 
 void KPWindowController::adoptContextMenu(QMenu *menu)

@@ -746,7 +746,11 @@ private:
     void addShareItems(QMenu *fileMenu);
     void pasteNodes(bool withStyles, bool asAttachments);
     void pasteTabularText(const QString &text);
-    void pasteImage(const QByteArray &data, const QString &name);
+    // A picture taken out of rich text keeps its bytes and its stored name
+    // as its title; it is never made an attachment.
+    enum class PastedPicture { Image, FromRichText };
+    void pasteImage(
+        const QByteArray &data, const QString &name, PastedPicture kind = PastedPicture::Image);
     void applyCopiedStyles();
     void restoreEmbeddedResource(KPReferenceNode *reference);
     void removeBranchesOf(const KPSelection &selection);

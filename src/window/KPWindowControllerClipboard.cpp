@@ -11,12 +11,14 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
+#include "platform/AttributedString.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMFloatingStyle.h"
 #include "styles/PMStyleNode.h"
 #include "views/KPContextMenuTool.h"
+#include "views/KPDropTool.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
@@ -89,6 +91,29 @@ QSize pictureSizeFor(QSize imageSize)
     if (imageSize.width() < 16 && imageSize.height() < 16)
         return KPPictureNode::adjustSizeImageSize({ 16, 16 }, imageSize);
     return imageSize;
+}
+
+bool hasRichText(const QMimeData &mime)
+{
+    return mime.hasFormat(QStringLiteral("text/rtf"))
+        || mime.hasFormat(QStringLiteral("application/rtf")) || mime.hasHtml();
+}
+
+// The bytes of the first picture of the rich text that makes an image.
+QByteArray firstPictureOfRichText(const QMimeData &mime)
+{
+    const std::optional<platform::AttributedString> text = KPDropTool::richTextWithPictures(&mime);
+    if (!text)
+        return {};
+    for (const auto &run : text->runs()) {
+        const QVariant held = run.attributes.value(platform::AttributedString::Attachment);
+        if (!held.canConvert<platform::TextAttachment>())
+            continue;
+        const QByteArray contents = held.value<platform::TextAttachment>().contents;
+        if (!QImage::fromData(contents).isNull())
+            return contents;
+    }
+    return {};
 }
 
 QByteArray imageFileData(const QMimeData &mime)
@@ -244,6 +269,13 @@ void KPWindowController::paste(QObject *sender)
         if (name.isEmpty() && mime->hasText())
             name = QFileInfo(mime->text()).fileName();
         pasteImage(data, name);
+    } else if (mime->hasText() && mime->text().size() < 2
+        && windowclipboarddetail::hasRichText(*mime)) {
+        // A picture copied out of a text comes with one character of text at
+        // most, the place it held: the picture is what was copied.
+        const QByteArray picture = windowclipboarddetail::firstPictureOfRichText(*mime);
+        if (!picture.isEmpty())
+            pasteImage(picture, {}, PastedPicture::FromRichText);
     } else if (mime->hasText()) {
         pasteTabularText(mime->text());
     } else {
@@ -416,7 +448,7 @@ void KPWindowController::pasteTabularText(const QString &text)
     }
 }
 
-void KPWindowController::pasteImage(const QByteArray &data, const QString &name)
+void KPWindowController::pasteImage(const QByteArray &data, const QString &name, PastedPicture kind)
 {
     using namespace windowclipboarddetail;
     const QImage image = QImage::fromData(data);
@@ -439,17 +471,21 @@ void KPWindowController::pasteImage(const QByteArray &data, const QString &name)
         selectNode(picture.get());
         return;
     }
-    if (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) {
+    const bool copiedImage = kind == PastedPicture::Image;
+    if (copiedImage && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier)) {
         addAttachmentImage(image, target, name);
         selectNode(target);
         return;
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    QByteArray stored = data;
+    if (copiedImage) {
+        stored.clear();
+        QBuffer buffer(&stored);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
     auto picture = target->addPicture();
-    picture->addPictureData(png, id + QStringLiteral(".png"));
+    picture->addPictureData(stored, copiedImage ? id + QStringLiteral(".png") : id);
     picture->setTitle(title);
     PMStyle::styleWithStyle<PMPictureStyle>(picture->style())
         ->setPictureSize(pictureSizeFor(image.size()));

@@ -181,7 +181,7 @@ const QList<Entry> &taskEntries()
 const QList<Entry> &helpEntries()
 {
     static const QList<Entry> entries {
-        { "showHelp", "Zentaly &Help", QKeySequence::HelpContents },
+        { "showHelp", "${PRODUCT_NAME} &Help", QKeySequence::HelpContents },
         { "showWhatsNew", "&What's New" },
         { "showServicePackInfo", "Service Pack &Information..." },
         separator,
@@ -190,7 +190,7 @@ const QList<Entry> &helpEntries()
         { "gotoHomePage", "Zentaly Home &Page" },
         { "checkAvailaibleUpdate", "Check for &Updates..." },
         separator,
-        { "orderFrontStandardAboutPanel", "&About Zentaly" },
+        { "orderFrontStandardAboutPanel", "&About ${PRODUCT_NAME}" },
     };
     return entries;
 }

@@ -56,8 +56,10 @@ bool KPWindowController::isObjectListShown() const
 {
     using namespace windowinspectorsdetail;
     const KPInspectorManaging *manager = KPInspectorManaging::existingInspectorManager(this);
+    // The tab last chosen is not shown while nothing it lists is selected:
+    // the sidebar then shows the Document tab.
     return manager && manager->activeInspectorType() == mindMapInspectorType
-        && manager->selectedTab(mindMapInspectorType) == objectsTab();
+        && manager->shownTab() == objectsTab();
 }
 
 void KPWindowController::showObjectList(bool shown)

@@ -1,4 +1,6 @@
+#include "app/KPActionRouter.h"
 #include "gantt/KPGanttSetup.h"
+#include "gantt/KPGanttTierHolderCell.h"
 #include "gantt/KPGanttView.h"
 #include "gantt/KPTaskInfoManager.h"
 #include "gantt/KPTaskPredecessorTable.h"
@@ -17,7 +19,9 @@
 #include "views/KPOutlineModel.h"
 #include "views/KPViewsSetup.h"
 #include "widgets/KPCollectionView.h"
+#include "window/KPToolbar.h"
 #include "window/KPWindowServices.h"
+#include "window/QNToolbarItem.h"
 #include "window/WindowTestSupport.h"
 
 #include <QAction>
@@ -114,6 +118,34 @@ TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
     const QString folder = QDir::currentPath() + QStringLiteral("/test-home");
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + QStringLiteral("/gantt-window.png")));
+}
+
+// The toolbar's Fit fits the chart's time scale to the chart, as View >
+// Fit to Window does.
+TEST_F(GanttWindowTest, TheToolbarsFitFitsTheChart)
+{
+    KPWindowServicesScope services;
+    selectBAfterAInTheGantt(services);
+    ASSERT_TRUE(showGanttTable(900));
+    auto *chart = controller->documentView()->findChild<KPGanttView *>();
+    ASSERT_TRUE(chart);
+    const auto span = [chart] {
+        return chart->tierHolder()->positionForTime(*chart->maxTime())
+            - chart->tierHolder()->positionForTime(*chart->minTime());
+    };
+    for (int step = 0; step < 8 && span() <= chart->viewport()->width(); ++step) {
+        chart->zoomIn();
+        windowtest::turnRunLoop();
+    }
+    ASSERT_GT(span(), chart->viewport()->width()) << "zoomed in beyond the chart";
+    QNToolbarItem *fit = controller->toolbar()->itemWithIdentifier(QStringLiteral("KPFitToScreen"));
+    ASSERT_TRUE(fit);
+    KPActionRouter::shared().validateActions();
+    windowtest::turnRunLoop();
+    ASSERT_TRUE(fit->isEnabled());
+    ASSERT_TRUE(fit->sendAction());
+    windowtest::turnRunLoop();
+    EXPECT_LE(span(), chart->viewport()->width());
 }
 
 // The Gantt chart shows projects: a document that is none yet becomes one

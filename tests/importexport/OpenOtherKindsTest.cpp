@@ -2,6 +2,7 @@
 // line or chosen in File > Open, open through their importers as untitled
 // maps named after the file, as File > Import opens them.
 #include "app/KPAppController.h"
+#include "app/KPSourceControllerImport.h"
 #include "app/KPTemplateControllerU.h"
 #include "importexport/KPImportExportSetup.h"
 #include "model/KPBranchNode.h"
@@ -13,6 +14,9 @@
 #include "window/KPWindowSetup.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,9 +47,10 @@ bool write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-TEST(OpenOtherKinds, FilesOfOtherProgramsOpenAsUntitledMapsNamedAfterThem)
+// The application controller as the program sets it up, its importers
+// and document windows installed, with a start screen made anew.
+std::unique_ptr<KPAppController> launchAsTheProgram(KPWindowServicesScope &services)
 {
-    KPWindowServicesScope services;
     KPSchedulingSetup::install();
     KPImportExportSetup::install(services.services());
     if (KPTemplateControllerU::hasSharedController())
@@ -54,6 +59,13 @@ TEST(OpenOtherKinds, FilesOfOtherProgramsOpenAsUntitledMapsNamedAfterThem)
     auto application = std::make_unique<KPAppController>();
     KPWindowSetup::install(*application);
     application->applicationWillFinishLaunching();
+    return application;
+}
+
+TEST(OpenOtherKinds, FilesOfOtherProgramsOpenAsUntitledMapsNamedAfterThem)
+{
+    KPWindowServicesScope services;
+    auto application = launchAsTheProgram(services);
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -95,6 +107,45 @@ TEST(OpenOtherKinds, FilesOfOtherProgramsOpenAsUntitledMapsNamedAfterThem)
     EXPECT_EQ(KPAppController::documentTypeForFile(QStringLiteral("/a/map.ZTDX")), KPDocument::ZentalyDocumentType);
     EXPECT_EQ(KPAppController::documentTypeForFile(QStringLiteral("/a/old.ztd")), KPDocument::ZentalyMacDocumentType);
     EXPECT_EQ(KPAppController::documentTypeForFile(QStringLiteral("/a/map")), KPDocument::ZentalyDocumentType);
+    application.reset();
+    if (KPTemplateControllerU::hasSharedController())
+        delete &KPTemplateControllerU::sharedController();
+}
+
+// File > New... as the program sets it up: every source in the sidebar and
+// every kind in the Import grid shows its picture. The tests run without an
+// icon theme, as a bare desktop does; the pictures are the program's own.
+TEST(OpenOtherKinds, TheStartScreenShowsAPictureForEverySourceAndEveryKind)
+{
+    KPWindowServicesScope services;
+    auto application = launchAsTheProgram(services);
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    start.showChoosePanel();
+    // Some pixels of the picture are drawn at all.
+    const auto drawn = [](const QIcon &icon) {
+        const QImage image = icon.pixmap(32, 32).toImage();
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 0;
+        return opaque > 50;
+    };
+    QListWidget *sidebar = start.sourcesView();
+    ASSERT_GE(sidebar->count(), 4);
+    KPSourceControllerImport *import = nullptr;
+    const QList<KPDocumentSourceController *> sources = start.sourceControllers();
+    for (int row = 0; row < sidebar->count(); ++row) {
+        EXPECT_TRUE(drawn(sidebar->item(row)->icon())) << sidebar->item(row)->text().toStdString();
+        if (auto *found = qobject_cast<KPSourceControllerImport *>(sources.value(row))) {
+            import = found;
+            sidebar->setCurrentRow(row);
+        }
+    }
+    ASSERT_TRUE(import && import->grid());
+    QListWidget *kinds = import->grid();
+    ASSERT_EQ(kinds->count(), KPSourceControllerImport::importCodes().size());
+    for (int row = 0; row < kinds->count(); ++row)
+        EXPECT_TRUE(drawn(kinds->item(row)->icon())) << kinds->item(row)->text().toStdString();
     application.reset();
     if (KPTemplateControllerU::hasSharedController())
         delete &KPTemplateControllerU::sharedController();

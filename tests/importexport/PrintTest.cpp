@@ -1,5 +1,6 @@
 #include "../webhost/Screenshots.h"
 #include "app/KPActionRouter.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "gantt/KPGanttHeaderView.h"
 #include "gantt/KPGanttSetup.h"
 #include "gantt/KPGanttView.h"
@@ -1138,13 +1139,15 @@ TEST_F(PrintTest, AYearWheelExportsAsThePictureItsPageDraws)
     EXPECT_FALSE(preview.isNull()) << "the stored preview is the page's picture";
 }
 
-// A fishbone's page draws a picture too, but a save of a fishbone keeps no
-// preview in the file, not even the one of the layout shown before.
-TEST_F(PrintTest, AFishboneSavesNoPreview)
+// A fishbone's page draws a picture too, but a save of a fishbone keeps
+// none of it in the file, nor the one of the layout shown before: the file
+// holds the program's picture of a fishbone.
+TEST_F(PrintTest, AFishboneSavesTheProgramsPictureOfAFishbone)
 {
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
     controller->savePreviewImages();
-    ASSERT_FALSE(KPDocumentPackage::previewData(*node()).isEmpty());
+    const QByteArray map = KPDocumentPackage::previewData(*node());
+    ASSERT_FALSE(map.isEmpty());
     controller->setDocumentLayout(KPDocumentLayoutFishbone);
     auto *page = qobject_cast<KPHtmlLayoutView *>(controller->documentView());
     ASSERT_TRUE(page);
@@ -1154,7 +1157,12 @@ TEST_F(PrintTest, AFishboneSavesNoPreview)
     ASSERT_FALSE(page->snapshotImage().isNull());
     EXPECT_TRUE(KPMapPreview::fastDocumentPreview(*controller).isNull());
     controller->savePreviewImages();
-    EXPECT_TRUE(KPDocumentPackage::previewData(*node()).isEmpty());
+    const QImage stored = QImage::fromData(KPDocumentPackage::previewData(*node()), "PNG");
+    EXPECT_NE(KPDocumentPackage::previewData(*node()), map);
+    EXPECT_EQ(stored.size(),
+        NSImageEx::imageNamedInDirectory(
+            QStringLiteral("preview_fishbone"), QStringLiteral("Images"))
+            .size());
 }
 
 // After a print of the board, the window's print objects stay with the

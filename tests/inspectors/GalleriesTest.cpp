@@ -19,10 +19,12 @@
 #include "window/WindowTestSupport.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <cstdlib>
 #include <functional>
 
 namespace galleriestest {
@@ -464,6 +466,38 @@ TEST_F(GalleriesTest, LayoutGalleriesDrawAPictureForEachItem)
         }
         EXPECT_EQ(pictures.size(), gallery->items().size()) << kind.toStdString();
     }
+}
+
+// The chosen layout is framed in the selection colour, faint as a rule and
+// at full strength when the user asks for increased contrast.
+TEST_F(GalleriesTest, TheSelectionFrameIsStrongWithIncreasedContrast)
+{
+    auto *gallery
+        = qobject_cast<KPCollectionPageInspector *>(galleries()->documentTypesController());
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_GE(gallery->items().size(), 2);
+    KPCollectionView *view = gallery->collectionView();
+    ASSERT_TRUE(view->isSelectable());
+    gallery->view()->resize(800, 200);
+    gallery->setSelectionIndexes({ 1 });
+    view->doItemsLayout();
+    const QRect frame = view->visualRect(view->model()->index(1, 0));
+    const QColor strong = view->palette().color(QPalette::Highlight);
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    const auto restore
+        = qScopeGuard([&defaults] { defaults.removeObject(QStringLiteral("KPIncreaseContrast")); });
+    // The frame's top edge, halfway along: away from the rounded corners.
+    const auto edge = [&](bool increase) {
+        defaults.setBool(QStringLiteral("KPIncreaseContrast"), increase);
+        const QImage drawn = view->viewport()->grab().toImage();
+        return drawn.pixelColor(frame.center().x(), frame.top() + 1);
+    };
+    const auto distance = [&strong](const QColor &c) {
+        return std::abs(c.red() - strong.red()) + std::abs(c.green() - strong.green())
+            + std::abs(c.blue() - strong.blue());
+    };
+    EXPECT_LE(distance(edge(true)), 6) << "the full selection colour";
+    EXPECT_GT(distance(edge(false)), 40) << "the faint one";
 }
 
 TEST(ColorStylesLayoutTest, EveryStyleHasARowAndNoStylesNoGallery)

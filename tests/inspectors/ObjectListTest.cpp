@@ -546,6 +546,16 @@ TEST_F(ObjectsSidebarTest, TheObjectsItemShowsAndHidesTheObjectsTab)
         router.validateAction(item);
         EXPECT_EQ(item->isChecked(), step.checked) << step.what;
     }
+    // A click on the empty canvas selects nothing: the sidebar turns to the
+    // Document tab, and the item says the objects are not shown.
+    QWidget *map = controller->documentView();
+    ASSERT_TRUE(map);
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(3, 3));
+    turnRunLoop();
+    ASSERT_TRUE(controller->selection()->isDocument());
+    EXPECT_EQ(shownTab(), QStringLiteral("Document"));
+    router.validateAction(item);
+    EXPECT_FALSE(item->isChecked()) << "nothing selected";
     manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
     turnRunLoop();
 }

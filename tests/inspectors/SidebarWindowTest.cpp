@@ -8,12 +8,14 @@
 #include "webhost/document/ZTHostAPI.h"
 #include "window/KPWindowServices.h"
 
-#include <QDeadlineTimer>
 #include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace windowtest;
 
@@ -111,6 +113,53 @@ TEST_F(SidebarWindowTest, TheTopicPaneFitsBesideItsScrollBar)
         EXPECT_LE(right.x(), visibleWidth) << spin->objectName().toStdString();
     }
     EXPECT_GT(spins, 0);
+}
+
+// A wheel turned over the Document pane scrolls it: the pop-up under the
+// pointer keeps its choice, and takes no keyboard from the wheel. Once the
+// user gives it the keyboard (Tab, a click), the wheel steps through it.
+TEST_F(SidebarWindowTest, PopUpsOfThePanesTakeTheWheelOnlyWithTheKeyboard)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_NE(manager, nullptr);
+    manager->setActiveInspectorType(0);
+    select({ node() });
+    ASSERT_TRUE(waitUntil([&] {
+        return manager->tabBar()
+            && manager->tabBar()->selectedLabel() == QStringLiteral("Document");
+    }));
+    QScrollArea *scroll = manager->scrollView();
+    ASSERT_TRUE(scroll && scroll->widget());
+    QComboBox *scheme = nullptr;
+    for (QComboBox *box : scroll->widget()->findChildren<QComboBox *>()) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        if (box->isVisible() && items == KPWindowController::numberingSchemeTitles())
+            scheme = box;
+    }
+    ASSERT_NE(scheme, nullptr) << "the numbering scheme's pop-up";
+    const auto numbering = node()->documentNumbering();
+    const int shown = scheme->currentIndex();
+    ASSERT_LT(shown + 1, scheme->count());
+    const auto turnWheel = [scheme] {
+        const QPoint at = scheme->rect().center();
+        QWheelEvent wheel(at, scheme->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scheme, &wheel);
+        turnRunLoop();
+    };
+    EXPECT_NE(scheme->focusPolicy(), Qt::WheelFocus) << "a turn of the wheel gives no keyboard";
+    turnWheel();
+    EXPECT_EQ(scheme->currentIndex(), shown);
+    EXPECT_EQ(node()->documentNumbering(), numbering) << "the map keeps its scheme";
+
+    scheme->setFocus(Qt::TabFocusReason);
+    turnWheel();
+    EXPECT_EQ(scheme->currentIndex(), shown + 1) << "with the keyboard it steps";
 }
 
 } // namespace

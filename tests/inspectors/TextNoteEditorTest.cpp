@@ -1497,6 +1497,34 @@ TEST_F(TextNoteEditorTest, TheDesktopsTextKeysWorkInTheNote)
     EXPECT_EQ(view()->toPlainText(), typed) << "and so is redo";
 }
 
+// A picture and a topic copied together on the map paste into a note as
+// the picture followed by the topic as text, as a paste of the text alone
+// would bring it.
+TEST_F(TextNoteEditorTest, CopiedPicturesAndTopicsPasteAsPicturesThenText)
+{
+    auto picture = std::make_shared<KPPictureNode>();
+    node()->addPicture(picture);
+    picture->addPictureData(imageBytes({ 8, 8 }), QStringLiteral("photo.png"));
+    auto note = noteOf(*b, QStringLiteral("x"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    controller->documentView()->setFocus();
+    selectNow({ picture.get(), a.get() });
+    trigger("copy");
+    selectNow({ b.get() });
+    controller->openTextNoteEditorWithReference(note.get());
+    turnRunLoop();
+    view()->setFocus();
+    view()->moveCursor(QTextCursor::End);
+    QTest::keySequence(view(), QKeySequence::Paste);
+    const AttributedString pasted = view()->attributedString();
+    ASSERT_EQ(attachments(pasted).size(), 1) << "the picture";
+    EXPECT_EQ(QImage::fromData(attachments(pasted).first().contents).size(), QSize(8, 8));
+    EXPECT_TRUE(pasted.string().contains(QStringLiteral("A\n\tA1")))
+        << "and the topic as text: " << pasted.string().toStdString();
+}
+
 // A new table takes the typing into its first cell; a topic renamed in the
 // sidebar is renamed in the editor's header.
 TEST_F(TextNoteEditorTest, ATableTakesTheTypingAndTheHeaderFollowsARename)

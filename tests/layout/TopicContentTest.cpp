@@ -23,7 +23,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -220,6 +222,61 @@ TEST_F(TopicContentTest, DatesShowInOneCentredCellAcrossTheTable)
     EXPECT_EQ(dates[0]->frame().x(), 4);
     EXPECT_EQ(dates[0]->frame().width(), 176);
     EXPECT_EQ(dates[0]->attributes().alignment, Qt::AlignHCenter);
+}
+
+// The table draws as its labels are aligned: a name from its column's left
+// edge, a value up to its column's right edge, the dates across the whole
+// table centred.
+TEST_F(TopicContentTest, InfoLabelsAreDrawnWhereTheirAlignmentPutsThem)
+{
+    KPSchedulingSetup::install();
+    for (const char *key : { "priority", "completion", "startend" })
+        child->setShowInfoForProperty(true, QString::fromLatin1(key));
+    child->setPriority(800);
+    child->setComplete(40);
+    child->setBeginDate(QNDateTime::initWithYears(2026, 3, 2));
+    child->setEndDate(QNDateTime::initWithYears(2026, 3, 14));
+    settle();
+    topic()->invalidateLayout();
+    settle();
+    const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+    const QImage image = renderArea(context, area);
+    KPInfoCell *info = topic()->taskInfoCell();
+    // The space the label's text leaves free at its cell's left and right.
+    const auto margins = [&](KPLabelCell *label) {
+        const QRectF bounds = label->bounds();
+        double first = bounds.right(), last = bounds.left();
+        for (double x = bounds.left(); x < bounds.right(); ++x)
+            for (double y = bounds.top() + 0.5; y < bounds.bottom(); ++y)
+                if (pixelAt(image, area, label, QPointF(x + 0.5, y)).lightness() < 160) {
+                    first = std::min(first, x);
+                    last = std::max(last, x + 1);
+                }
+        return std::pair(first - bounds.left(), bounds.right() - last);
+    };
+    const struct
+    {
+        const char *key;
+        int cell;
+        const char *where;
+    } cases[] = { { "priority", 0, "left" }, { "priority", 1, "right" },
+        { "completion", 1, "right" }, { "startend", 0, "centre" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.where);
+        const auto cells = info->cellsForKey(QString::fromLatin1(c.key));
+        ASSERT_GT(cells.size(), size_t(c.cell));
+        const auto [left, right] = margins(cells[c.cell]);
+        ASSERT_LT(left + right, cells[c.cell]->bounds().width() - 6) << "the text is drawn";
+        if (std::string_view(c.where) == "left") {
+            EXPECT_LE(left, 2);
+            EXPECT_GT(right, 10);
+        } else if (std::string_view(c.where) == "right") {
+            EXPECT_LE(right, 2);
+            EXPECT_GT(left, 10);
+        } else {
+            EXPECT_NEAR(left, right, 2.5);
+        }
+    }
 }
 
 TEST_F(TopicContentTest, LabelsWithoutTextHaveNoSize)

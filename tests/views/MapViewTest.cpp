@@ -1,11 +1,13 @@
 #include "ViewsTestSupport.h"
 
+#include "foundation/graphics/Hatch.h"
 #include "styles/KPStylesStorage.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/ZTStyleDocument.h"
 
 #include <QImage>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace mapviewtest {
 
@@ -217,6 +219,76 @@ TEST_F(MapViewTest, HatchLinesStayEvenWhenTheMapIsZoomed)
             }
         }
     }
+}
+
+// A pattern is seen on the map as its tile is drawn: "Light Upward
+// Diagonal" rises to the right. Every pattern that differs from itself
+// turned upside down is checked: a stretch of the topic's fill is the tile
+// repeated, at some offset.
+TEST_F(MapViewTest, HatchPatternsShowTheWayUpTheirTilesAreDrawn)
+{
+    // A wide and tall topic whose middle holds no text.
+    const QString line = QStringLiteral("i") + QString(30, u' ') + QStringLiteral("i");
+    KPBranchNode *root = controller.addRoot(QStringList(6, line).join(u'\n'));
+    controller.show();
+    const auto style = map()->layoutContext()->styleForBranch(root);
+    const QColor fore(0, 0, 255), back(255, 255, 0);
+    style->setBranchFillType(2);
+    style->setBranchFrameFillColor(fore);
+    style->setBranchFrameFillAltColor(back);
+    controller.scrollView->setScaleFactor(1, false);
+    // Which of the two colours a pixel is nearer to.
+    const auto marks = [](const QImage &image, QRect area) {
+        QList<QString> rows;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            QString row;
+            for (int x = area.left(); x <= area.right(); ++x)
+                row += image.pixelColor(x, y).blue() > 127 ? u'#' : u'.';
+            rows << row;
+        }
+        return rows;
+    };
+    // Whether the rows are the tile's rows repeated from some offset.
+    const auto tiles = [](const QList<QString> &rows, const QList<QString> &tile) {
+        const qsizetype h = tile.size(), w = tile.first().size();
+        for (qsizetype dy = 0; dy < h; ++dy)
+            for (qsizetype dx = 0; dx < w; ++dx) {
+                bool same = true;
+                for (qsizetype y = 0; same && y < rows.size(); ++y)
+                    for (qsizetype x = 0; same && x < rows[y].size(); ++x)
+                        same = rows[y][x] == tile[(y + dy) % h][(x + dx) % w];
+                if (same)
+                    return true;
+            }
+        return false;
+    };
+    int checked = 0;
+    for (qint32 pattern = 0; pattern <= 52; ++pattern) {
+        const QImage tileImage = Hatch::imageWithHatchPattern(pattern, fore, back);
+        const QList<QString> tile = marks(tileImage, tileImage.rect());
+        QList<QString> upsideDown = tile;
+        std::reverse(upsideDown.begin(), upsideDown.end());
+        if (tiles(upsideDown, tile))
+            continue;
+        ++checked;
+        style->setBranchFillPattern(pattern);
+        KPLayoutContext *context = controller.context();
+        context->performLayoutIfNeeded();
+        KPLayoutCell *cell = context->branchCellForNode(root);
+        const QRect topic
+            = map()
+                  ->widgetRectFromView(context->convertRectFromCell(cell->bounds(), cell))
+                  .toAlignedRect();
+        // Between the title's letters, clear of the outline.
+        const QRect stretch(topic.center().x() - 8, topic.top() + topic.height() / 4, 16, 16);
+        ASSERT_TRUE(topic.contains(stretch)) << pattern;
+        const QImage shown = map()->grab().toImage();
+        EXPECT_TRUE(tiles(marks(shown, stretch), tile))
+            << "pattern " << pattern << " shows as\n"
+            << marks(shown, stretch).join(u'\n').toStdString() << "\nwhere its tile is\n"
+            << tile.join(u'\n').toStdString();
+    }
+    EXPECT_GE(checked, 15) << "the diagonals, zigzag, wave, bricks, weave, plaid, shingle...";
 }
 
 TEST_F(MapViewTest, TheSheetHasTheDocumentsPageColourAndTheShadowLiesBesideIt)

@@ -1,7 +1,11 @@
 #include "widgets/QNPaletteColorWell.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QColorDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -170,6 +174,44 @@ TEST(PaletteColorWellTest, TransparentColourShowsAsNoColour)
     EXPECT_GT(beside.lightness(), 200) << "not a black swatch";
     const QColor onDiagonal = image.pixelColor(22, 11);
     EXPECT_LT(onDiagonal.lightness(), beside.lightness()) << "crossed";
+}
+
+// A keyboard user sees where the focus is: Tab into the well rings it in the
+// focus colour. Asked for increased contrast, the border is drawn stronger.
+TEST(PaletteColorWellTest, TheFocusRingAndTheBorderShowWhatTheUserNeeds)
+{
+    QWidget pane;
+    auto *layout = new QHBoxLayout(&pane);
+    auto *before = new QLineEdit(&pane);
+    auto *well = new QNPaletteColorWell(&pane);
+    layout->addWidget(before);
+    layout->addWidget(well);
+    well->setColor(Qt::white);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    before->setFocus();
+    // Just inside the top edge, over the white swatch.
+    const auto edge = [well] { return well->grab().toImage().pixelColor(30, 1); };
+    const QColor plain = edge();
+    EXPECT_GT(plain.lightness(), 200);
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(well->hasFocus());
+    const QColor ring = pane.palette().color(QPalette::Highlight);
+    const QColor focused = edge();
+    EXPECT_NEAR(focused.red(), ring.red(), 40);
+    EXPECT_NEAR(focused.green(), ring.green(), 40);
+    EXPECT_NEAR(focused.blue(), ring.blue(), 40);
+    QTest::keyClick(well, Qt::Key_Tab);
+    EXPECT_FALSE(well->hasFocus());
+    EXPECT_EQ(edge(), plain) << "the ring goes with the focus";
+
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.setBool(QStringLiteral("KPIncreaseContrast"), true);
+    const QColor strong = edge();
+    defaults.removeObject(QStringLiteral("KPIncreaseContrast"));
+    EXPECT_LT(strong.lightness(), plain.lightness() - 30);
 }
 
 #include "PaletteColorWellTest.moc"

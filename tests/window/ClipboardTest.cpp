@@ -1,12 +1,16 @@
 #include "WindowTestSupport.h"
 
+#include "app/KPActionRouter.h"
 #include "app/KPLocalPasteboard.h"
+#include "foundation/graphics/NSImageConvenientSaving.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceNode.h"
+#include "platform/AttributedString.h"
+#include "platform/RichTextRTF.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMFloatingStyle.h"
@@ -246,6 +250,57 @@ TEST_F(ClipboardTest, APicturePastedWithAltHeldIsAttachedAsAFile)
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(QImage(written.first().filePath()).size(), image.size());
     EXPECT_EQ(selected(), b.get());
+}
+
+// A picture copied out of a text comes as rich text beside one character
+// of plain text, the place the picture held: Paste puts in the picture, on
+// the selected topic or free on the map, never a topic named after the
+// character. Rich text without a picture adds nothing.
+TEST_F(ClipboardTest, APictureCopiedOutOfATextPastesAsThatPicture)
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QByteArray withPicture = "{\\rtf1\\ansi "
+        + platform::RichTextRTF::pictureGroupForImageData(
+            ConvenientSaving::PNGRepresentation(image))
+        + "}";
+    const auto copy = [](const QByteArray &rtf) {
+        auto mime = std::make_unique<QMimeData>();
+        mime->setText(QString(platform::AttributedString::AttachmentCharacter));
+        mime->setData(QStringLiteral("text/rtf"), rtf);
+        QGuiApplication::clipboard()->setMimeData(mime.release());
+    };
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    controller->documentView()->setFocus();
+    QAction *paste = controller->actionNamed(QStringLiteral("paste"));
+    const auto choosePaste = [&] {
+        ASSERT_TRUE(KPActionRouter::shared().validateAction(paste)) << "the Edit menu opens";
+        paste->trigger();
+        turnRunLoop();
+    };
+
+    copy(withPicture);
+    select({ b.get() });
+    choosePaste();
+    ASSERT_TRUE(b->picture());
+    EXPECT_EQ(b->picture()->image().size(), image.size());
+    EXPECT_FALSE(b->picture()->title().isEmpty());
+    EXPECT_FALSE(b->picture()->title().contains(QLatin1Char('.'))) << "its stored name";
+    EXPECT_TRUE(b->branches().isEmpty()) << "no topic of the character";
+
+    select({});
+    choosePaste();
+    ASSERT_EQ(node()->pictures().size(), 1) << "free on the map";
+    EXPECT_EQ(selected(), node()->pictures()[0].get());
+
+    copy("{\\rtf1\\ansi no picture}");
+    select({ a.get() });
+    const qsizetype topics = a->branches().size();
+    choosePaste();
+    EXPECT_FALSE(a->picture());
+    EXPECT_EQ(a->branches().size(), topics);
 }
 
 // A copied link has no place of its own on the map: it goes to the topic it

@@ -6,6 +6,7 @@
 #include "app/KPPreferences.h"
 #include "app/KPTemplateFolder.h"
 #include "app/KPTemplateStorage.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "model/KPDocumentLayout.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
@@ -169,6 +170,26 @@ TEST_F(SavingWindow, ASavedDocumentIsUneditedUntilTheNextEdit)
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_TRUE(application.applicationShouldTerminate());
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+}
+
+// A layout of which no picture can be made here (the fishbone) stores the
+// program's picture of that layout, not the map's picture from before.
+TEST_F(SavingWindow, ALayoutWithoutAPictureSavesTheProgramsPictureOfIt)
+{
+    ASSERT_FALSE(saveAsPlan().isEmpty());
+    const QImage map = savedPreview(path);
+    ASSERT_FALSE(map.isNull());
+    controller->setDocumentLayout(KPDocumentLayoutFishbone);
+    pauseBetweenEdits();
+    trigger("saveDocument");
+    const QImage stored = savedPreview(path);
+    const QImage shipped = NSImageEx::imageNamedInDirectory(
+        QStringLiteral("preview_fishbone"), QStringLiteral("Images"));
+    ASSERT_FALSE(shipped.isNull());
+    EXPECT_EQ(stored.size(), shipped.size());
+    EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32),
+        shipped.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(application.applicationShouldTerminate());
 }
 
 // A disk that takes only part of the package (full, or past the user's file

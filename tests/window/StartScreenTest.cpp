@@ -12,6 +12,9 @@
 #include "app/KPTemplateControllerU.h"
 #include "app/KPTemplateItem.h"
 #include "app/KPTemplateStorage.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
@@ -22,11 +25,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "dates/QNDateTimeKPTaskHelper.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
-#include "layout/KPBranchCell.h"
-#include "layout/KPLayoutContext.h"
+#include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "widgets/KPExtScrollView.h"
@@ -756,6 +757,88 @@ TEST_F(StartScreenTest, TheFindKeySlidesTheSearchBarInAndEscapeOut)
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_EQ(templates->grid()->count(), all);
     EXPECT_TRUE(start.isVisible());
+}
+
+// Choosing a source in the sidebar tells a screen reader what came up; the
+// Find key, wherever the keyboard is in the window, goes to the source
+// shown: the templates slide their search bar in, the import kinds have
+// nothing to find.
+TEST_F(StartScreenTest, ChoosingASourceIsAnnouncedAndTheFindKeyGoesToIt)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    ASSERT_TRUE(showInFront(start));
+    EXPECT_EQ(start.mode(), 0) << "shown at start-up";
+    QListWidget *sidebar = start.sourcesView();
+    const QList<KPDocumentSourceController *> sources = start.sourceControllers();
+    const auto choose = [&](const QMetaObject &kind) -> KPDocumentSourceController * {
+        for (int row = 0; row < sources.size(); ++row) {
+            if (sources.at(row)->metaObject() != &kind)
+                continue;
+            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {},
+                sidebar->visualItemRect(sidebar->item(row)).center());
+            turnRunLoop();
+            return sources.at(row);
+        }
+        return nullptr;
+    };
+    KPAccessibilityAnnouncer::clearLastAnnouncement();
+    auto *templates = static_cast<KPSourceControllerTemplates *>(
+        choose(KPSourceControllerTemplates::staticMetaObject));
+    ASSERT_TRUE(templates && templates->gridScrollView());
+    EXPECT_EQ(
+        KPAccessibilityAnnouncer::lastAnnouncement(), templates->descriptionActionForSource());
+
+    sidebar->setFocus();
+    QTest::keySequence(sidebar, QKeySequence::Find);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return templates->searchField()->hasFocus(); }))
+        << "the search bar came in from the sidebar's Find key";
+    QTest::keyClick(templates->searchField(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !templates->gridScrollView()->isHeaderInstalled(); }));
+
+    KPDocumentSourceController *import = choose(KPSourceControllerImport::staticMetaObject);
+    ASSERT_TRUE(import);
+    EXPECT_EQ(KPAccessibilityAnnouncer::lastAnnouncement(), import->descriptionActionForSource());
+    sidebar->setFocus();
+    QTest::keySequence(sidebar, QKeySequence::Find);
+    turnRunLoop();
+    EXPECT_TRUE(start.isVisible());
+    EXPECT_EQ(start.activeSourcesController(), import) << "nothing else happens";
+}
+
+// With no window and New set to show the start screen, a new window is
+// asked for three seconds later, unless one came meanwhile; with New set to
+// make a document at once, nothing is asked for.
+TEST_F(StartScreenTest, ANewWindowIfNeededComesThreeSecondsLater)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    const auto restore
+        = qScopeGuard([&defaults] { defaults.removeObject(KPPreferences::KPNewDocumentAction); });
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    ASSERT_FALSE(start.isVisible());
+    defaults.setInteger(KPPreferences::KPNewDocumentAction, 0);
+    application.openNewWindowIfNeeded(nullptr);
+    {
+        platform::RunLoop::ManualTime clock;
+        clock.advance(KPAppController::newWindowDelaySeconds + 1);
+    }
+    EXPECT_TRUE(application.documentWindows().isEmpty());
+    EXPECT_FALSE(start.isVisible());
+
+    defaults.setInteger(KPPreferences::KPNewDocumentAction, -1);
+    application.openNewWindowIfNeeded(nullptr);
+    {
+        platform::RunLoop::ManualTime clock;
+        clock.advance(KPAppController::newWindowDelaySeconds - 0.5);
+        EXPECT_FALSE(start.isVisible());
+        clock.advance(1);
+    }
+    EXPECT_TRUE(start.isVisible()) << "New shows the start screen";
 }
 
 // Return presses the highlighted choose button, as in a dialog: from the

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cmath>
+#include <memory>
 
 using namespace windowtest;
 
@@ -98,26 +99,43 @@ TEST_F(WindowStateTest, FullScreenTogglesAndClosingLeavesIt)
 // A document opens in a window that fills the screen's work area, keeping
 // a frame of its own for when the user leaves that; while another window
 // shows full screen (a presentation), a new one opens in its own frame.
-TEST(WindowZoom, ADocumentOpensZoomedUnlessAWindowIsFullScreen)
+// The program's application controller with its document windows; open()
+// writes a map of one topic and opens it as the user opens a file.
+class ProgramWindowsTest : public ::testing::Test
 {
-    KPSchedulingSetup::install();
-    QTemporaryDir folder;
-    delete &KPAppController::sharedController();
-    KPAppController application;
-    KPWindowSetup::install(application);
-    application.applicationWillFinishLaunching();
-    const auto open = [&](const char *name) -> QWidget * {
+protected:
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        delete &KPAppController::sharedController();
+        application = std::make_unique<KPAppController>();
+        KPWindowSetup::install(*application);
+        application->applicationWillFinishLaunching();
+    }
+    QWidget *open(const char *name, bool packed = false)
+    {
         KPDocument made;
         EXPECT_TRUE(made.initWithType(KPDocument::ZentalyDocumentType, nullptr));
         made.documentNode()->addRootBranch(branchTitled(QString::fromLatin1(name)));
+        made.documentNode()->setDocumentPacked(packed);
         const QString path = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".ztdx"));
         EXPECT_TRUE(made.writeToFile(path, KPDocument::ZentalyDocumentType, nullptr));
-        KPDocument *document = application.openDocument(path);
-        QWidget *window = document ? application.windowForDocument(document) : nullptr;
+        KPDocument *document = application->openDocument(path);
+        QWidget *window = document ? application->windowForDocument(document) : nullptr;
         EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
         turnRunLoop();
         return window;
-    };
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<KPAppController> application;
+};
+
+using WindowZoom = ProgramWindowsTest;
+using WindowTitles = ProgramWindowsTest;
+
+TEST_F(WindowZoom, ADocumentOpensZoomedUnlessAWindowIsFullScreen)
+{
     QWidget *first = open("first");
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isMaximized());
@@ -133,7 +151,21 @@ TEST(WindowZoom, ADocumentOpensZoomedUnlessAWindowIsFullScreen)
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->isMaximized());
     controller->toggleFullScreenMode(nullptr);
-    EXPECT_TRUE(application.applicationShouldTerminate());
+    EXPECT_TRUE(application->applicationShouldTerminate());
+}
+
+// While a document is duplicated every window's title is the document's
+// name alone; the titles follow the flag both ways without being asked.
+TEST_F(WindowTitles, EveryTitleFollowsTheDuplicatingFlag)
+{
+    QWidget *window = open("Plan", true);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Plan [Packed][*]"));
+    application->setDuplicating(true);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Plan[*]"));
+    application->setDuplicating(false);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Plan [Packed][*]"));
+    EXPECT_TRUE(application->applicationShouldTerminate());
 }
 
 TEST_F(WindowStateTest, ClosingKeepsATitleBeingTyped)

@@ -489,6 +489,19 @@ qreal Hatch::deviceScaleOf(const QPainter &painter)
         std::hypot(transform.m21(), transform.m22()));
 }
 
+QBrush Hatch::uprightFor(const QPainter &painter, QBrush brush)
+{
+    const QTransform &transform = painter.deviceTransform();
+    // A turned painter has no up to keep; none of the map's painters turns.
+    if (transform.m12() != 0 || transform.m21() != 0)
+        return brush;
+    const qreal x = transform.m11() < 0 ? -1 : 1;
+    const qreal y = transform.m22() < 0 ? -1 : 1;
+    if (x < 0 || y < 0)
+        brush.setTransform(QTransform::fromScale(x, y));
+    return brush;
+}
+
 QBrush Hatch::colorWithHatch(
     qint32 pattern, const QColor &fore, const QColor &back, qreal deviceScale)
 {

@@ -36,6 +36,12 @@ QBrush colorWithCustomHatch(
 // scale-2 tile, so that a zoomed map shows crisp, even hatch lines.
 qreal deviceScaleOf(const QPainter &painter);
 
+// The brush shown on the painter's device as the tile was drawn: a texture
+// follows the painter's transform, so through a painter whose y axis runs
+// upwards (the map's cells) a tile would come out upside down, a downward
+// diagonal for an upward one.
+QBrush uprightFor(const QPainter &painter, QBrush brush);
+
 // Draws one tile of the pattern with its top left at the painter's origin.
 void drawHatchPattern(QPainter &painter, qint32 pattern, const QColor &fore, const QColor &back);
 

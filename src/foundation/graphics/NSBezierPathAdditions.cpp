@@ -628,7 +628,7 @@ void KPFill::fillType(QPainter &painter, const QPainterPath &path, qint64 type, 
     if (type == 2) {
         const QBrush brush = hatchBrush(mode, color1, color2, Hatch::deviceScaleOf(painter));
         if (brush.style() != Qt::NoBrush)
-            painter.fillPath(path, brush);
+            painter.fillPath(path, Hatch::uprightFor(painter, brush));
         return;
     }
     painter.fillPath(path, color1);

@@ -1,6 +1,7 @@
 #include "foundation/system/NSWorkspaceEx.h"
 
 #include "foundation/system/NSProcessInfoEx.h"
+#include "platform/UserDefaults.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -86,6 +87,11 @@ QString CPUType()
 {
     static const QString type = workspacedetail::readCPUType();
     return type;
+}
+
+bool accessibilityDisplayShouldIncreaseContrast()
+{
+    return platform::UserDefaults::standard().boolValue(QStringLiteral("KPIncreaseContrast"));
 }
 
 } // namespace NSWorkspaceEx

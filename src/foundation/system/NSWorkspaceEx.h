@@ -3,8 +3,9 @@
 #include <QString>
 #include <cstdint>
 
-// What the support information tells about the machine. The version, the
-// model and the processor are read once per process; safe from any thread.
+// What the support information tells about the machine, and how the user
+// wants the screen drawn. The version, the model and the processor are read
+// once per process; safe from any thread.
 namespace NSWorkspaceEx {
 
 // "major.minor.bugfix" of the operating system, and its numbers through
@@ -20,5 +21,11 @@ QString platform();
 
 // "x86", "x86_64", "ARM" or "ARM64"; empty for other processors.
 QString CPUType();
+
+// Whether the user asks for increased contrast: borders and selection marks
+// are then drawn stronger. Qt 6.4 reads no such desktop setting, so the
+// user default "KPIncreaseContrast" (off unless set) stands in for it. Main
+// thread only.
+bool accessibilityDisplayShouldIncreaseContrast();
 
 } // namespace NSWorkspaceEx
