@@ -84,15 +84,9 @@ void KPWindowController::togglePack(QObject *)
         const bool packed = doc->packDocument(&error);
         // The title names a packed document, also when the save failed.
         synchronizeWindowTitleWithDocumentName();
-        if (!packed) {
+        if (!packed)
             QNRunAlertPanel(
                 tr("The document could not be packed."), error.localizedFailureReason, tr("OK"));
-        } else if (doc->fileName().isEmpty()) {
-            // Packing saves: a document without a file is saved where the
-            // user says, or stays edited when they say nowhere.
-            saveDocumentAs(nullptr);
-            return;
-        }
         validateActions();
         return;
     }

@@ -12,6 +12,7 @@
 #include "model/KPWarning.h"
 #include "package/KPDocument.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Error.h"
 #include "platform/UndoManager.h"
 #include "views/KPMindMapView.h"
 #include "window/KPTextNoteEditing.h"
@@ -22,14 +23,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -247,9 +245,9 @@ TEST_F(OpenedFiles, TheExportSheetLeftWithEscapeChangesNothing)
     EXPECT_FALSE(controller->window()->isWindowModified());
 }
 
-// Packing saves the packed map. A map without a file is saved where the
-// user says, so no edited mark is left over with nothing to undo.
-TEST_F(OpenedFiles, PackingAMapWithoutAFileSavesItWhereTheUserSays)
+// Packing a map without a file leaves nothing to undo and no edited mark:
+// its first save writes it packed.
+TEST_F(OpenedFiles, PackingAMapWithoutAFileLeavesItUnedited)
 {
     // File ▸ New Mind Map document.
     program->controller().newFromTemplate(nullptr);
@@ -262,26 +260,18 @@ TEST_F(OpenedFiles, PackingAMapWithoutAFileSavesItWhereTheUserSays)
     ASSERT_TRUE(controller);
     KPDocument *document = controller->document();
     ASSERT_TRUE(document->fileName().isEmpty());
+    ASSERT_FALSE(document->isDocumentEdited());
 
-    // The save dialog the command opens is answered with a name.
-    const QString path = folder.filePath(QStringLiteral("packed.ztdx"));
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(top);
-            if (dialog && dialog->isVisible()) {
-                dialog->selectFile(path);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            }
-        }
-    });
-    answer.start(20);
     trigger(*controller, "togglePack");
-    answer.stop();
-    EXPECT_EQ(document->fileName(), path);
-    EXPECT_TRUE(QFileInfo(path).isFile());
     EXPECT_TRUE(document->isDocumentPacked());
     EXPECT_FALSE(document->isDocumentEdited());
-    turnRunLoop();
+    EXPECT_FALSE(document->undoManager()->canUndo());
     EXPECT_FALSE(controller->window()->isWindowModified());
+
+    const QString path = folder.filePath(QStringLiteral("packed.ztdx"));
+    platform::Error error;
+    ASSERT_TRUE(document->saveAs(path, &error)) << error.localizedFailureReason.toStdString();
+    KPDocument reopened;
+    ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+    EXPECT_TRUE(reopened.isDocumentPacked());
 }
