@@ -1,5 +1,6 @@
 #include "app/KPHelpBook.h"
 
+#include "foundation/system/NSWorkspaceEx.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 
@@ -41,23 +42,6 @@ QString trimmedTerm(const QString &text)
     while (last > first && !lower.at(last - 1).isLetter())
         --last;
     return lower.mid(first, last - first);
-}
-
-QString fileLine(const QString &path, const QString &prefix)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (prefix.isEmpty())
-            return line;
-        if (line.startsWith(prefix)) {
-            const qsizetype colon = line.indexOf(QLatin1Char(':'));
-            return colon < 0 ? QString() : line.mid(colon + 1).trimmed();
-        }
-    }
-    return {};
 }
 
 QString format(const char *pattern, const QString &value)
@@ -168,10 +152,8 @@ SystemFacts SystemFacts::current()
     }
     facts.processorCount = int(sysconf(_SC_NPROCESSORS_CONF));
     facts.activeProcessorCount = QThread::idealThreadCount();
-    facts.cpuType = fileLine(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name"));
-    if (facts.cpuType.isEmpty())
-        facts.cpuType = QSysInfo::currentCpuArchitecture();
-    facts.platform = fileLine(QStringLiteral("/sys/devices/virtual/dmi/id/product_name"), {});
+    facts.cpuType = NSWorkspaceEx::CPUType();
+    facts.platform = NSWorkspaceEx::platform();
     return facts;
 }
 

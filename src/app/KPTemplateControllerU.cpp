@@ -231,7 +231,10 @@ KPDocument *KPTemplateControllerU::openNewDocumentWithLayout(
     TemplateOptions options;
     options.applyLastStyle = true;
     options.application = application;
-    return openNewDocumentWithTemplate(base->filePath(), options);
+    KPDocument *document = openNewDocumentWithTemplate(base->filePath(), options);
+    if (document)
+        document->setUsesDefaultTemplate(true);
+    return document;
 }
 
 KPDocument *KPTemplateControllerU::openNewDocumentWithTemplate(const QString &path)

@@ -1,6 +1,7 @@
 #include "importexport/KPConverterExport.h"
 
 #include "converter/KPCvt.h"
+#include "foundation/system/ExtendedFileCreation.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPExportFiles.h"
 #include "model/KPBranchNode.h"
@@ -47,20 +48,6 @@ namespace converterexportdetail {
         return stem.isEmpty() ? QStringLiteral("folder") : stem;
     }
 
-    bool copyFolder(const QString &from, const QString &to)
-    {
-        QDirIterator files(
-            from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-        const QDir source(from);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            const QString target = QDir(to).filePath(source.relativeFilePath(path));
-            if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target))
-                return false;
-        }
-        return true;
-    }
-
     enum class Answer { Continue, SkipAll, Cancel };
 
     Answer askNotFound(const QString &title, bool offerSkipAll)
@@ -81,11 +68,13 @@ namespace converterexportdetail {
     // message, or empty (also when the user goes on without a missing one).
     QString copyWholeFolder(const QString &key, const QVariantMap &entry, const QString &subfolder)
     {
-        if (!QDir().mkpath(subfolder))
+        if (!ExtendedFileCreation::createPathComponentsForPath(subfolder))
             return QStringLiteral("Failed to create directory %1").arg(key);
         const QString path = entry.value(QStringLiteral("path")).toString();
         if (QFileInfo(path).isDir()) {
-            if (!copyFolder(path, subfolder))
+            // The folder's links are copied as links, which the converter
+            // does not follow.
+            if (!ExtendedFileCreation::recursiveCopyPath(path, subfolder))
                 return QStringLiteral("Failed to copy files from directory %1").arg(path);
         } else if (askNotFound(tr("Folder %1 not found.").arg(path), false) == Answer::Cancel) {
             return tr("Cancelled by user");
@@ -112,7 +101,7 @@ namespace converterexportdetail {
             for (const QString &path : entry.value(QStringLiteral("files")).toStringList()) {
                 if (path.startsWith(QLatin1String("local:")))
                     continue;
-                if (!QDir().mkpath(subfolder))
+                if (!ExtendedFileCreation::createPathComponentsForPath(subfolder))
                     return QStringLiteral("Failed to create directory %1").arg(key);
                 const QString target = QDir(subfolder).filePath(
                     KPExportFiles::safeFileName(path, QStringLiteral("file")));

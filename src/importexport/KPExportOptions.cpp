@@ -1,5 +1,6 @@
 #include "importexport/KPExportOptions.h"
 
+#include "foundation/system/KPBundleLocalizedResourceExtension.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
@@ -15,8 +16,8 @@ namespace {
 
     QVariantList exportOptionsTemplateList(const char *key)
     {
-        const QString path = platform::Bundle::main().pathForResource(
-            QStringLiteral("OfficeExport"), QStringLiteral("plist"));
+        const QString path = KPBundleLocalizedResourceExtension::localizedPathForResource(
+            platform::Bundle::main(), QStringLiteral("OfficeExport"), QStringLiteral("plist"));
         if (path.isEmpty())
             return {};
         return platform::PropertyList::readFile(path)

@@ -395,8 +395,10 @@ void KPExportPanelController::beginQuickExportSheetForWindowController(
 
 void KPExportPanelController::initDefaults(bool sheet)
 {
+    // What is typed goes out with the export; the save date and the
+    // revision are a save's, and a sheet left with Cancel saved nothing.
     if (KPDocument *document = _parentWindowController->document())
-        document->commitAllEditing();
+        document->endAllEditing();
     _rootBranchChosen = false;
     updateRootBranch();
     _selectRootPanelController

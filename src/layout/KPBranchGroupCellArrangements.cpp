@@ -215,7 +215,9 @@ void KPBranchGroupCell::layoutSubcellsCircular()
     QList<KPBranchGroupCell *> left;
     for (qsizetype i = 0; i < n; ++i) {
         KPBranchGroupCell *child = children[i];
-        const int side = sides[i] == VerticalLeft ? VerticalLeft : VerticalRight;
+        // A stored kind that is neither side joins the left and stays stored
+        // as it is: the map changes nothing it does not understand.
+        const int side = int(sides[i]);
         if (side == VerticalRight)
             right << child;
         else

@@ -20,6 +20,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QScopedValueRollback>
 #include <QStringConverter>
 #include <QTextDocument>
 
@@ -268,11 +269,14 @@ std::optional<platform::AttributedString> KPCommentNode::text()
         return platform::AttributedString(title());
     if (_text)
         return _text;
+    if (_loadingText)
+        return std::nullopt;
     return loadText();
 }
 
 std::optional<platform::AttributedString> KPCommentNode::loadText()
 {
+    const QScopedValueRollback loading(_loadingText, true);
     KPDocumentNode *document = documentNode();
     if (document)
         document->disableUndo();
@@ -283,6 +287,7 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
     // Reading is no change: the stored part stays as it is unless the text
     // read differs from what it holds (pictures or citations merged in).
     bool differsFromStored = false;
+    bool takesInLinks = false;
     if (data.isEmpty()) {
         loaded = platform::AttributedString();
     } else if (!data.startsWith("rtfd") && codec.readRTF) {
@@ -302,11 +307,8 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
             differsFromStored = !(merged == *loaded);
             loaded = merged;
         }
-        // Their pictures are part of the text now.
-        if (loaded && !_relatedLinks.isEmpty()) {
-            setRelatedLinks({});
-            differsFromStored = true;
-        }
+        takesInLinks = loaded && !_relatedLinks.isEmpty();
+        differsFromStored = differsFromStored || takesInLinks;
     }
     if (!loaded)
         loaded = commentdetail::detectedText(data);
@@ -327,6 +329,10 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
     _text = *loaded;
     _textCache = _text->string();
     _isDataDirty = _isDataDirty || differsFromStored;
+    // Their pictures are part of the text now. Letting the links go is
+    // heard by the note's observers, who find the text already held.
+    if (takesInLinks)
+        setRelatedLinks({});
     if (document)
         document->enableUndo();
     return _text;
@@ -400,11 +406,12 @@ void KPCommentNode::setRelatedLinks(const QList<std::shared_ptr<KPReferenceNode>
 {
     if (links == _relatedLinks)
         return;
-    for (const auto &link : std::as_const(_relatedLinks)) {
+    // A link let go is heard at once; the list is walked as it was.
+    const auto old = _relatedLinks;
+    for (const auto &link : old) {
         if (!links.contains(link))
             link->setParentNode(nullptr);
     }
-    const auto old = _relatedLinks;
     registerUndo(QStringLiteral("_setRelatedLinks"),
         [old](KPReferenceNode &node) { static_cast<KPCommentNode &>(node).setRelatedLinks(old); });
     _relatedLinks = links;

@@ -150,6 +150,9 @@ private:
     QList<std::shared_ptr<KPReferenceNode>> _relatedLinks;
     bool _isRefDirty = false;
     bool _isDataDirty = true;
+    // Set while the stored text is read: a notice sent meanwhile (a related
+    // link let go) must not start a second read of the same text.
+    bool _loadingText = false;
     QString _textCache;
     // The stored bytes of a text never read, kept while the note is out of
     // its document (undo can bring it back); its part is not saved meanwhile.

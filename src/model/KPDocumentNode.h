@@ -593,6 +593,10 @@ protected:
     QList<std::shared_ptr<KPNode>> _pictures;
     QList<std::shared_ptr<KPNode>> _comments;
     QList<std::shared_ptr<KPNode>> _iconItems;
+    // Items a refresh took out because no topic or legend used their icon,
+    // by icon: an undo after the save that gives a topic the icon back finds
+    // its picture again, also one no icon library has.
+    QHash<QString, std::shared_ptr<KPNode>> _retiredIconItems;
     QList<std::shared_ptr<KPNode>> _legendItems;
     QList<std::shared_ptr<KPNode>> _bibliographyItems;
     QList<std::shared_ptr<KPNode>> _citationItems;

@@ -58,10 +58,16 @@ void KPDocumentNode::updateEmbeddedIcons()
         if (!toAdd.removeOne(item->uniqueId()))
             toRemove.append(item);
     }
-    for (const auto &item : std::as_const(toRemove))
+    for (const auto &item : std::as_const(toRemove)) {
+        _retiredIconItems.insert(item->uniqueId(), item);
         removeIconItem(item);
-    for (const QString &icon : std::as_const(toAdd))
-        embedLibraryIcon(icon);
+    }
+    for (const QString &icon : std::as_const(toAdd)) {
+        if (const auto retired = _retiredIconItems.take(icon))
+            addIconItem(retired);
+        else
+            embedLibraryIcon(icon);
+    }
     for (const auto &item : std::as_const(_iconItems)) {
         if (auto *icon = qobject_cast<KPIconNode *>(item.get()))
             icon->packResource();
@@ -89,6 +95,11 @@ QImage KPDocumentNode::iconImageForId(const QString &iconId)
     // saved with, also those of another user's library.
     if (auto *item = qobject_cast<KPIconNode *>(iconItemForId(iconId))) {
         const QImage image = item->image();
+        if (!image.isNull())
+            return image;
+    }
+    if (auto *retired = qobject_cast<KPIconNode *>(_retiredIconItems.value(iconId).get())) {
+        const QImage image = retired->image();
         if (!image.isNull())
             return image;
     }

@@ -1,5 +1,6 @@
 #include "office/KPOfficeOutputFolder.h"
 
+#include "foundation/system/ExtendedFileCreation.h"
 #include "model/KPNode.h"
 #include "model/KPWarning.h"
 #include "platform/SaveFile.h"
@@ -72,7 +73,7 @@ namespace {
 // cannot be made) and whether they were written there.
 std::pair<QString, bool> placeFile(const QString &folder, const QString &name, const QByteArray &bytes)
 {
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (folder.isEmpty() || !ExtendedFileCreation::createPathComponentsForPath(folder))
         return {};
     const QString path = QDir(folder).filePath(freeName(folder, name));
     QSaveFile file(path);

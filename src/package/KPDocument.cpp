@@ -26,6 +26,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 const QString KPDocument::ZentalyDocumentType = QStringLiteral("Zentaly Document");
 const QString KPDocument::ZentalyTemplateDocumentType = QStringLiteral("Zentaly Template Document");
 const QString KPDocument::ZentalyIntermediateDocument
@@ -87,10 +89,10 @@ namespace documentdetail {
     bool writeBytes(const QString &path, const QByteArray &bytes, platform::Error *outError)
     {
         QSaveFile file(path);
-        const auto failWrite = [&](const QString &what) {
+        const auto failWrite = [&](const QString &reason) {
             fail(outError,
-                QStringLiteral("Could not save \"%1\": %2 (%3)")
-                    .arg(QFileInfo(path).fileName(), what, file.errorString()));
+                QStringLiteral("Could not save \"%1\": %2.")
+                    .arg(QFileInfo(path).fileName(), reason));
             file.cancelWriting();
             return false;
         };
@@ -99,18 +101,24 @@ namespace documentdetail {
             // fails is the file itself only when it may not be written.
             const QFileInfo target(path);
             const QString folder = target.absolutePath();
+            const QString said = QStringLiteral(" (%1)").arg(file.errorString());
             if (!QFileInfo(folder).isDir())
-                return failWrite(QStringLiteral("the folder “%1” does not exist").arg(folder));
+                return failWrite(
+                    QStringLiteral("the folder “%1” does not exist").arg(folder) + said);
             if (target.exists() && !target.isWritable())
-                return failWrite(QStringLiteral("the file cannot be written"));
-            return failWrite(QStringLiteral("the folder “%1” cannot be written").arg(folder));
+                return failWrite(QStringLiteral("the file cannot be written") + said);
+            return failWrite(
+                QStringLiteral("the folder “%1” cannot be written").arg(folder) + said);
         }
         // A small package waits in the file's buffer, so a full disk shows
         // only at the flush.
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            return failWrite(QStringLiteral("not all data could be written"));
+        QString reason;
+        if (!platform::writeWholeFile(file, bytes, &reason))
+            return failWrite(reason);
+        errno = 0;
         if (!platform::commitSaveFile(file))
-            return failWrite(QStringLiteral("the file could not be replaced"));
+            return failWrite(QStringLiteral("the file could not be replaced (%1)")
+                                 .arg(platform::writeFailureReason(file, errno)));
         return true;
     }
 
@@ -418,9 +426,14 @@ void KPDocument::convertTimeScale()
         KPDocumentPackage::setTimeScaleType(*_documentNode, KPDocumentTimeScaleHistoric);
 }
 
-void KPDocument::commitAllEditing()
+void KPDocument::endAllEditing()
 {
     Q_EMIT willSave();
+}
+
+void KPDocument::commitAllEditing()
+{
+    endAllEditing();
     if (!_documentNode)
         return;
     _documentNode->disableUndo();

@@ -131,6 +131,9 @@ public:
     // Finishes editing before the bytes are made: raises the revision, sets
     // the save date and emits willSave().
     void commitAllEditing();
+    // Ends the editing in progress (emits willSave()) and changes nothing
+    // else: for what reads the document without saving it.
+    void endAllEditing();
     // While the check answers false, saving is refused silently (an editor
     // that cannot commit yet).
     void setReadyForSavingCheck(std::function<bool()> check) { _readyForSaving = std::move(check); }
@@ -232,6 +235,11 @@ public:
     // The printer and paper the document prints on, as the document pane
     // chose them; an empty name is the default printer, an invalid size its
     // paper. They last as long as the open document.
+    // Whether the document was made from the default template of its layout
+    // (File ▸ New), as the start screen records it.
+    bool usesDefaultTemplate() const { return _usesDefaultTemplate; }
+    void setUsesDefaultTemplate(bool uses) { _usesDefaultTemplate = uses; }
+
     QString printerName() const { return _printerName; }
     QPageSize paperSize() const { return _paperSize; }
     void setPrinterAndPaper(const QString &printerName, const QPageSize &paperSize);
@@ -278,6 +286,7 @@ private:
     QString _ownAutosave;
     // The user was told that no copy could be written, since the last that was.
     bool _toldAutosaveFailed = false;
+    bool _usesDefaultTemplate = false;
     QString _printerName;
     QPageSize _paperSize;
     std::function<bool()> _readyForSaving;

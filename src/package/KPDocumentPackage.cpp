@@ -460,12 +460,17 @@ KPNode *KPDocumentPackage::embedLibraryIconUnrecorded(KPDocumentNode &node, cons
     return item;
 }
 
-void KPDocumentPackage::embedIconsInUse(KPDocumentNode &node)
+void KPDocumentPackage::refreshEmbeddedIcons(KPDocumentNode &node)
 {
-    for (const QString &icon : node.allIcons()) {
-        if (!node.iconItemForId(icon))
-            embedLibraryIconUnrecorded(node, icon);
-    }
+    // The package carries the icons in use and no others: items of icons
+    // nothing uses any more go, with their pictures. Like embedding, the
+    // refresh is no edit.
+    platform::UndoManager *undo = node.undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+    node.updateEmbeddedIcons();
+    if (undo)
+        undo->enableUndoRegistration();
 }
 
 QByteArray KPDocumentPackage::zipData(KPDocumentNode &node, platform::Error *outError)
@@ -474,7 +479,7 @@ QByteArray KPDocumentPackage::zipData(KPDocumentNode &node, platform::Error *out
     // large maps is bound by it: the fastest level costs a tenth more bytes
     // for twice the speed.
     node.resourceArchive().setDeflateLevel(1);
-    embedIconsInUse(node);
+    refreshEmbeddedIcons(node);
     platform::Error error;
     if (const auto main = XMLDocument(node)) {
         if (!setXmlNamed(node, *main, mainPartName, &error) && error.isNull())

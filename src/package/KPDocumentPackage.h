@@ -71,9 +71,10 @@ public:
     // Saving: the package bytes after writing every part the node owns; empty
     // with outError filled when a part cannot be made.
     static QByteArray zipData(KPDocumentNode &node, platform::Error *outError);
-    // Gives every icon in use that has no embedded item one from the icon
-    // library, without an undo step; saving runs it first.
-    static void embedIconsInUse(KPDocumentNode &node);
+    // Brings the embedded icon items in line with the icons in use (an item
+    // from the icon library for each that has none, none for an icon no
+    // longer used), without an undo step; saving runs it first.
+    static void refreshEmbeddedIcons(KPDocumentNode &node);
 
     // XML parts are parsed leniently: malformed markup is repaired where the
     // parser can, with the parser's complaint in outError beside the result.

@@ -13,6 +13,7 @@
 #include "model/KPIconNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPWarning.h"
+#include "package/KPZentalyExporter.h"
 #include "platform/Error.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
@@ -210,7 +211,7 @@ bool KPDocumentPackage::loadXML(
     } else {
         const auto namespaces = root.namespaceDeclarations();
         if (namespaces.value(QStringLiteral("utils")) == QLatin1String("urn:myExtension")
-            || namespaces.contains(QStringLiteral("tqzt")))
+            || namespaces.value(QStringLiteral("tqzt")) == KPZentalyExporter::namespaceURI)
             generator = 2;
     }
     const auto build = document->attributeValue(QStringLiteral("build"));

@@ -98,8 +98,13 @@ QSet<QString> KPDocumentPackage::internalResourcePaths(KPDocumentNode &node)
     for (KPBranchNode *branch : node.allBranches()) {
         for (const auto &attachment : branch->attachments())
             resourcesdetail::addUsed(used, attachment.get());
-        for (const auto &note : branch->textnotes())
+        for (const auto &note : branch->textnotes()) {
             resourcesdetail::addUsed(used, note.get());
+            // The pictures a note's text includes, until the note is read.
+            if (auto *comment = qobject_cast<KPCommentNode *>(note.get()))
+                for (const auto &link : comment->relatedLinks())
+                    resourcesdetail::addUsed(used, link.get());
+        }
         resourcesdetail::addUsed(used, branch->picture().get());
     }
     for (const auto &picture : node._pictures)

@@ -118,8 +118,14 @@ bool KPDocument::packDocument(platform::Error *outError)
         return false;
     _documentNode->setSaveOptions(KPReferenceHost::SaveOptionMediaCatalogAsFolders);
     _documentNode->setDocumentPacked(true);
-    ++_changeCount;
-    const bool saved = _fileName.isEmpty() || save(outError);
+    // A document with a file is written packed at once, and stays edited
+    // only when that fails; one without a file is packed by its first save
+    // and shows no edit, since there is nothing to undo.
+    bool saved = true;
+    if (!_fileName.isEmpty()) {
+        ++_changeCount;
+        saved = save(outError);
+    }
     _documentNode->setSaveOptions(0);
     _undoManager->removeAllActions();
     return saved;
@@ -199,8 +205,12 @@ bool KPDocument::unpackDocumentWithFolder(const QString &folder, platform::Error
         _documentNode->setPathForExtractingInternalResources(folder);
     }
     _documentNode->setDocumentPacked(false);
-    ++_changeCount;
-    const bool saved = _fileName.isEmpty() || save(outError);
+    // As packing: only a document with a file has a save to wait for.
+    bool saved = true;
+    if (!_fileName.isEmpty()) {
+        ++_changeCount;
+        saved = save(outError);
+    }
     _documentNode->setSaveOptions(0);
     _undoManager->removeAllActions();
     return saved;

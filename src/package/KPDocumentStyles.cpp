@@ -24,12 +24,14 @@ namespace documentstylesdetail {
         return KPDocumentLayoutTypeForTag(tag) == 0;
     }
 
-    // A stored style: an absolute path as it is, a name through the library.
+    // A stored style: an absolute path as it is, a name through the library,
+    // which finds the user's own styles too (the gallery stores a picked
+    // style by its file name, wherever it lies).
     QString resolvedStylePath(const QString &value, qint32 tag)
     {
         if (QDir::isAbsolutePath(value))
             return QFileInfo(value).isFile() ? value : QString();
-        return KPStylesStorage::sharedStorage().URLToStyleName(value, tag);
+        return KPStylesStorage::sharedStorage().pathForStyleName(value, tag);
     }
 
 } // namespace documentstylesdetail

@@ -530,12 +530,12 @@ bool KPZTXMLDocumentImporter::importFloatingComment(
         if (const auto parsed = fontFromXMLString(*font))
             style->setFloatingTextFont(parsed);
     }
+    // A text of no topic takes Left and Top as its place on the map.
+    const auto [xKey, yKey] = style->placeKeys();
     comment->setValueForPropertyName(
-        qint32(integerAttribute(element, ztxml::Left).value_or(0)),
-        QStringLiteral("floatingtext.parentoffsetx"));
+        qint32(integerAttribute(element, ztxml::Left).value_or(0)), xKey);
     comment->setValueForPropertyName(
-        qint32(integerAttribute(element, ztxml::Top).value_or(0)),
-        QStringLiteral("floatingtext.parentoffsety"));
+        qint32(integerAttribute(element, ztxml::Top).value_or(0)), yKey);
     return true;
 }
 

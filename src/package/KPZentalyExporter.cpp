@@ -443,10 +443,11 @@ void saveFloatingComment(KPCommentNode *comment, platform::XMLElement &item)
     element->setAttribute(
         ztxml::LineColor, NSStringFromColor(style->floatingLineColor()));
     element->setAttribute(ztxml::Name, attributeText(comment->title()));
-    exporterdetail::setInt(*element, ztxml::Left,
-        comment->intPropertyOr(QStringLiteral("floatingtext.parentoffsetx"), 24));
-    exporterdetail::setInt(*element, ztxml::Top,
-        comment->intPropertyOr(QStringLiteral("floatingtext.parentoffsety"), 24));
+    // An attached text's offset from its branch; a free one's own place,
+    // which the reader gives it back.
+    const auto [xKey, yKey] = style->placeKeys();
+    exporterdetail::setInt(*element, ztxml::Left, comment->intPropertyOr(xKey, 24));
+    exporterdetail::setInt(*element, ztxml::Top, comment->intPropertyOr(yKey, 24));
     exporterdetail::setInt(*element, ztxml::Width, qint64(style->floatingFrameWidth()));
 }
 

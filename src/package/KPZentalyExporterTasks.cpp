@@ -144,10 +144,15 @@ void saveTask(KPBranchNode &branch, platform::XMLElement &timeInfo, const NodeNu
     KPDocumentNode *document = branch.documentNode();
     const auto style = PMStyle::styleWithContext<PMTaskStyle>(
         document ? document->defaultContext() : nullptr, &branch);
-    const QString fill = colorToHex(style->fillStyle()->fillColor(), QColor(180, 154, 142));
+    // A bar colour the style does not set reads as clear; it counts as the
+    // default, so that the reader gives the task no colour of its own.
+    const auto setColour
+        = [](const QColor &color) { return color.alpha() == 0 ? QColor() : color; };
+    const QString fill
+        = colorToHex(setColour(style->fillStyle()->fillColor()), QColor(180, 154, 142));
     if (!fill.isEmpty())
         element->setAttribute(ztxml::FillColor, fill);
-    const QString border = colorToHex(style->taskBorderColor(), QColor(153, 72, 34));
+    const QString border = colorToHex(setColour(style->taskBorderColor()), QColor(153, 72, 34));
     if (!border.isEmpty())
         element->setAttribute(ztxml::BorderColor, border);
     if (!task->active())

@@ -51,7 +51,13 @@ bool ZTSettingsContainerNode::initWithParentXMLDocument(
         return false;
     _name = element->name();
     _exportDirty.clear();
-    return initWithParentXMLElement(parent, *element, outError);
+    if (!initWithParentXMLElement(parent, *element, outError))
+        return false;
+    // A value read is a stored value, written back at the next save also when
+    // no view asked for it meanwhile.
+    for (const auto &read : propertyStorage()->properties())
+        property(read->ref());
+    return true;
 }
 
 std::shared_ptr<platform::XMLElement> ZTSettingsContainerNode::XMLElement()
@@ -74,31 +80,40 @@ std::shared_ptr<platform::XMLDocument> ZTSettingsContainerNode::XMLDocument()
     return document;
 }
 
+std::shared_ptr<PMProperty> ZTSettingsContainerNode::property(PMReference *ref)
+{
+    if (!ref)
+        return nullptr;
+    // A name the shared table does not know (a column's width, a view's
+    // switch) becomes a plain stored value of this node, without undo.
+    if (ref->f_runtime()) {
+        ref->setF_runtime(false);
+        ref->setF_warning(false);
+        ref->setF_undodisabled(true);
+        ref->setLocation(2);
+    }
+    return propertyStorage()->property(ref);
+}
+
 QString ZTSettingsContainerNode::stringValueForName(const QString &name)
 {
-    const auto property = propertyStorage()->propertyByName(name);
-    return property ? property->value().toString() : QString();
+    const auto found = property(PMReference::reference(name));
+    return found ? found->value().toString() : QString();
 }
 
 void ZTSettingsContainerNode::setStringValueForName(const QString &value, const QString &name)
 {
-    const auto &storage = propertyStorage();
-    auto property = storage->propertyByName(name);
-    if (!property)
-        property = storage->makePropertyWithName(name);
-    if (!property)
+    PMReference *ref = PMReference::reference(name);
+    if (!ref)
         return;
-    // A name the shared table does not know becomes a plain stored value of
-    // this node, without undo.
-    if (PMReference *ref = property->ref()) {
-        if (ref->f_runtime()) {
-            ref->setF_runtime(false);
-            ref->setF_warning(false);
-            ref->setLocation(2);
-        }
-        ref->setF_undodisabled(true);
-    }
-    property->setValue(value);
+    auto stored = property(ref);
+    if (!stored)
+        stored = propertyStorage()->makeProperty(ref);
+    if (!stored)
+        return;
+    // Settings are no edit of the map, also under a name the table knows.
+    ref->setF_undodisabled(true);
+    stored->setValue(value);
     if (KPDocumentNode *document = documentNode()) {
         if (QNBroadcaster *broadcaster = document->observers())
             broadcaster->send(&KPNodeObserving::SettingsContainerNodeChange::

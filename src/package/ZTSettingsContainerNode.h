@@ -30,6 +30,9 @@ public:
     std::shared_ptr<platform::XMLElement> XMLElement() override;
 
     const QString &name() const { return _name; }
+    // The container's value of the key; a key the shared property table does
+    // not know is made a stored value of this node first.
+    std::shared_ptr<PMProperty> property(PMReference *ref);
     QString stringValueForName(const QString &name);
     void setStringValueForName(const QString &value, const QString &name);
 

@@ -356,12 +356,18 @@ QString KPStylesStorage::defaultStyleForLayout(qint32 tag) const
                                         : QStringLiteral("style1.styles");
 }
 
-QString KPStylesStorage::resolveStyleName(const QString &fileName, qint32 tag) const
+QString KPStylesStorage::pathForStyleName(const QString &fileName, qint32 tag) const
 {
     QString path = URLToStyleName(fileName, tag);
     if (path.isEmpty())
         path = QDir::cleanPath(QDir(userStylesFolder()).filePath(fileName));
-    if (stylesstorage::isFile(path))
+    return stylesstorage::isFile(path) ? path : QString();
+}
+
+QString KPStylesStorage::resolveStyleName(const QString &fileName, qint32 tag) const
+{
+    const QString path = pathForStyleName(fileName, tag);
+    if (!path.isEmpty())
         return path;
     return QDir(stylesstorage::stylesResourcePath())
         .filePath(QStringLiteral("MapView/style43.styles"));

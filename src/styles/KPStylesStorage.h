@@ -74,6 +74,9 @@ public:
     // Empty for the layouts without user styles; none while the folder is missing.
     std::optional<StyleItems> userStylesForLayout(qint32 tag);
     QString URLToStyleName(const QString &fileName, qint32 tag) const;
+    // The style file of that name: in the layout family's folder, else in
+    // the user's styles folder; empty when neither holds it.
+    QString pathForStyleName(const QString &fileName, qint32 tag) const;
     QImage iconForItem(KPStyleItem &item) const;
     bool isAppStyle(const KPStyleItem &item) const;
     std::shared_ptr<ZTStyleDocument> styleDocumentForItem(const KPStyleItem &item) const;

@@ -73,6 +73,13 @@ public:
     void setCommentTextSize(QSizeF value) const;
     // Free objects keep their position, attached ones their offset from the branch.
     QPointF floatingTargetOffset() const;
+    // The keys that place is stored under, x first: the exchange dialect
+    // writes and reads the stored values themselves.
+    std::pair<QString, QString> placeKeys() const
+    {
+        const Placement place = placement();
+        return { place.xKey, place.yKey };
+    }
     void setFloatingTargetOffset(QPointF value) const;
     qint64 floatingFillType() const { return textshapeFillStyle()->fillKind(); }
     void setFloatingFillType(qint64 value) const { textshapeFillStyle()->setFillKind(value); }

@@ -76,6 +76,7 @@ QFileDialog *fileDialog(
     for (const KPExportPanels::Format &format : request.formats)
         filters << filterFor(format);
     QFileDialog *dialog = fileDialog(window, filters, request.directory, mode);
+    dialog->setOption(QFileDialog::ReadOnly, !request.createsFolders);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     return dialog;

@@ -33,6 +33,7 @@ public:
         qint32 selectedTag = 0; // the format chosen first
         QString directory; // empty: the panel's own choice
         QString name; // the file name offered, with or without the extension
+        bool createsFolders = true; // whether the panel offers New Folder
     };
     // The chosen path (with the chosen format's extension) and that format's
     // tag; an empty path is a cancel.

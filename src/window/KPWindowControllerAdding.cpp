@@ -127,6 +127,9 @@ void KPWindowController::saveAsTemplate(QObject *)
     request.formats = { { tr("Template"), QStringLiteral("zttx"), 0 } };
     request.directory = KPPreferences::userTemplatesFolder();
     request.name = KPDocument::templateFileName(_document->displayName(), documentLayout());
+    // The template library lists what lies in the templates folder: the
+    // panel makes no folders there.
+    request.createsFolders = false;
     const QPointer<KPDocument> document = _document;
     KPExportPanels::current().chooseSavePath(
         _window, request, [document](const QString &path, qint32) {

@@ -87,6 +87,7 @@ void KPWindowController::togglePack(QObject *)
         if (!packed)
             QNRunAlertPanel(
                 tr("The document could not be packed."), error.localizedFailureReason, tr("OK"));
+        validateActions();
         return;
     }
     if (KPDocumentPackage::internalResources(*node).isEmpty()) {

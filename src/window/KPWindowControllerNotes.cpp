@@ -4,6 +4,7 @@
 #include "window/KPInspectorManaging.h"
 
 #include "foundation/QNAlertPanel.h"
+#include "foundation/system/ExtendedFileCreation.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
@@ -317,7 +318,7 @@ std::shared_ptr<KPReferenceNode> KPWindowController::addAttachmentImage(
         = safeFileNameStem(suffix.isEmpty() ? given : given.left(given.size() - suffix.size() - 1));
     if (stem.isEmpty())
         stem = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!QDir().mkpath(folder)) {
+    if (!ExtendedFileCreation::createPathComponentsForPath(folder)) {
         qWarning().noquote() << QStringLiteral("The folder %1 cannot be made").arg(folder);
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include "app/KPHelpButton.h"
 #include "app/KPHelpWindow.h"
 #include "app/KPPreferencesWindow.h"
+#include "foundation/system/NSWorkspaceEx.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "support/ApplicationDelegate.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -153,6 +155,19 @@ TEST(SupportReport, ListsSystemLocaleAndSettingsInOrder)
     for (qsizetype i = 0; i < tail.size(); ++i)
         EXPECT_TRUE(tail.at(i).startsWith(KPHelpBook::reportedSettings().at(i) + " = "));
     defaults.removeObject(QStringLiteral("KPLegendCurrentTypeItem"));
+}
+
+// The processor is named by its kind ("x86_64", "ARM64"), not by its
+// maker's model name; the machine by its model.
+TEST(SupportReport, NamesTheProcessorsKindAndTheMachinesModel)
+{
+    const KPHelpBook::SystemFacts facts = KPHelpBook::SystemFacts::current();
+    if (QSysInfo::currentCpuArchitecture() == QLatin1String("x86_64"))
+        EXPECT_EQ(facts.cpuType, QStringLiteral("x86_64"));
+    EXPECT_EQ(facts.cpuType, NSWorkspaceEx::CPUType());
+    EXPECT_EQ(facts.platform, NSWorkspaceEx::platform());
+    EXPECT_TRUE(
+        KPHelpBook::supportInfo(facts).contains(QStringLiteral("CPU Type = ") + facts.cpuType));
 }
 
 TEST(SupportReport, RecipientFollowsTheLanguage)

@@ -24,6 +24,8 @@
 #include <sstream>
 #include <vector>
 
+#include <zlib.h>
+
 using namespace convertertest;
 
 namespace officepackagerstest {
@@ -929,6 +931,126 @@ TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
                                "two</w:t></w:r></w:p></w:comment>"),
         std::string::npos)
         << commentsXml;
+    EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
+}
+
+// An icon file as the map keeps a topic's icon: one entry, either a 32-bit
+// bitmap (bottom row first, then an empty mask) or a PNG file.
+std::string icoWith(const std::string &entry, uint8_t side, uint16_t depth)
+{
+    const auto le = [](std::string &out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+    };
+    std::string ico;
+    le(ico, 0, 2);
+    le(ico, 1, 2);
+    le(ico, 1, 2);
+    ico += char(side);
+    ico += char(side);
+    le(ico, 0, 2);
+    le(ico, 1, 2);
+    le(ico, depth, 2);
+    le(ico, uint32_t(entry.size()), 4);
+    le(ico, 22, 4);
+    return ico + entry;
+}
+
+// A 2 by 2 bitmap: red above, the lower left clear (with a colour under it),
+// the lower right blue.
+std::string bitmap2x2()
+{
+    std::string dib;
+    const auto le = [&dib](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            dib += char((value >> (8 * i)) & 0xFF);
+    };
+    for (const uint32_t field : { 40u, 2u, 4u })
+        le(field, 4);
+    le(1, 2);
+    le(32, 2);
+    for (int i = 0; i < 6; ++i)
+        le(0, 4);
+    dib += std::string("\x00\xff\x00\x00"
+                       "\xff\x00\x00\xff",
+        8);
+    dib += std::string("\x00\x00\xff\xff"
+                       "\x00\x00\xff\xff",
+        8);
+    return dib + std::string(8, '\0');
+}
+
+// The straight RGBA rows of a PNG file this writer made; empty when it is
+// none.
+std::string pngPixels(const std::string &png)
+{
+    if (png.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0)
+        return {};
+    std::string packed;
+    uint32_t width = 0;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const auto big = [&png](size_t offset) {
+            return uint32_t(uint8_t(png[offset])) << 24 | uint32_t(uint8_t(png[offset + 1])) << 16
+                | uint32_t(uint8_t(png[offset + 2])) << 8 | uint32_t(uint8_t(png[offset + 3]));
+        };
+        const uint32_t length = big(at);
+        const std::string type = png.substr(at + 4, 4);
+        if (type == "IHDR")
+            width = big(at + 8);
+        if (type == "IDAT")
+            packed += png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    std::string rows(4096, '\0');
+    uLongf size = uLongf(rows.size());
+    if (uncompress(reinterpret_cast<Bytef *>(rows.data()), &size,
+            reinterpret_cast<const Bytef *>(packed.data()), uLong(packed.size()))
+        != Z_OK)
+        return {};
+    rows.resize(size);
+    std::string pixels;
+    for (size_t row = 0; row + 1 + width * 4 <= rows.size(); row += 1 + width * 4)
+        pixels += rows.substr(row + 1, width * 4);
+    return pixels;
+}
+
+// A topic's icon goes into the document as a PNG, which Word and LibreOffice
+// show; an icon file (what the map keeps) would show as nothing.
+TEST_F(WordExport, TopicIconsGoInAsPNGPictures)
+{
+    const std::string bitmapIcon = icoWith(bitmap2x2(), 2, 32);
+    const std::string pngIcon = icoWith(pngHeader(8, 8), 8, 32);
+    mapScript() = [&](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        for (const char *name : { "drawn", "packed" }) {
+            document->addIconItemPictureWithTitleFile(CLString::stringWithString(name),
+                CLString::stringWithString(name),
+                fileWithBytes(std::string(name) == "drawn" ? bitmapIcon : pngIcon, "icon.ico"));
+            root.addIcon(CLString::stringWithString(name));
+        }
+    };
+    ASSERT_EQ(run({ { "msword-branch-icons", "1" } }), "");
+    EXPECT_EQ(pictureFacts(mainPart()),
+        (Lines { "1 pic00001.png 152400x152400", "2 pic00002.png 152400x152400" }));
+    PoolScope pool;
+    auto *out = CLZipFileWrapper::alloc()->initWithPath(output().c_str());
+    ASSERT_NE(out, nullptr);
+    out->autorelease();
+    const auto media = [out](const char *name) {
+        CLFileWrapper *file
+            = out->lookupFileWrapperAtPath((std::string("word/media/") + name).c_str());
+        CLData *bytes = file ? file->regularFileContents() : nullptr;
+        return bytes ? std::string(static_cast<const char *>(bytes->bytes()), bytes->length())
+                     : std::string();
+    };
+    // Top row first, straight alpha; the clear pixel keeps no colour.
+    EXPECT_EQ(pngPixels(media("pic00001.png")),
+        std::string("\xff\x00\x00\xff"
+                    "\xff\x00\x00\xff"
+                    "\x00\x00\x00\x00"
+                    "\x00\x00\xff\xff",
+            16));
+    EXPECT_EQ(media("pic00002.png"), pngHeader(8, 8)) << "a PNG inside the icon goes in as it is";
     EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
 }
 

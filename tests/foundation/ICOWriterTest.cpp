@@ -105,3 +105,23 @@ TEST(ICOWriterTest, ReadsBackWithStraightAlpha)
     EXPECT_NEAR(pixel.green(), 100, 1);
     EXPECT_NEAR(pixel.blue(), 50, 1);
 }
+
+// A picture's fully transparent pixels may carry a colour (a mask painted
+// over, a picture read with straight alpha); written unscaled they are four
+// zero bytes all the same, while a half-transparent one keeps its colour.
+TEST(ICOWriterTest, AFullyTransparentPixelIsFourZeroBytes)
+{
+    for (const int size : { 16, 32 }) {
+        SCOPED_TRACE(size);
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(QColor(255, 0, 0, 0));
+        image.setPixelColor(1, size - 1, QColor(0, 0, 255, 1));
+        const QByteArray ico = NSImageICO::ICORepresentation(image);
+        const int entry = 6 + 16 * int(NSImageICO::iconSizes().indexOf(size));
+        const int pixels = int(u32(ico, entry + 12)) + 40;
+        // Bottom row first: (0, size - 1), then the barely visible (1, size - 1).
+        EXPECT_EQ(ico.mid(pixels, 4), QByteArray(4, '\0'));
+        EXPECT_EQ(ico.mid(pixels + 4, 4), QByteArray("\xff\0\0\x01", 4));
+        EXPECT_EQ(ico.mid(pixels + 4 * size * size - 4, 4), QByteArray(4, '\0'));
+    }
+}

@@ -125,6 +125,22 @@ TEST_F(ArrangementTest, LaterExplicitRightWinsAndSidesStay)
     EXPECT_EQ(sidesOf({ a, b, c, d }), (QList<qint64> { 2, 2, 3, 3 }));
 }
 
+// A main branch that stores a kind of its own (neither automatic nor a side)
+// is placed with the left side and keeps what it stores.
+TEST_F(ArrangementTest, AnUnknownStoredKindGoesLeftAndStays)
+{
+    KPBranchNode *odd = addChild(root, QStringLiteral("odd"));
+    KPBranchNode *b = addChild(root, QStringLiteral("b"));
+    KPBranchNode *c = addChild(root, QStringLiteral("c"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
+    styleOf(odd)->setBranchLayoutType(7);
+    settle();
+    EXPECT_EQ(sidesOf({ odd, b, c }), (QList<qint64> { 7, 3, 3 }));
+    for (KPBranchNode *branch : { odd, b, c })
+        EXPECT_LT(anchorOf(context.branchGroupCellForNode(branch)).x(), 0)
+            << branch->title().toStdString();
+}
+
 TEST_F(ArrangementTest, VerticalChildrenAreCentredOnTheAnchor)
 {
     KPBranchNode *only = addChild(root, QStringLiteral("only"));

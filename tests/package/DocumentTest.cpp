@@ -699,6 +699,23 @@ TEST(DocumentServices, LastStyleFallsBackOnTheDefaultStyle)
     EXPECT_FALSE(document.applyLastStyleForLayout(200));
     EXPECT_FALSE(defaults.object(keys[2]).isValid());
 
+    // A style of the user's own, picked last, is found in the user's folder
+    // and stays remembered.
+    const QTemporaryDir userStyles;
+    const QString userFolderKey = QStringLiteral("KPUserCustomStylesFolder");
+    const QVariant keptFolder = defaults.object(userFolderKey);
+    defaults.setObject(userFolderKey, userStyles.path());
+    ASSERT_TRUE(QFile::copy(platform::Bundle::main().pathForResource(QStringLiteral("style1"),
+                                QStringLiteral("styles"), QStringLiteral("Styles/gantt")),
+        userStyles.filePath(QStringLiteral("mine.styles"))));
+    defaults.setObject(keys[1], QStringLiteral("mine.styles"));
+    EXPECT_TRUE(document.applyLastStyleForLayout(200));
+    EXPECT_EQ(defaults.string(keys[1]), QStringLiteral("mine.styles"));
+    if (keptFolder.isValid())
+        defaults.setObject(userFolderKey, keptFolder);
+    else
+        defaults.removeObject(userFolderKey);
+
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (kept[i].isValid())
             defaults.setObject(keys[i], kept[i]);

@@ -114,7 +114,8 @@ TEST_F(RoundTripTest, EveryKindOfContentSurvives)
     loose->setPlainText(true);
     loose->setTitle(QStringLiteral("loose"));
     document->addComment(loose);
-    loose->setValueForPropertyName(300, QStringLiteral("floatingtext.parentoffsetx"));
+    loose->setValueForPropertyName(300, QStringLiteral("floatingtext.x"));
+    loose->setValueForPropertyName(-80, QStringLiteral("floatingtext.y"));
 
     const QString picturePath = folder.filePath(QStringLiteral("logo.png"));
     QImage image(QSize(40, 30), QImage::Format_ARGB32);
@@ -166,6 +167,12 @@ TEST_F(RoundTripTest, EveryKindOfContentSurvives)
     auto away = std::make_shared<KPWeekDayNode>();
     away->setDate(at(1970, 3, 5));
     annCalendar->addDay(away);
+
+    // A task whose style sets no bar colour writes none.
+    const QByteArray written = KPZentalyExporter::intermediateXMLDocument(*document)->XMLData(
+        platform::XMLNode::PrettyPrint);
+    EXPECT_FALSE(written.contains("FillColor")) << written.toStdString();
+    EXPECT_EQ(written.count("BorderColor=\"#"), 1) << written.toStdString();
 
     const auto copy = roundTrip();
     ASSERT_TRUE(copy);
@@ -222,7 +229,12 @@ TEST_F(RoundTripTest, EveryKindOfContentSurvives)
     ASSERT_TRUE(copyLoose);
     EXPECT_EQ(copyLoose->title(), QStringLiteral("loose"));
     EXPECT_FALSE(qobject_cast<KPBranchNode *>(copyLoose->floatingTargetNode()));
-    EXPECT_EQ(copyLoose->intPropertyOr(QStringLiteral("floatingtext.parentoffsetx"), 0), 300);
+    const auto place = [](PMContext *in, KPCommentNode *text) {
+        return PMStyle::styleWithContext<PMFloatingStyle>(in, text, QStringLiteral("floatingtext"))
+            ->floatingTargetOffset();
+    };
+    EXPECT_EQ(place(copy->defaultContext(), copyLoose), place(context(), loose.get()));
+    EXPECT_EQ(copyLoose->intPropertyOr(QStringLiteral("floatingtext.x"), 0), 300);
     ASSERT_TRUE(copySecond->picture());
     EXPECT_EQ(copySecond->picture()->title(), QStringLiteral("logo"));
     EXPECT_EQ(copySecond->picture()->targetReferenceId(), picturePath);
@@ -251,6 +263,9 @@ TEST_F(RoundTripTest, EveryKindOfContentSurvives)
     EXPECT_EQ(PMStyle::styleWithContext<PMTaskStyle>(copy->defaultContext(), copySecond.get())
                   ->taskBorderColor(),
         QColor(1, 2, 3));
+    EXPECT_TRUE(PMStyle::styleWithContext<PMTaskStyle>(copy->defaultContext(), copyFirst.get())
+                    ->drawsChartColours())
+        << "a task without colours of its own comes back without";
     const auto links = copyTwo->relations();
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links[0]->predecessorTask(), copyOne);

@@ -385,8 +385,13 @@ TEST(PackageMainPart, IdsAndWriters)
         quint64 build;
     } writers[] = {
         { "<TQDocument3><document origin=\"zto.other\" build=\"5.2.123\"/></TQDocument3>", 2, 123 },
-        { "<TQDocument3><document origin=\"org.zentaly.Zentaly\" build=\"1.0.799\"/></TQDocument3>", 1, 799 },
+        { "<TQDocument3><document origin=\"org.zentaly.Zentaly\" build=\"1.0.799\"/></TQDocument3>",
+            1, 799 },
         { "<TQDocument3 xmlns:utils=\"urn:myExtension\"><document/></TQDocument3>", 2, 0 },
+        { "<TQDocument3 xmlns:tqzt=\"urn:zentaly:intermediate:1\"><document/></TQDocument3>", 2,
+            0 },
+        // The prefix alone names no writer.
+        { "<TQDocument3 xmlns:tqzt=\"urn:someone:else\"><document/></TQDocument3>", 0, 0 },
         { "<TQDocument3><document origin=\"someone\"/></TQDocument3>", 0, 0 },
     };
     // The old timeline layouts open as the web timeline; that one is left alone.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -49,4 +50,34 @@ TEST(SaveFile, ACommitThatCannotReachTheDiskKeepsTheOldFile)
         EXPECT_TRUE(commitWithRoomFor(path, QByteArray(size, 'n'), RLIM_INFINITY));
         EXPECT_EQ(contents(path), QByteArray(size, 'n'));
     }
+}
+
+// A write the disk takes only part of says why in the user's words. The
+// system's full device refuses every byte as a full disk does; a file size
+// limit refuses the bytes past it. Neither is "Unknown error", which is what
+// the device says of a short write.
+TEST(SaveFile, AShortWriteSaysWhyInWords)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    QString reason;
+    // Large enough to pass the buffer, and small enough to wait in it.
+    for (const qsizetype size : { qsizetype(100000), qsizetype(10) }) {
+        SCOPED_TRACE(size);
+        QFile buffered(QStringLiteral("/dev/full"));
+        ASSERT_TRUE(buffered.open(QIODevice::WriteOnly));
+        EXPECT_FALSE(platform::writeWholeFile(buffered, QByteArray(size, 'x'), &reason));
+        EXPECT_EQ(reason, QStringLiteral("the disk is full"));
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile limited(folder.filePath(QStringLiteral("big.bin")));
+    ASSERT_TRUE(limited.open(QIODevice::WriteOnly));
+    {
+        const testsupport::DiskRoom disk(100);
+        ASSERT_TRUE(disk.limited());
+        EXPECT_FALSE(platform::writeWholeFile(limited, QByteArray(100000, 'x'), &reason));
+    }
+    EXPECT_EQ(reason, QStringLiteral("the file would be larger than this user may write"));
 }

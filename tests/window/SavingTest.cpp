@@ -7,7 +7,9 @@
 #include "app/KPTemplateFolder.h"
 #include "app/KPTemplateStorage.h"
 #include "foundation/graphics/NSImageEx.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPIconNode.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
@@ -20,16 +22,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
-#include <QPushButton>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -215,10 +218,53 @@ TEST_F(SavingWindow, ASaveTheDiskCannotHoldKeepsTheOldFileAndTheEdits)
     EXPECT_EQ(shownTitle(window), QStringLiteral("plan*"));
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral("plan.ztdx"))) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("larger than this user may write")))
+        << told.first().toStdString();
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
 
     trigger("saveDocument");
     EXPECT_FALSE(document->isDocumentEdited()) << "with room again the save goes through";
+}
+
+// An icon taken off the last topic that shows it leaves the saved package
+// with its picture; brought back by undo, it is saved with it again, also an
+// icon that no icon library has.
+TEST_F(SavingWindow, AnIconNothingUsesLeavesThePackageAndUndoBringsItBack)
+{
+    KPDocumentNode *node = document->documentNode();
+    central->setIcons({ QStringLiteral("ghost") });
+    auto item = std::make_shared<KPIconNode>(QStringLiteral("ghost"));
+    node->addIconItem(item);
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::magenta);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    item->addPictureData(png, QStringLiteral("ghost.png"));
+    const auto saved = [this]() -> QString {
+        const auto archive = QNZipArchive::initWithData(savedBytes());
+        if (!archive)
+            return {};
+        return QString::fromUtf8(archive->dataByPath(QStringLiteral("ZentalyData")))
+            + archive->contentsOfDirectoryAtPath(QStringLiteral("Resources"))
+                  .join(QLatin1Char(' '));
+    };
+    ASSERT_FALSE(saveAsPlan().isEmpty());
+    EXPECT_TRUE(saved().contains(QStringLiteral("Resources/ghost.png")));
+
+    central->setIcons({});
+    pauseBetweenEdits();
+    trigger("saveDocument");
+    EXPECT_FALSE(saved().contains(QStringLiteral("ghost"))) << saved().toStdString();
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    trigger("undo");
+    EXPECT_EQ(central->icons(), QStringList { QStringLiteral("ghost") });
+    EXPECT_EQ(node->iconImageForId(QStringLiteral("ghost")).pixelColor(0, 0), QColor(Qt::magenta));
+    trigger("saveDocument");
+    EXPECT_TRUE(saved().contains(QStringLiteral("Resources/ghost.png"))) << saved().toStdString();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
 }
 
 // Save As onto the file another window holds is refused: each window would
@@ -421,6 +467,11 @@ TEST_F(SaveAsTemplateTest, TheFileMenuWritesTheMapIntoTheTemplatesFolder)
     ASSERT_TRUE(panel && panel->isVisible());
     const QString folder = KPPreferences::userTemplatesFolder();
     EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(folder).canonicalPath());
+    // No folder is made from it.
+    EXPECT_TRUE(panel->testOption(QFileDialog::ReadOnly));
+    if (const auto *newFolder
+        = panel->findChild<QAbstractButton *>(QStringLiteral("newFolderButton")))
+        EXPECT_FALSE(newFolder->isEnabled());
     const QString name = KPDocument::templateFileName(document.displayName(), 0);
     EXPECT_TRUE(name.endsWith(QStringLiteral(".mapview.zttx"))) << name.toStdString();
     const QString path = QDir(folder).filePath(name);

@@ -165,6 +165,7 @@ TEST_F(StartScreenTest, NewcomerMakesAMapFromATemplateAndReopensItFromRecent)
         ASSERT_TRUE(controller);
         KPDocument *document = controller->document();
         EXPECT_TRUE(document->fileName().isEmpty());
+        EXPECT_FALSE(document->usesDefaultTemplate()) << "a template chosen is no default";
         EXPECT_FALSE(document->isDocumentEdited());
         EXPECT_FALSE(document->undoManager()->canUndo());
         EXPECT_EQ(
@@ -447,6 +448,10 @@ TEST_F(StartScreenTest, NewFollowsTheStoredLayout)
     application.newDocument(nullptr);
     ASSERT_EQ(application.documentWindows().size(), 1);
     EXPECT_FALSE(KPTemplateControllerU::sharedController().isVisible());
+    const auto *made = qobject_cast<KPWindowController *>(
+        KPActionRouter::windowDelegate(application.documentWindows().first()));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->document()->usesDefaultTemplate());
     application.newFromTemplate(nullptr);
     EXPECT_TRUE(KPTemplateControllerU::sharedController().isVisible());
 

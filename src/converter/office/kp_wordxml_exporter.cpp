@@ -4,8 +4,9 @@
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
 #include "converter/QNImageUtility.h"
-#include "converter/kp_style.h"
 #include "converter/kp_node.h"
+#include "converter/kp_style.h"
+#include "converter/office/KPOfficePicture.h"
 #include "converter/office/KPWordXMLPackager.h"
 
 #include "core/CLArray.h"
@@ -454,6 +455,10 @@ XMLElement *kp_wordxml_exporter::pictureRun(CLFileWrapper *file, cl_string title
     if (fileName.empty())
         fileName = wordText(file->preferredFilename());
     std::string extension = mediaExtension(mime.empty() ? afterLast(fileName, '.') : afterLast(mime, '/'));
+    if (CLData *png = KPOfficePicture::PNGDataFromICOData(bytes)) {
+        bytes = png;
+        extension = "png";
+    }
     float w = float(file->metadataInt("image.width", defaultWidth));
     float h = float(file->metadataInt("image.height", defaultHeight));
     if (int(w) == defaultWidth && int(h) == defaultHeight) {

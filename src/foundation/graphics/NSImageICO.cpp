@@ -48,8 +48,18 @@ QImage imageRepresentationForSize(const Representations &representations, int si
         return {};
     // Drawn unscaled over a clear bitmap it is a copy; copying keeps straight
     // alpha exact, where drawing would round through premultiplied samples.
-    if (exact)
-        return exact->convertToFormat(QImage::Format_ARGB32);
+    if (exact) {
+        QImage copy = exact->convertToFormat(QImage::Format_ARGB32);
+        // Straight alpha keeps a colour under a fully transparent pixel,
+        // which drawing would have dropped: such a pixel is no colour.
+        for (int y = 0; y < copy.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(copy.scanLine(y));
+            for (int x = 0; x < copy.width(); ++x)
+                if (qAlpha(row[x]) == 0)
+                    row[x] = 0;
+        }
+        return copy;
+    }
 
     QImage bitmap(size, size, QImage::Format_ARGB32_Premultiplied);
     bitmap.fill(Qt::transparent);

@@ -1,0 +1,18 @@
+#pragma once
+
+class CLData;
+
+// Pictures in the formats Office documents carry. Word and LibreOffice show
+// PNG, JPEG, GIF, BMP, TIFF, EMF and WMF pictures of a document, but no icon
+// file: a topic's icon, which the map keeps as an ICO file, goes into the
+// document as a PNG of its largest image.
+class KPOfficePicture
+{
+public:
+    // The picture as PNG bytes when it is an icon file, else null (the
+    // picture goes in as it is). An icon that cannot be read gives null too.
+    //
+    //     if (CLData *png = KPOfficePicture::PNGDataFromICOData(bytes))
+    //         bytes = png;
+    static CLData *PNGDataFromICOData(CLData *ico);
+};
