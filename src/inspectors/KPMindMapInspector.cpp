@@ -824,7 +824,6 @@ void KPMindMapInspector::addPrintControls(Container &container, KPPaneSection *s
         [&p] { return p.alignLogoVertical(); },
         [&p](qint64 h, qint64 v) { p.setLogoAlignment(h, v); });
     auto *well = new DragDropImageView(s);
-    well->setAllowDrag(false);
     well->setMinimumHeight(60);
     s->form()->addRow(well);
     _printLogoView = well;

@@ -21,9 +21,11 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    // Every frame's navigation is vetted: a frame of the page is as able to
+    // load a blob or ask for a file as the page itself.
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
-        return !isMainFrame || !_policy || _policy(url) == KPSourceControllerShared::Navigation::Allow;
+        return !_policy || _policy(url) == KPSourceControllerShared::Navigation::Allow;
     }
 
 private:

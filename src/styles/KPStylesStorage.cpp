@@ -3,6 +3,7 @@
 #include "styles/ZTStyleDocument.h"
 
 #include "foundation/QNLogger.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
@@ -40,14 +41,6 @@ namespace stylesstorage {
     QString stylesResourcePath()
     {
         return QDir(platform::Bundle::main().resourcePath()).filePath(QStringLiteral("Styles"));
-    }
-
-    // The picture of a style without a preview of its own.
-    QImage defaultPicture()
-    {
-        QImage image(256, 192, QImage::Format_ARGB32);
-        image.fill(QColor(235, 235, 235));
-        return image;
     }
 
 } // namespace stylesstorage
@@ -313,7 +306,9 @@ QImage KPStylesStorage::iconForItem(KPStyleItem &item) const
         if (png.open(QIODevice::WriteOnly) && thumbnail.save(&png, "PNG"))
             platform::commitSaveFile(png);
     }
-    item.icon = thumbnail.isNull() ? stylesstorage::defaultPicture() : thumbnail;
+    item.icon = thumbnail.isNull()
+        ? NSImageEx::imageNamedInDirectory(QStringLiteral("StyleDefault"), QStringLiteral("Images"))
+        : thumbnail;
     return item.icon;
 }
 

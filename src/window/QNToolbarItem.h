@@ -104,8 +104,8 @@ public:
     void setSegmentEnabled(int tag, bool enabled, const QString &whyNot = {});
     QButtonGroup *segments() const { return _segments; }
 
-    // The entry the item stands for in a menu (an overflow or the
-    // customisation list), made on first use; null for a pull-down.
+    // The entry the item stands for in a menu, made on first use; null for
+    // a pull-down.
     QAction *menuFormRepresentation();
 
     void validate();

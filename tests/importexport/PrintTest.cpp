@@ -21,12 +21,14 @@
 #include "package/KPDocumentPackage.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOverviewInspector.h"
 #include "webhost/KPHtmlLayoutView.h"
+#include "widgets/DragDropImageView.h"
 #include "window/KPMapPreview.h"
 #include "window/KPShareViewController.h"
 #include "window/KPWindowServices.h"
@@ -34,6 +36,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDrag>
+#include <QMimeData>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -895,6 +899,21 @@ protected:
         manager->setController(controller.get());
         return manager->inspectorOfClass<KPMindMapInspector>();
     }
+    // The print section of the shown print pane, once its controls are read.
+    QWidget *printSection()
+    {
+        KPMindMapInspector *pane = printPane();
+        if (!pane)
+            return nullptr;
+        windowtest::turnRunLoop();
+        platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+        QWidget *print = nullptr;
+        for (const QString &title : pane->inspectorTitles()) {
+            if (QWidget *found = pane->sectionWidget(title, KPMindMapInspector::PrintOptionsSection))
+                print = found;
+        }
+        return print;
+    }
 };
 
 // The print settings are the document pane's: the print view shows it, and
@@ -921,15 +940,7 @@ TEST_F(PrintPaneTest, ThePrintViewShowsTheDocumentPaneAndGivesThePaneBack)
 // ones above the controls they name.
 TEST_F(PrintPaneTest, ThePrintPaneShowsItsLabelsWhole)
 {
-    KPMindMapInspector *pane = printPane();
-    ASSERT_TRUE(pane);
-    windowtest::turnRunLoop();
-    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
-    QWidget *print = nullptr;
-    for (const QString &title : pane->inspectorTitles()) {
-        if (QWidget *found = pane->sectionWidget(title, KPMindMapInspector::PrintOptionsSection))
-            print = found;
-    }
+    QWidget *print = printSection();
     ASSERT_TRUE(print);
     ASSERT_TRUE(print->isVisible());
     QStringList cut;
@@ -939,6 +950,36 @@ TEST_F(PrintPaneTest, ThePrintPaneShowsItsLabelsWhole)
             cut << label->text();
     }
     EXPECT_TRUE(cut.isEmpty()) << "cut: " << cut.join(QStringLiteral(", ")).toStdString();
+    controller->togglePrintView(nullptr);
+}
+
+// The print pane's logo well shows the stored logo, and a press on it
+// starts dragging the logo out, as from any picture well.
+TEST_F(PrintPaneTest, ThePrintLogoIsDraggedOutOfItsWell)
+{
+    QTemporaryDir folder;
+    const QString logo = folder.filePath(QStringLiteral("logo.png"));
+    QImage picture(8, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(logo));
+    platform::UserDefaults::standard().setString(KPPrintSettings::PrintLogoPathKey, logo);
+    const struct ForgetLogo {
+        ~ForgetLogo()
+        {
+            platform::UserDefaults::standard().removeObject(KPPrintSettings::PrintLogoPathKey);
+        }
+    } forget;
+    QWidget *print = printSection();
+    ASSERT_TRUE(print);
+    auto *well = print->findChild<DragDropImageView *>();
+    ASSERT_TRUE(well);
+    ASSERT_EQ(well->image().size(), QSize(8, 4));
+    QTest::mousePress(well, Qt::LeftButton, {}, well->rect().center());
+    // The platform has ended the drag at once; Qt lets the object go later.
+    const QList<QDrag *> drags = well->findChildren<QDrag *>();
+    ASSERT_EQ(drags.size(), 1);
+    EXPECT_EQ(qvariant_cast<QImage>(drags[0]->mimeData()->imageData()).size(), QSize(8, 4));
+    QTest::mouseRelease(well, Qt::LeftButton);
     controller->togglePrintView(nullptr);
 }
 

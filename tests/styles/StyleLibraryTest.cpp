@@ -3,6 +3,7 @@
 #include "styles/KPStylesStorage.h"
 #include "styles/ZTStyleDocument.h"
 
+#include "foundation/graphics/NSImageEx.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -149,6 +150,26 @@ TEST_F(StyleLibraryTest, UserStylesAreMapStylesReadAgainAfterASave)
     EXPECT_FALSE(library.userStylesForLayout(0));
     EXPECT_EQ(failureOf([] { KPStylesStorage second; }),
         "Invalid parameter not satisfying: _sharedInstance == nil");
+}
+
+// A style that gives no preview (its file does not read as a style) shows the
+// program's picture for a style, and nothing is written beside it.
+TEST_F(StyleLibraryTest, AStyleWithoutAPreviewShowsTheStylePicture)
+{
+    QFile broken(QDir(user.path()).filePath(QStringLiteral("Broken.styles")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a style");
+    broken.close();
+    library.setThumbnailMaker([](const QString &) { return QImage(); });
+    library.changedCustomStyles();
+    const auto mine = library.userStylesForLayout(0);
+    ASSERT_TRUE(mine);
+    ASSERT_EQ(mine->size(), 1);
+    const QImage picture
+        = NSImageEx::imageNamedInDirectory(QStringLiteral("StyleDefault"), QStringLiteral("Images"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(mine->first()->icon, picture);
+    EXPECT_FALSE(QFile::exists(QDir(user.path()).filePath(QStringLiteral("Broken.png"))));
 }
 
 TEST_F(StyleLibraryTest, AFamilyWithoutShippedStylesLooksInItsHostedPage)

@@ -1,6 +1,7 @@
 #include "html/template/KPPageItemDef.h"
 
 #include "foundation/KPCustomXMLAttributes.h"
+#include "foundation/text/FontList.h"
 #include "html/render/KPHTMLExportObjects.h"
 #include "html/render/KPHTMLRenderers.h"
 #include "html/template/KPItemDefs.h"
@@ -14,6 +15,17 @@
 
 using namespace KPCustomXMLAttributes;
 namespace TS = PersistentObjectStorage;
+
+int KPTemplateFont::windowsWeight(int weight)
+{
+    return int(MacWinFontWeightConverting::windowsFontWieghtFromMac(weight));
+}
+
+int KPTemplateFont::weightFromWindows(int windowsWeight)
+{
+    // A negative stored weight reads as the lightest, not as a weight below it.
+    return int(MacWinFontWeightConverting::macFontWieghtFromWindows(qMax(0, windowsWeight)));
+}
 
 QFont KPTemplateFont::qfont() const
 {

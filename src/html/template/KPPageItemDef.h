@@ -31,11 +31,8 @@ struct KPTemplateFont
     bool operator==(const KPTemplateFont &) const = default;
     QFont qfont() const;
     // The stored weight scale: 100 to 900.
-    static int windowsWeight(int weight) { return weight < 10 ? weight * 100 : 900; }
-    static int weightFromWindows(int windowsWeight)
-    {
-        return windowsWeight > 900 ? 15 : qMax(0, windowsWeight) / 100;
-    }
+    static int windowsWeight(int weight);
+    static int weightFromWindows(int windowsWeight);
     // Reads "m_fontFace", "m_iFontSize" and the weight and italic attributes named.
     static KPTemplateFont read(const platform::XMLElement &element, const QString &weightName,
                                const QString &italicName);
