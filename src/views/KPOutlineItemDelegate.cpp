@@ -50,17 +50,21 @@ QList<KPOutlineItemDelegate::NoteLayout> KPOutlineItemDelegate::noteLayout(
     const QVariantList notes = index.data(KPOutlineModel::NotesRole).toList();
     if (notes.isEmpty())
         return layout;
-    double top = option.rect.top() + _rowHeight + outlinedelegatedetail::noteSpacing;
-    const double width = option.rect.width();
+    // Notes are measured in the row's own font, whoever asks: the view's
+    // hit test and the drawing must find the same strips.
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    double top = row.rect.top() + _rowHeight + outlinedelegatedetail::noteSpacing;
+    const double width = row.rect.width();
     for (const QVariant &each : notes) {
         const QVariantMap note = each.toMap();
         NoteLayout item;
         item.uid = note.value(QStringLiteral("uid")).toString();
         item.expanded = _expanded && _expanded->contains(item.uid);
         item.textHeight = QNOutlineTextNoteCell::textHeight(
-            note.value(QStringLiteral("text")).toString(), option.font, width - 16);
+            note.value(QStringLiteral("text")).toString(), row.font, width - 16);
         const double height = QNOutlineTextNoteCell::cellHeight(item.textHeight, item.expanded);
-        item.rect = QRectF(option.rect.left(), top, width, height);
+        item.rect = QRectF(row.rect.left(), top, width, height);
         top += height + outlinedelegatedetail::noteSpacing;
         layout << item;
     }

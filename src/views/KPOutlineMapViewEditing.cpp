@@ -28,6 +28,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QUrl>
 
 namespace outlineeditingdetail {
@@ -326,10 +327,10 @@ void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
         switch (key) {
         case Qt::Key_Right:
             incIdentationForRow(row);
-            return;
+            break;
         case Qt::Key_Left:
             decIdentationForRow(row);
-            return;
+            break;
         case Qt::Key_Up:
             moveUpRow(row);
             return;
@@ -340,12 +341,9 @@ void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
             break;
         }
     }
-    // Other typed characters edit nothing.
-    if (!text.isEmpty() && text.at(0).isPrint()
-        && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
-        event->accept();
-        return;
-    }
+    // The list's own handling (type-select, +, -, the arrows) never opens
+    // an editor: only the keys above edit a title.
+    const QScopedValueRollback standardKeys(_standardKeyHandling, true);
     QTreeView::keyPressEvent(event);
 }
 
@@ -464,6 +462,8 @@ bool KPOutlineMapView::edit(const QModelIndex &index, EditTrigger trigger, QEven
     // nothing, or its editor would open under the panel.
     if (trigger == SelectedClicked && opensPanelOnDoubleClick(index.column()))
         return false;
+    if (trigger == AnyKeyPressed && _standardKeyHandling)
+        return false;
     return QTreeView::edit(index, trigger, event);
 }
 
@@ -547,6 +547,22 @@ void KPOutlineMapView::editEndDate(QObject *)
 }
 
 // Drag and drop ------------------------------------------------------------------------------
+
+QModelIndexList KPOutlineMapView::selectedIndexes() const
+{
+    // The tree's own answer takes a cell as hidden when its parent's first
+    // column is, and that column (the entry number) mostly is: no row below
+    // the top level would count as selected, nor start a drag.
+    QModelIndexList shown;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
+        bool visible = !isColumnHidden(index.column());
+        for (QModelIndex row = index; visible && row.isValid(); row = row.parent())
+            visible = !isRowHidden(row.row(), row.parent());
+        if (visible)
+            shown.append(index);
+    }
+    return shown;
+}
 
 void KPOutlineMapView::startDrag(Qt::DropActions supportedActions)
 {
