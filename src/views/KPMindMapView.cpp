@@ -565,6 +565,12 @@ void KPMindMapView::overviewDrawPreviewToImage(QImage &image)
         return;
     _overviewContext->setDrawMask(KPLayoutContext::DrawEverything
         & ~(KPLayoutContext::DrawPageBackground | KPLayoutContext::DrawSelection));
+    // The overview hides what the map hides. Both read the document's
+    // filter, so filtering again is needed only when the map has since.
+    if (_context
+        && (_overviewContext->filter() != _context->filter()
+            || _overviewContext->filterHiddenNodes() != _context->filterHiddenNodes()))
+        _overviewContext->performFilter();
     _overviewContext->performLayoutIfNeeded();
     QPainter painter(&image);
     painter.fillRect(QRectF(QPointF(), image.size()), Qt::white);
