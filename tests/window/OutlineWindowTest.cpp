@@ -150,25 +150,21 @@ TEST(OutlineEndToEnd, EditingRowsShowsOnTheMapAndUndoes)
     controller.window()->grab().save(
         QCoreApplication::applicationDirPath() + "/outline-end-to-end-map.png");
 
-    // The document keeps its layout, so the switch is a step of its own;
-    // then the three edits undo one by one.
+    // Looking at the outline and back is no step: the three edits undo one
+    // by one, and nothing else.
     platform::UndoManager *undo = node->undoManager();
-    undo->undo();
-    turnRunLoop();
-    EXPECT_EQ(controller.documentLayout(), KPLayoutContext::Outline);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(undo->canUndo()) << i;
         undo->undo();
         turnRunLoop();
     }
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_EQ(controller.documentLayout(), KPLayoutContext::MindMap);
     EXPECT_EQ(QStringList({ first->title(), second->title(), third->title() }).join(','), before);
     EXPECT_EQ(first->title(), firstTitle);
     EXPECT_EQ(second->parentBranch(), root);
     EXPECT_EQ(third->parentBranch(), root);
-    // The map's view left the window with the outline's return: back on the
-    // map, its new context shows the undone tree.
-    controller.switchToViewWithTag(KPLayoutContext::MindMap);
-    turnRunLoop();
+    // The map shows the undone tree.
     map = controller.layoutContext();
     ASSERT_TRUE(map);
     map->performLayoutIfNeeded();
