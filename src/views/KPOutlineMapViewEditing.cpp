@@ -875,23 +875,31 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
         performed = true;
     }
     unlockReload();
-    if (performed && parent) {
+    if (performed && (parent || !moved.isEmpty())) {
         QPointer<KPOutlineMapView> self(this);
-        const std::shared_ptr<KPBranchNode> target = sharedOf(parent);
+        const std::shared_ptr<KPBranchNode> target = parent ? sharedOf(parent) : nullptr;
         platform::RunLoop::main().perform(
             this, QStringLiteral("outlineExpandDropTarget"),
             [self, target, moved] {
                 if (!self)
                     return;
-                QList<KPBranchNode *> expanded { target.get() };
+                QList<KPBranchNode *> landed;
                 for (KPBranchNode *branch : moved)
                     if (branch && branch->documentNode() == self->_documentNode)
-                        expanded.append(branch);
+                        landed.append(branch);
+                QList<KPBranchNode *> expanded = landed;
+                if (target)
+                    expanded.prepend(target.get());
                 for (KPBranchNode *branch : expanded) {
                     const QModelIndex index = self->_model->indexForBranch(branch);
                     if (index.isValid())
                         self->expand(index);
                 }
+                // The moved rows stay the rows picked, as when they were dragged.
+                if (!landed.isEmpty() && self->_context)
+                    KPViewSelection::setSelection(self->_context.get(),
+                        KPSelection::selectionWithArray(
+                            QList<KPNode *>(landed.begin(), landed.end())));
             },
             0);
     }

@@ -616,9 +616,9 @@ protected:
 
 } // namespace
 
-// A row dragged onto another row becomes that topic's first sub-topic; onto
-// a row's upper edge it goes before it; a topic dropped onto itself stays.
-// Each move is one step to undo.
+// A row dragged onto another row becomes that topic's first sub-topic and
+// stays picked; onto a row's upper edge it goes before it; a topic dropped
+// onto itself stays. Each move is one step to undo.
 TEST_F(TripInApplication, ARowDraggedWithTheMouseMovesItsTopic)
 {
     KPBranchNode *plan = topic("Trip plan");
@@ -630,6 +630,7 @@ TEST_F(TripInApplication, ARowDraggedWithTheMouseMovesItsTopic)
     ASSERT_TRUE(dragRow(outline, rowOf(museums), rowOf(flights).center()));
     EXPECT_EQ(museums->parentBranch(), flights);
     EXPECT_EQ(flights->branches().value(0).get(), museums);
+    EXPECT_EQ(controller->selectedBranch(), museums) << "the moved topic stays picked";
     pauseBetweenEdits();
 
     ASSERT_TRUE(dragRow(outline, rowOf(hotel), rowOf(flights).topLeft() + QPoint(20, 1)));
