@@ -11,6 +11,7 @@
 #include <QStylePainter>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QToolTip>
 #include <cmath>
 
 QSizeF KPImageTextAttachmentCell::cellSize() const
@@ -145,7 +146,7 @@ void draw(QPainter &painter, const QRectF &rect, const QString &text, const QFon
         painter.setPen(dash);
         painter.drawLine(
             QPointF(strip.left(), strip.top() + 0.5), QPointF(strip.right(), strip.top() + 0.5));
-        QFont small = font;
+        QFont small = QToolTip::font();
         small.setPointSizeF(10);
         painter.setFont(small);
         painter.setPen(QColor::fromRgbF(0.4f, 0.4f, 0.4f));

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeView>
 
 namespace outlinedelegatedetail {
 
@@ -92,10 +93,15 @@ QSize KPOutlineItemDelegate::sizeHint(
         return { QStyledItemDelegate::sizeHint(option, index).width(), _rowHeight };
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    // The tree asks for a row's height without its column's width, which
+    // the notes wrap at.
+    if (const auto *view = qobject_cast<const QTreeView *>(opt.widget);
+        view && opt.rect.width() <= 0)
+        opt.rect.setWidth(view->columnWidth(index.column()));
     int height = _rowHeight;
     const QList<NoteLayout> notes = noteLayout(opt, index);
     if (!notes.isEmpty())
-        height = int(std::ceil(notes.last().rect.bottom() - opt.rect.top())) + 10;
+        height = int(std::ceil(notes.last().rect.bottom() - opt.rect.top()));
     return { QStyledItemDelegate::sizeHint(option, index).width() + 20, height };
 }
 

@@ -698,16 +698,21 @@ TEST_F(TripOutline, APunctuationMarkIsTheListsTypeSelect)
 }
 
 // A note's "Show more..." and "Show less" strips take their clicks where
-// they are drawn, in the outline's own font, which need not be the list's.
+// they are drawn, in the outline's own font, which need not be the list's;
+// with two notes, the second's strip is the second's. The row is as tall as
+// its title line and its notes, at the title column's width.
 TEST_F(TripOutline, NoteStripsTakeClicksWhereTheRowsFontDrawsThem)
 {
     PMStyle::styleWithStyle<PMOutlineStyle>(node->style())->setOutlineFontSize(24);
     QStringList lines;
     for (int i = 0; i < 20; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    const auto note = hotel->addTextnote();
-    note->setTextString(lines.join(QLatin1Char('\n')));
-    const QString uid = note->uniqueId();
+        lines << QStringLiteral("line %1 of the packing list").arg(i);
+    QStringList uids;
+    for (int i = 0; i < 2; ++i) {
+        const auto note = hotel->addTextnote();
+        note->setTextString(lines.join(QLatin1Char('\n')));
+        uids << note->uniqueId();
+    }
     KPOutlineMapView *outline = switchToOutline(controller);
     ASSERT_TRUE(outline);
     QApplication::setActiveWindow(controller.window());
@@ -718,20 +723,36 @@ TEST_F(TripOutline, NoteStripsTakeClicksWhereTheRowsFontDrawsThem)
     const QModelIndex title
         = outline->outlineModel()->indexForBranch(hotel, KPOutlineColumns::Title);
     ASSERT_NE(title.data(Qt::FontRole).value<QFont>().pointSizeF(), outline->font().pointSizeF());
-    // Where the row draws its note: measured in the row's own font.
-    const auto drawnStrip = [outline, title] {
+    // Where the row draws its notes: measured in the row's own font.
+    const auto drawnNotes = [outline, title] {
         QStyleOptionViewItem option;
         option.rect = outline->visualRect(title);
         option.font = title.data(Qt::FontRole).value<QFont>();
-        const auto notes = outline->outlineDelegate()->noteLayout(option, title);
-        return notes.isEmpty()
+        return outline->outlineDelegate()->noteLayout(option, title);
+    };
+    const auto strip = [&](int note) {
+        const auto notes = drawnNotes();
+        return notes.size() < 2
             ? QPoint()
-            : QNOutlineTextNoteCell::stripRect(notes.first().rect).center().toPoint();
+            : QNOutlineTextNoteCell::stripRect(notes.at(note).rect).center().toPoint();
     };
     for (const bool expanded : { true, false }) {
-        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, drawnStrip());
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, strip(0));
         turnRunLoop();
-        EXPECT_EQ(outline->isExpandedTextNote(uid), expanded);
+        EXPECT_EQ(outline->isExpandedTextNote(uids.at(0)), expanded);
         EXPECT_FALSE(outline->isEditing());
     }
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, strip(1));
+    turnRunLoop();
+    EXPECT_FALSE(outline->isExpandedTextNote(uids.at(0)));
+    EXPECT_TRUE(outline->isExpandedTextNote(uids.at(1)));
+    const auto fitsItsNotes = [&] {
+        const QRect row = outline->visualRect(title);
+        return row.top() + row.height() == int(std::ceil(drawnNotes().last().rect.bottom()));
+    };
+    EXPECT_TRUE(fitsItsNotes());
+    // A narrower title column wraps the notes onto more lines.
+    outline->setColumnWidth(KPOutlineColumns::Title, 160);
+    turnRunLoop();
+    EXPECT_TRUE(fitsItsNotes()) << "after the title column narrowed";
 }
