@@ -1,6 +1,7 @@
 #include "package/KPDocumentController.h"
 
 #include "model/KPDocumentNode.h"
+#include "model/KPSelection.h"
 #include "package/KPDocument.h"
 #include "package/ZTStyleTemplateDocument.h"
 #include "platform/Error.h"
@@ -22,15 +23,34 @@ namespace controllerdetail {
         return QFileInfo(path).suffix().toLower() == QLatin1String("styles");
     }
 
+    // The controller whose documents a selection's string form is read
+    // against: the latest made, until it goes.
+    const KPDocumentController *openDocumentsSource = nullptr;
+
 } // namespace controllerdetail
 } // namespace
 
 KPDocumentController::KPDocumentController(QObject *parent)
     : QObject(parent)
 {
+    // Topics dragged between rows, or between the windows of two open
+    // documents, travel as a selection's string, which names the document.
+    controllerdetail::openDocumentsSource = this;
+    KPSelection::setOpenDocuments([this] {
+        QList<KPDocumentNode *> nodes;
+        for (KPDocument *document : documents())
+            nodes.append(document->documentNode());
+        return nodes;
+    });
 }
 
-KPDocumentController::~KPDocumentController() = default;
+KPDocumentController::~KPDocumentController()
+{
+    if (controllerdetail::openDocumentsSource != this)
+        return;
+    controllerdetail::openDocumentsSource = nullptr;
+    KPSelection::setOpenDocuments({});
+}
 
 KPDocument *KPDocumentController::documentForFileName(const QString &path) const
 {

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "foundation/graphics/ShadowEx.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPTextCell.h"
@@ -542,21 +543,18 @@ void KPMindMapView::paintEvent(QPaintEvent *event)
 
 void KPMindMapView::drawPageBackground(QPainter &painter, const QRectF &area) const
 {
-    // Only what lies outside the sheet is filled here: blending the shadow
-    // under the whole sheet would cost a screenful of blending on every paint.
-    const auto outsideSheet = [this](const QRectF &rect) {
-        QPainterPath path;
-        path.addRect(rect);
-        path.addRect(_pageBounds.intersected(rect));
-        return path;
-    };
-    painter.fillPath(outsideSheet(QRectF(QPointF(), _frameSize).intersected(area)),
-        palette().color(QPalette::Window));
-    // A soft shadow below the sheet (y up: below is minus).
-    const QColor shadow(178, 178, 178, 40);
-    for (int ring = 3; ring >= 1; --ring)
-        painter.fillPath(
-            outsideSheet(_pageBounds.translated(0, -1).adjusted(-ring, -ring, ring, ring)), shadow);
+    // Only what lies outside the sheet is filled here: the sheet is painted
+    // over at once, and filling under it would cost a screenful of blending
+    // on every paint.
+    QPainterPath outsideSheet;
+    const QRectF exposed = QRectF(QPointF(), _frameSize).intersected(area);
+    outsideSheet.addRect(exposed);
+    outsideSheet.addRect(_pageBounds.intersected(exposed));
+    painter.fillPath(outsideSheet, palette().color(QPalette::Window));
+    // The sheet's soft shadow, a little below it (the offset is y-up).
+    const Shadow shadow
+        = Shadow::withOffset({ 0, -1 }, 5, QColor::fromRgbF(0.7f, 0.7f, 0.7f, 0.5f));
+    shadow.drawUsingRect(painter, _pageBounds, 1.0, false);
 }
 
 void KPMindMapView::overviewDrawPreviewToImage(QImage &image)
@@ -567,6 +565,12 @@ void KPMindMapView::overviewDrawPreviewToImage(QImage &image)
         return;
     _overviewContext->setDrawMask(KPLayoutContext::DrawEverything
         & ~(KPLayoutContext::DrawPageBackground | KPLayoutContext::DrawSelection));
+    // The overview hides what the map hides. Both read the document's
+    // filter, so filtering again is needed only when the map has since.
+    if (_context
+        && (_overviewContext->filter() != _context->filter()
+            || _overviewContext->filterHiddenNodes() != _context->filterHiddenNodes()))
+        _overviewContext->performFilter();
     _overviewContext->performLayoutIfNeeded();
     QPainter painter(&image);
     painter.fillRect(QRectF(QPointF(), image.size()), Qt::white);

@@ -1,5 +1,7 @@
 #include "views/KPOutlineCells.h"
 
+#include "foundation/graphics/NSBezierPathAdditions.h"
+#include "foundation/graphics/ShadowEx.h"
 #include "platform/Bundle.h"
 
 #include <QFontMetricsF>
@@ -9,6 +11,7 @@
 #include <QStylePainter>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QToolTip>
 #include <cmath>
 
 QSizeF KPImageTextAttachmentCell::cellSize() const
@@ -121,9 +124,14 @@ void draw(QPainter &painter, const QRectF &rect, const QString &text, const QFon
     curl.cubicTo(QPointF(card.center().x(), bottom), QPointF(card.center().x(), bottom),
         QPointF(card.right() - 4, bottom + 6));
     curl.lineTo(card.right() - 4, bottom);
+    curl.lineTo(card.left(), bottom);
     curl.closeSubpath();
-    painter.fillPath(curl, QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.5f));
-    painter.fillRect(card.translated(0, 1), QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.3f));
+    const QColor shade = QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.5f);
+    NSBezierPathEx::drawBlurWithColor(painter, curl, shade, 3);
+    // The card lifts off the row on a soft shadow all round.
+    QPainterPath sheet;
+    sheet.addRect(card);
+    Shadow::withOffset({ 0, 0 }, 4, shade).drawUsingPath(painter, sheet);
     const QColor paper = QColor::fromRgbF(1.0f, 1.0f, 0.93f, 1.0f);
     painter.fillRect(card, paper);
     const QRectF textArea = card.adjusted(8, 0, -8, -stripHeight);
@@ -134,11 +142,11 @@ void draw(QPainter &painter, const QRectF &rect, const QString &text, const QFon
         const QRectF strip = stripRect(rect);
         painter.fillRect(strip, paper);
         QPen dash(Qt::lightGray);
-        dash.setStyle(Qt::DotLine);
+        KPLineStyle::applyDashStyle(dash, 2);
         painter.setPen(dash);
         painter.drawLine(
             QPointF(strip.left(), strip.top() + 0.5), QPointF(strip.right(), strip.top() + 0.5));
-        QFont small = font;
+        QFont small = QToolTip::font();
         small.setPointSizeF(10);
         painter.setFont(small);
         painter.setPen(QColor::fromRgbF(0.4f, 0.4f, 0.4f));

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeView>
 
 namespace outlinedelegatedetail {
 
@@ -50,17 +51,21 @@ QList<KPOutlineItemDelegate::NoteLayout> KPOutlineItemDelegate::noteLayout(
     const QVariantList notes = index.data(KPOutlineModel::NotesRole).toList();
     if (notes.isEmpty())
         return layout;
-    double top = option.rect.top() + _rowHeight + outlinedelegatedetail::noteSpacing;
-    const double width = option.rect.width();
+    // Notes are measured in the row's own font, whoever asks: the view's
+    // hit test and the drawing must find the same strips.
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    double top = row.rect.top() + _rowHeight + outlinedelegatedetail::noteSpacing;
+    const double width = row.rect.width();
     for (const QVariant &each : notes) {
         const QVariantMap note = each.toMap();
         NoteLayout item;
         item.uid = note.value(QStringLiteral("uid")).toString();
         item.expanded = _expanded && _expanded->contains(item.uid);
         item.textHeight = QNOutlineTextNoteCell::textHeight(
-            note.value(QStringLiteral("text")).toString(), option.font, width - 16);
+            note.value(QStringLiteral("text")).toString(), row.font, width - 16);
         const double height = QNOutlineTextNoteCell::cellHeight(item.textHeight, item.expanded);
-        item.rect = QRectF(option.rect.left(), top, width, height);
+        item.rect = QRectF(row.rect.left(), top, width, height);
         top += height + outlinedelegatedetail::noteSpacing;
         layout << item;
     }
@@ -88,10 +93,15 @@ QSize KPOutlineItemDelegate::sizeHint(
         return { QStyledItemDelegate::sizeHint(option, index).width(), _rowHeight };
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    // The tree asks for a row's height without its column's width, which
+    // the notes wrap at.
+    if (const auto *view = qobject_cast<const QTreeView *>(opt.widget);
+        view && opt.rect.width() <= 0)
+        opt.rect.setWidth(view->columnWidth(index.column()));
     int height = _rowHeight;
     const QList<NoteLayout> notes = noteLayout(opt, index);
     if (!notes.isEmpty())
-        height = int(std::ceil(notes.last().rect.bottom() - opt.rect.top())) + 10;
+        height = int(std::ceil(notes.last().rect.bottom() - opt.rect.top()));
     return { QStyledItemDelegate::sizeHint(option, index).width() + 20, height };
 }
 

@@ -61,6 +61,8 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
     setDropIndicatorShown(true);
     setAutoExpandDelay(-1);
     setExpandsOnDoubleClick(false);
+    // Hover cells show their tags as the pointer comes in, buttons up.
+    viewport()->setMouseTracking(true);
     setTreePosition(KPOutlineColumns::Title);
     setHeader(new QNTableHeaderView(Qt::Horizontal, this));
     header()->setSectionsMovable(false);

@@ -4,6 +4,7 @@
 #include "views/KPOutlineColumns.h"
 
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
 #include <QTreeView>
@@ -186,6 +187,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     bool viewportEvent(QEvent *event) override;
+    QModelIndexList selectedIndexes() const override;
     void selectionChanged(
         const QItemSelection &selected, const QItemSelection &deselected) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -219,6 +221,13 @@ private:
     void adjustHeightForStyle();
     // The hover over the picture, comment, attachment and indicator cells.
     bool hoverCell(const QModelIndex &index, QEvent *event);
+    // The rectangle of such a cell the pointer hovers in (its middle 20
+    // points in a taller row); empty for the other cells.
+    QRect hoverRect(const QModelIndex &index) const;
+    // The hover cell under a viewport point; invalid when there is none.
+    QModelIndex hoverIndexAt(QPoint point) const;
+    // Enters and leaves hover cells as the pointer moves over the rows.
+    void followPointer(QMouseEvent *event);
     // The tag shown over a cell: made on first use, hidden, tinted for the appearance.
     QNInfoTag &hiddenInfoTag();
 
@@ -237,6 +246,8 @@ private:
     bool _syncing = false;
     // A press on a note card was taken: its release is not the list's.
     bool _noteClickTaken = false;
+    // A key is with the list's standard handling, which must not edit.
+    bool _standardKeyHandling = false;
     bool _neededForPrinting = false;
     bool _widthRestoring = false;
     bool _showTextNotes = false;
@@ -247,7 +258,7 @@ private:
     std::optional<QHash<QString, double>> _widthStorage;
     QPointer<QMenu> _columnMenu;
     std::unique_ptr<QNInfoTag> _infoTag;
-    // The cell the tag was shown for; leaving it hides the tag.
-    QRect _infoTagCell;
+    // The hover cell the pointer is in, entered once as it comes in.
+    QPersistentModelIndex _hoverIndex;
     QMetaObject::Connection _willSave;
 };

@@ -322,6 +322,9 @@ void KPOutlineMapView::columnResized(int column, int, int newSize)
         setColumnWidth(column, held);
         return;
     }
+    // Notes wrap at the title's width: their rows are as tall as they come out.
+    if (column == KPOutlineColumns::Title && isTextNotesShown())
+        scheduleDelayedItemsLayout();
     saveWidthForOfAllColumns();
 }
 

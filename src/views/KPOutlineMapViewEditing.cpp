@@ -28,6 +28,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QUrl>
 
 namespace outlineeditingdetail {
@@ -326,10 +327,10 @@ void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
         switch (key) {
         case Qt::Key_Right:
             incIdentationForRow(row);
-            return;
+            break;
         case Qt::Key_Left:
             decIdentationForRow(row);
-            return;
+            break;
         case Qt::Key_Up:
             moveUpRow(row);
             return;
@@ -340,12 +341,9 @@ void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
             break;
         }
     }
-    // Other typed characters edit nothing.
-    if (!text.isEmpty() && text.at(0).isPrint()
-        && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
-        event->accept();
-        return;
-    }
+    // The list's own handling (type-select, +, -, the arrows) never opens
+    // an editor: only the keys above edit a title.
+    const QScopedValueRollback standardKeys(_standardKeyHandling, true);
     QTreeView::keyPressEvent(event);
 }
 
@@ -464,6 +462,8 @@ bool KPOutlineMapView::edit(const QModelIndex &index, EditTrigger trigger, QEven
     // nothing, or its editor would open under the panel.
     if (trigger == SelectedClicked && opensPanelOnDoubleClick(index.column()))
         return false;
+    if (trigger == AnyKeyPressed && _standardKeyHandling)
+        return false;
     return QTreeView::edit(index, trigger, event);
 }
 
@@ -547,6 +547,22 @@ void KPOutlineMapView::editEndDate(QObject *)
 }
 
 // Drag and drop ------------------------------------------------------------------------------
+
+QModelIndexList KPOutlineMapView::selectedIndexes() const
+{
+    // The tree's own answer takes a cell as hidden when its parent's first
+    // column is, and that column (the entry number) mostly is: no row below
+    // the top level would count as selected, nor start a drag.
+    QModelIndexList shown;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
+        bool visible = !isColumnHidden(index.column());
+        for (QModelIndex row = index; visible && row.isValid(); row = row.parent())
+            visible = !isRowHidden(row.row(), row.parent());
+        if (visible)
+            shown.append(index);
+    }
+    return shown;
+}
 
 void KPOutlineMapView::startDrag(Qt::DropActions supportedActions)
 {
@@ -859,23 +875,31 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
         performed = true;
     }
     unlockReload();
-    if (performed && parent) {
+    if (performed && (parent || !moved.isEmpty())) {
         QPointer<KPOutlineMapView> self(this);
-        const std::shared_ptr<KPBranchNode> target = sharedOf(parent);
+        const std::shared_ptr<KPBranchNode> target = parent ? sharedOf(parent) : nullptr;
         platform::RunLoop::main().perform(
             this, QStringLiteral("outlineExpandDropTarget"),
             [self, target, moved] {
                 if (!self)
                     return;
-                QList<KPBranchNode *> expanded { target.get() };
+                QList<KPBranchNode *> landed;
                 for (KPBranchNode *branch : moved)
                     if (branch && branch->documentNode() == self->_documentNode)
-                        expanded.append(branch);
+                        landed.append(branch);
+                QList<KPBranchNode *> expanded = landed;
+                if (target)
+                    expanded.prepend(target.get());
                 for (KPBranchNode *branch : expanded) {
                     const QModelIndex index = self->_model->indexForBranch(branch);
                     if (index.isValid())
                         self->expand(index);
                 }
+                // The moved rows stay the rows picked, as when they were dragged.
+                if (!landed.isEmpty() && self->_context)
+                    KPViewSelection::setSelection(self->_context.get(),
+                        KPSelection::selectionWithArray(
+                            QList<KPNode *>(landed.begin(), landed.end())));
             },
             0);
     }

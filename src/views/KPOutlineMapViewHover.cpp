@@ -69,11 +69,8 @@ QString KPOutlineMapView::indicatorsText(KPBranchNode *branch)
 
 QNInfoTag &KPOutlineMapView::hiddenInfoTag()
 {
-    if (!_infoTag) {
+    if (!_infoTag)
         _infoTag = std::make_unique<QNInfoTag>();
-        // The pointer's moves without a button tell when it leaves the tag's cell.
-        viewport()->setMouseTracking(true);
-    }
     _infoTag->hide();
     _infoTag->setBackgroundColor(QNIsLightAppearance(this) ? palette().color(QPalette::Light)
                                                            : palette().color(QPalette::Window));
@@ -85,10 +82,7 @@ bool KPOutlineMapView::hoverCell(const QModelIndex &index, QEvent *event)
     KPBranchNode *branch = outlineModel()->branchForIndex(index);
     if (!branch)
         return false;
-    // A tall cell (a title with notes) is hovered along its first line.
-    QRect cell = visualRect(index);
-    if (cell.height() > 20)
-        cell = QRect(cell.x(), cell.y() + (cell.height() - 20) / 2, cell.width(), 20);
+    const QRect cell = hoverRect(index);
     switch (index.column()) {
     case KPOutlineColumns::Picture: {
         if (!branch->picture())
@@ -117,7 +111,6 @@ bool KPOutlineMapView::hoverCell(const QModelIndex &index, QEvent *event)
         tag.setAttributedTitle(text);
         tag.sizeToWidth(size.width() + 8);
         tag.showTaggedToTopRightOfRect(cell, viewport());
-        _infoTagCell = cell;
         return true;
     }
     case KPOutlineColumns::Comment:
@@ -148,7 +141,6 @@ bool KPOutlineMapView::hoverCell(const QModelIndex &index, QEvent *event)
                               .width();
         tag.sizeToMaxWidth(width + 20);
         tag.showTaggedToTopRightOfRect(cell, viewport());
-        _infoTagCell = cell;
         return true;
     }
     default:
@@ -156,20 +148,62 @@ bool KPOutlineMapView::hoverCell(const QModelIndex &index, QEvent *event)
     }
 }
 
+QRect KPOutlineMapView::hoverRect(const QModelIndex &index) const
+{
+    switch (index.column()) {
+    case KPOutlineColumns::Picture:
+    case KPOutlineColumns::Comment:
+    case KPOutlineColumns::Attachment:
+    case KPOutlineColumns::Indicators:
+        break;
+    default:
+        return {};
+    }
+    // A tall cell (a title with notes) is hovered along the middle 20 points.
+    QRect cell = visualRect(index);
+    if (cell.height() > 20)
+        cell = QRect(cell.x(), cell.y() + (cell.height() - 20) / 2, cell.width(), 20);
+    return cell & viewport()->rect();
+}
+
+QModelIndex KPOutlineMapView::hoverIndexAt(QPoint point) const
+{
+    const QModelIndex index = indexAt(point);
+    return hoverRect(index).contains(point) ? index : QModelIndex();
+}
+
+void KPOutlineMapView::followPointer(QMouseEvent *event)
+{
+    const QModelIndex index = event && event->buttons() == Qt::NoButton
+        ? hoverIndexAt(event->position().toPoint())
+        : QModelIndex();
+    if (index == _hoverIndex)
+        return;
+    // Leaving a cell fades its tag out; the tag of the next cell shows as
+    // the pointer comes in, not after the tooltip's delay.
+    if (_hoverIndex.isValid() && _infoTag && _infoTag->isVisible())
+        _infoTag->hideWithFadeOutEffect();
+    _hoverIndex = index;
+    if (index.isValid())
+        hoverCell(index, event);
+}
+
 bool KPOutlineMapView::viewportEvent(QEvent *event)
 {
-    // Hover tags find their cell under the pointer, not a rectangle per row.
-    if (_infoTag && _infoTag->isVisible()) {
-        const bool left = event->type() == QEvent::Leave
-            || (event->type() == QEvent::MouseMove
-                && !_infoTagCell.contains(static_cast<QMouseEvent *>(event)->position().toPoint()));
-        if (left)
-            _infoTag->hideWithFadeOutEffect();
-    }
-    if (event->type() == QEvent::ToolTip) {
-        const QPoint at = static_cast<QHelpEvent *>(event)->pos();
-        if (hoverCell(indexAt(at), event))
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        followPointer(static_cast<QMouseEvent *>(event));
+        break;
+    case QEvent::Leave:
+        followPointer(nullptr);
+        break;
+    case QEvent::ToolTip:
+        // The hover cells answer the pointer's arrival themselves.
+        if (hoverIndexAt(static_cast<QHelpEvent *>(event)->pos()).isValid())
             return true;
+        break;
+    default:
+        break;
     }
     return QTreeView::viewportEvent(event);
 }

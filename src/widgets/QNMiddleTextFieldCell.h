@@ -3,7 +3,8 @@
 #include <QStyledItemDelegate>
 
 // A text cell that centres its text vertically and can strike it through;
-// the outline's text columns use it. Its editor draws a white background.
+// the date cells (QNDateTimeCell) build on it, while the outline's cells are
+// drawn by the outline's own delegate. Its editor draws a white background.
 class QNMiddleTextFieldCell : public QStyledItemDelegate
 {
     Q_OBJECT

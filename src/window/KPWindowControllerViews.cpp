@@ -11,6 +11,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPUndoPause.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTextEdit>
+#include <optional>
 
 namespace windowviewsdetail {
 
@@ -321,8 +323,19 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
             context->documentStyle().setDocumentLayoutOrientation(orientation);
     }
     KPWindowResponders::didShowLayout(_responders, tag);
-    if (store && !layoutNameForTag(tag).isEmpty())
+    if (store && !layoutNameForTag(tag).isEmpty()) {
+        // The outline and the Gantt chart list the same topics as the map:
+        // the document remembers which one it shows, for its next opening,
+        // but turning to them or back is no edit to undo or to be asked about.
+        const auto isTable = [](qint32 layout) {
+            const qint32 type = KPDocumentLayoutTypeForTag(layout);
+            return type == KPDocumentLayoutTypeOutline || type == KPDocumentLayoutTypeGantt;
+        };
+        std::optional<KPUndoPause> unrecorded;
+        if (isTable(tag) || isTable(previous))
+            unrecorded.emplace(node);
         node->setDocumentLayout(tag);
+    }
     if (KPDocumentLayoutTypeForTag(previous) != -1) {
         _lastSubLayout.insert(KPDocumentLayoutTypeForTag(previous), previous);
         // What was read aloud belonged to the layout left.

@@ -72,3 +72,44 @@ TEST(ShadowTest, BlurSpreadsTheSilhouette)
     EXPECT_LT(edge, 255);
     EXPECT_LT(image.pixelColor(30, 30).red(), 30);
 }
+
+// A rectangle's shadow pieced from its corners and edges is the shadow of
+// its path, under the painter's scale and flip, at any size.
+TEST(ShadowTest, ARectanglesShadowIsItsPathsShadow)
+{
+    const Shadow shadow
+        = Shadow::withOffset({ 0, -1 }, 5, QColor::fromRgbF(0.7f, 0.7f, 0.7f, 0.5f));
+    for (const QRectF &rect : { QRectF(20, 20, 60, 40), QRectF(12.5, 30, 120, 16) }) {
+        SCOPED_TRACE(rect.width());
+        QImage pieced(180, 120, QImage::Format_ARGB32);
+        QImage whole = pieced;
+        for (QImage *image : { &pieced, &whole }) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            // y up, as the map draws its page.
+            painter.translate(0, 120);
+            painter.scale(1.2, -1.2);
+            if (image == &pieced) {
+                shadow.drawUsingRect(painter, rect);
+            } else {
+                QPainterPath path;
+                path.addRect(rect);
+                shadow.drawUsingPath(painter, path);
+            }
+        }
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                worst = std::max(
+                    worst, std::abs(qGray(pieced.pixel(x, y)) - qGray(whole.pixel(x, y))));
+        EXPECT_LE(worst, 3);
+    }
+    // Left alone under the rectangle when asked.
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    shadow.drawUsingRect(painter, QRectF(20, 20, 60, 60), 1.0, false);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::white));
+    EXPECT_NE(image.pixelColor(50, 22), QColor(Qt::white)) << "its edges are drawn";
+}

@@ -12,6 +12,7 @@
 #include "model/KPSelection.h"
 #include "package/KPPackageSetup.h"
 #include "platform/AlertPresenter.h"
+#include "platform/UndoManager.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/PMBranchStyle.h"
 #include "views/KPOutlineColumns.h"
@@ -35,6 +36,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -191,6 +193,36 @@ TEST_F(GanttWindowTest, ChoosingTheGanttChartAsksToMakeTheDocumentAProject)
     EXPECT_NE(controller->documentView(), nullptr);
     EXPECT_EQ(node()->timeScaleType(), KPDocumentTimeScaleProjectManagement);
     platform::AlertPresenter::setScriptedResponder({});
+}
+
+// Looking at a project as its Gantt chart is no edit of it: the title keeps
+// no mark and there is nothing to undo.
+TEST_F(GanttWindowTest, ShowingTheGanttChartOfAProjectEditsNothing)
+{
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    KPPackageSetup::install();
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    QTemporaryDir folder;
+    ASSERT_TRUE(document.saveAs(folder.filePath(QStringLiteral("house.ztdx")), nullptr));
+    ASSERT_FALSE(document.isDocumentEdited());
+    // A window made once the chart's library is in, as the program's are.
+    controller = std::make_unique<KPWindowController>();
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    windowtest::turnRunLoop();
+    QAction *gantt = nullptr;
+    for (QAction *item :
+        controller->window()->findChildren<QAction *>(QStringLiteral("switchToView"))) {
+        if (item->data().toInt() == KPDocumentLayoutGantt && !item->menu())
+            gantt = item;
+    }
+    ASSERT_TRUE(gantt) << "View ▸ Gantt Chart";
+    gantt->trigger();
+    windowtest::pauseBetweenEdits();
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutGantt);
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_FALSE(controller->window()->isWindowModified());
+    EXPECT_FALSE(document.undoManager()->canUndo());
 }
 
 // The Edit menu's row commands move the rows of the task table beside the

@@ -310,6 +310,15 @@ TEST_F(MapViewTest, TheSheetHasTheDocumentsPageColourAndTheShadowLiesBesideIt)
     EXPECT_EQ(image.pixelColor(beside).name(), window.name()) << "the margin around the sheet";
     EXPECT_LT(gray(sheet.bottomLeft() + QPoint(sheet.width() / 2, 2)), gray(beside))
         << "the shadow below the sheet";
+    // A soft shadow: it fades out step by step below the sheet and is gone
+    // a blur's width away, with no band of one flat grey.
+    QList<int> fade;
+    for (int below = 1; below <= 10; ++below)
+        fade << gray(sheet.bottomLeft() + QPoint(sheet.width() / 2, below));
+    EXPECT_EQ(fade.last(), gray(beside)) << "gone ten pixels below";
+    for (qsizetype i = 1; i < fade.size(); ++i)
+        EXPECT_GE(fade[i], fade[i - 1]) << i + 1 << " pixels below";
+    EXPECT_GE(QSet<int>(fade.begin(), fade.end()).size(), 5) << "shades of the fade";
 }
 
 TEST_F(MapViewTest, TheOverviewPictureShowsTheMap)

@@ -807,6 +807,29 @@ TEST(OutlineNoteCell, TheStripIsDrawnAndClickedUnderOneThreshold)
     EXPECT_EQ(QNOutlineTextNoteCell::textHeight(QString(), QFont(), 200), 20);
 }
 
+// The card lifts off the row on a soft shadow all round, and its curl's
+// shade fades out below its lower edge.
+TEST(OutlineNoteCell, TheCardAndItsCurlCastSoftShadows)
+{
+    const QRectF rect(10, 10, 200, QNOutlineTextNoteCell::cellHeight(160, false));
+    QImage image(220, 150, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QNOutlineTextNoteCell::draw(painter, rect, QStringLiteral("Some text"), QFont(), 160, false);
+    painter.end();
+    const QRectF card = QNOutlineTextNoteCell::cardRect(rect);
+    const auto gray = [&image](double x, double y) { return qGray(image.pixel(int(x), int(y))); };
+    const double middle = card.center().y();
+    EXPECT_LT(gray(card.left() - 1, middle), 250) << "shaded beside the card";
+    EXPECT_LT(gray(card.left() - 1, middle), gray(card.left() - 2, middle)) << "fading outwards";
+    QList<int> curl;
+    for (double y = card.bottom(); y < card.bottom() + 10; ++y)
+        curl << gray(card.left() + 8, y);
+    EXPECT_LT(curl.first(), 200) << "the curl's shade under the card's corner";
+    EXPECT_EQ(curl.last(), 255) << "gone below it";
+    EXPECT_GE(QSet<int>(curl.begin(), curl.end()).size(), 6) << "shades of its fade";
+}
+
 TEST(OutlineCells, ImageAttachmentCellSizeAndPlacement)
 {
     QImage picture(40, 20, QImage::Format_ARGB32);

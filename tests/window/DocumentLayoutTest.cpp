@@ -16,6 +16,7 @@
 #include "model/KPFilterNode.h"
 #include "model/KPFilterSetNode.h"
 #include "model/KPLegendNode.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
@@ -313,6 +314,54 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
     controller.undo(nullptr);
     EXPECT_EQ(controller.documentLayout(), 5);
     EXPECT_EQ(document.documentNode()->documentLayout(), 5);
+}
+
+// Looking at a map as its outline, and back, is no edit of it: the window's
+// title keeps no mark and there is nothing to undo, while the document
+// remembers the outline for its next save; another layout of the map is an
+// edit that undoes.
+TEST(DocumentLayout, ShowingTheOutlineEditsNothing)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    const QString path = packageDeclaringLayout(folder, 0);
+    ASSERT_FALSE(path.isEmpty());
+    KPAppController application;
+    KPWindowSetup::install(application);
+    KPDocument *document = application.openDocument(path);
+    ASSERT_TRUE(document);
+    auto *window = qobject_cast<QMainWindow *>(application.windowForDocument(document));
+    ASSERT_TRUE(window);
+    auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+    window->resize(900, 640);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    turnRunLoop();
+    ASSERT_FALSE(document->isDocumentEdited());
+
+    viewMenuItem(window, KPLayoutContext::Outline)->trigger();
+    pauseBetweenEdits();
+    EXPECT_EQ(controller->documentLayout(), KPLayoutContext::Outline);
+    EXPECT_TRUE(controller->outlineView() && controller->outlineView()->isVisible());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_EQ(document->documentNode()->documentLayout(), KPLayoutContext::Outline);
+
+    viewMenuItem(window, 0)->trigger();
+    pauseBetweenEdits();
+    EXPECT_EQ(controller->documentLayout(), 0);
+    EXPECT_FALSE(document->isDocumentEdited()) << "back on the map";
+    EXPECT_FALSE(document->undoManager()->canUndo());
+
+    viewMenuItem(window, 1)->trigger();
+    pauseBetweenEdits();
+    EXPECT_TRUE(document->isDocumentEdited()) << "another layout of the map is an edit";
+    controller->undo(nullptr);
+    turnRunLoop();
+    EXPECT_EQ(controller->documentLayout(), 0);
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 // An item that names one layout shows that layout, whatever its family

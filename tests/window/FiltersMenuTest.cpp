@@ -7,6 +7,7 @@
 #include "platform/UndoManager.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "views/KPOverviewInspector.h"
 #include "window/KPToolbar.h"
 #include "window/QNToolbarItem.h"
 
@@ -317,4 +318,37 @@ TEST_F(FilterCommands, ToolbarPullDowns)
     std::unique_ptr<QNToolbarItem> styleViews(styleWindow.toolbarItemForIdentifier(
         styleWindow.toolbar(), QStringLiteral("KPViews"), true));
     EXPECT_EQ(outline(*styleViews->popUpMenu()), QStringList({ "Mind Map>5" }));
+}
+
+// The overview pictures the map as it shows: a topic the filter hides is
+// missing from its picture too, and comes back with it.
+TEST_F(FilterCommands, TheOverviewLeavesOutWhatTheFilterHides)
+{
+    node()->filterSet()->addFilter(titleFilter(QStringLiteral("Has A"), QStringLiteral("A")));
+    b->branchStyle()->setBranchFillType(0);
+    b->branchStyle()->setBranchFrameFillColor(Qt::red);
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    turnRunLoop();
+    controller->actionNamed(QStringLiteral("toggleOverview"))->trigger();
+    KPOverviewInspector *overview = controller->overviewInspector();
+    ASSERT_TRUE(overview && overview->isVisible());
+    // B's red in the overview's picture, once it has caught up.
+    const auto redShows = [overview] {
+        pauseBetweenEdits();
+        const QImage picture = overview->framedView()->documentPreview();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (pixel.red() > 200 && pixel.green() < 90 && pixel.blue() < 90)
+                    return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(redShows()) << "B, unfiltered";
+    choose("togglePowerFilter", QStringLiteral("Has A"));
+    ASSERT_TRUE(hidden(b));
+    EXPECT_FALSE(redShows()) << "B, hidden by the filter";
+    choose("togglePowerFilter", QStringLiteral("Has A"));
+    ASSERT_FALSE(hidden(b));
+    EXPECT_TRUE(redShows()) << "B, the filter taken away";
 }

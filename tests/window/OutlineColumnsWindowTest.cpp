@@ -90,9 +90,10 @@ protected:
         const QRect cell
             = outline->visualRect(outline->outlineModel()->indexForBranch(branch, column));
         ASSERT_FALSE(cell.isEmpty());
-        QHelpEvent rest(
-            QEvent::ToolTip, cell.center(), outline->viewport()->mapToGlobal(cell.center()));
-        QApplication::sendEvent(outline->viewport(), &rest);
+        QMouseEvent in(QEvent::MouseMove, cell.center(),
+            outline->viewport()->mapToGlobal(cell.center()), Qt::NoButton, Qt::NoButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(outline->viewport(), &in);
     }
     // The top right corner of a cell on the screen, where its tag goes.
     QPoint topRightOf(KPBranchNode *branch, int column) const
@@ -265,7 +266,7 @@ TEST_F(OutlineColumnsWindowTest, TheIconsColumnShowsEveryIconCentred)
 // The pointer resting on a picture shows its tag at the cell's top right:
 // the picture fitted into 100 by 100, on white. Leaving the cell lets the tag
 // fade.
-TEST_F(OutlineColumnsWindowTest, RestingOnAPictureShowsItsTag)
+TEST_F(OutlineColumnsWindowTest, ThePointerOnAPictureShowsItsTag)
 {
     QImage wide(40, 20, QImage::Format_ARGB32);
     wide.fill(Qt::red);

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
@@ -9,6 +10,7 @@
 #include "model/KPDocumentLayout.h"
 #include "package/KPPackageSetup.h"
 #include "platform/UndoManager.h"
+#include "styles/PMOutlineStyle.h"
 #include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
 #include "views/KPOutlineCells.h"
@@ -18,15 +20,20 @@
 #include "views/KPOutlineModel.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
+#include "views/KPYellowNoteTool.h"
 #include "window/KPIconsPicking.h"
 #include "window/KPWindowServices.h"
+#include "window/KPWindowSetup.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace windowtest;
 
@@ -143,25 +150,21 @@ TEST(OutlineEndToEnd, EditingRowsShowsOnTheMapAndUndoes)
     controller.window()->grab().save(
         QCoreApplication::applicationDirPath() + "/outline-end-to-end-map.png");
 
-    // The document keeps its layout, so the switch is a step of its own;
-    // then the three edits undo one by one.
+    // Looking at the outline and back is no step: the three edits undo one
+    // by one, and nothing else.
     platform::UndoManager *undo = node->undoManager();
-    undo->undo();
-    turnRunLoop();
-    EXPECT_EQ(controller.documentLayout(), KPLayoutContext::Outline);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(undo->canUndo()) << i;
         undo->undo();
         turnRunLoop();
     }
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_EQ(controller.documentLayout(), KPLayoutContext::MindMap);
     EXPECT_EQ(QStringList({ first->title(), second->title(), third->title() }).join(','), before);
     EXPECT_EQ(first->title(), firstTitle);
     EXPECT_EQ(second->parentBranch(), root);
     EXPECT_EQ(third->parentBranch(), root);
-    // The map's view left the window with the outline's return: back on the
-    // map, its new context shows the undone tree.
-    controller.switchToViewWithTag(KPLayoutContext::MindMap);
-    turnRunLoop();
+    // The map shows the undone tree.
     map = controller.layoutContext();
     ASSERT_TRUE(map);
     map->performLayoutIfNeeded();
@@ -529,3 +532,227 @@ TEST_F(TimelineTableTest, TheIconsPopoverPointsAtTheRowsIconsCellInView)
 }
 
 } // namespace
+
+namespace {
+
+// The trip package opened by the program's own application, which keeps
+// the open documents a topic drag names.
+class TripInApplication : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    std::optional<KPAppController> application;
+    KPDocument *document = nullptr;
+    KPWindowController *controller = nullptr;
+    KPOutlineMapView *outline = nullptr;
+
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        application.emplace();
+        KPWindowSetup::install(*application);
+        application->applicationWillFinishLaunching();
+        document = application->openDocument(copyOfTrip(folder));
+        ASSERT_TRUE(document);
+        QWidget *window = application->windowForDocument(document);
+        ASSERT_TRUE(window);
+        window->resize(900, 640);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+        ASSERT_TRUE(controller);
+        outline = switchToOutline(*controller);
+        ASSERT_TRUE(outline);
+        outline->expandAll();
+        turnRunLoop();
+    }
+    KPBranchNode *topic(const char *title) const
+    {
+        return branchTitledIn(document->documentNode(), QString::fromUtf8(title));
+    }
+    QRect rowOf(KPBranchNode *branch) const
+    {
+        return outline->visualRect(
+            outline->outlineModel()->indexForBranch(branch, KPOutlineColumns::Title));
+    }
+};
+
+// Presses on a row's title and moves with the button held until the list
+// starts its drag, then lets go at a point of the list. The offscreen
+// platform carries no drag itself: what the desktop sends the list under
+// the pointer (entering, moving, the drop on release) is sent by hand, with
+// what the drag carried.
+::testing::AssertionResult dragRow(KPOutlineMapView *outline, const QRect &row, QPoint to)
+{
+    QWidget *rows = outline->viewport();
+    const QPoint from = row.center();
+    QTest::mousePress(rows, Qt::LeftButton, {}, from);
+    QPointer<QDrag> drag;
+    for (int step = 1; step <= 8 && !drag; ++step) {
+        const QPoint at = from + QPoint(0, step * 2);
+        QMouseEvent move(
+            QEvent::MouseMove, at, rows->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(rows, &move);
+        drag = outline->findChild<QDrag *>();
+    }
+    if (!drag) {
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, from);
+        return ::testing::AssertionFailure() << "the row starts no drag";
+    }
+    QMimeData *data = drag->mimeData();
+    const Qt::DropActions actions = drag->supportedActions();
+    QDragEnterEvent enter(to, actions, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(rows, &enter);
+    QDragMoveEvent move(to, actions, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(rows, &move);
+    if (!move.isAccepted())
+        return ::testing::AssertionFailure() << "the list refuses the drag there";
+    QDropEvent drop(to, actions, data, Qt::NoButton, {});
+    QCoreApplication::sendEvent(rows, &drop);
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, to);
+    turnRunLoop();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A row dragged onto another row becomes that topic's first sub-topic and
+// stays picked; onto a row's upper edge it goes before it; a topic dropped
+// onto itself stays. Each move is one step to undo.
+TEST_F(TripInApplication, ARowDraggedWithTheMouseMovesItsTopic)
+{
+    KPBranchNode *plan = topic("Trip plan");
+    KPBranchNode *flights = topic("Flights");
+    KPBranchNode *hotel = topic("Hotel");
+    KPBranchNode *museums = topic("Museums");
+    ASSERT_TRUE(plan && flights && hotel && museums);
+
+    ASSERT_TRUE(dragRow(outline, rowOf(museums), rowOf(flights).center()));
+    EXPECT_EQ(museums->parentBranch(), flights);
+    EXPECT_EQ(flights->branches().value(0).get(), museums);
+    EXPECT_EQ(controller->selectedBranch(), museums) << "the moved topic stays picked";
+    pauseBetweenEdits();
+
+    ASSERT_TRUE(dragRow(outline, rowOf(hotel), rowOf(flights).topLeft() + QPoint(20, 1)));
+    EXPECT_EQ(titles(plan->branches()), QStringList({ "Hotel", "Flights" }));
+    pauseBetweenEdits();
+
+    EXPECT_FALSE(dragRow(outline, rowOf(flights), rowOf(flights).center())) << "onto itself";
+    EXPECT_EQ(museums->parentBranch(), flights);
+
+    controller->undo(nullptr);
+    turnRunLoop();
+    EXPECT_EQ(titles(plan->branches()), QStringList({ "Flights", "Hotel" }));
+    controller->undo(nullptr);
+    turnRunLoop();
+    EXPECT_EQ(titles(plan->branches()), QStringList({ "Flights", "Hotel", "Museums" }));
+}
+
+// The pointer coming onto a topic's comment cell opens its note at once,
+// as the picture's tag shows (not after a tooltip's delay); moving on
+// within the cell opens nothing more.
+TEST_F(TripOutline, TheCommentCellOpensItsNoteAsThePointerComesIn)
+{
+    hotel->addComment()->setTitle(QStringLiteral("Book early"));
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    outline->expandAll();
+    turnRunLoop();
+    ASSERT_TRUE(outline->isColumnShown(KPOutlineColumnComment));
+    const QRect comment = outline->visualRect(outline->outlineModel()->indexForBranch(
+        hotel, KPOutlineColumns::columnForIdentifier(KPOutlineColumnComment)));
+    QWidget *rows = outline->viewport();
+    const auto movePointer = [rows](QPoint to) {
+        QMouseEvent move(QEvent::MouseMove, to, rows->mapToGlobal(to), Qt::NoButton, Qt::NoButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(rows, &move);
+    };
+    KPToolManager &tools = KPToolManager::sharedManager();
+    movePointer(comment.topLeft() - QPoint(4, 0));
+    ASSERT_FALSE(qobject_cast<KPYellowNoteTool *>(tools.currentTool()));
+    movePointer(comment.center());
+    KPTool *note = tools.currentTool();
+    EXPECT_TRUE(qobject_cast<KPYellowNoteTool *>(note)) << "the comment's note";
+    movePointer(comment.center() + QPoint(2, 1));
+    EXPECT_EQ(tools.currentTool(), note) << "the same note";
+    tools.finalizeCurrentTool();
+}
+
+// Keys that edit no title are the list's: a punctuation mark picks the row
+// whose title begins with it, and edits nothing.
+TEST_F(TripOutline, APunctuationMarkIsTheListsTypeSelect)
+{
+    KPBranchNode *plan = hotel->parentBranch();
+    const std::shared_ptr<KPBranchNode> packing = branchTitled(QStringLiteral("#2 Packing"));
+    plan->insertBranch(packing, -1);
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    outline->expandAll();
+    clickRow(outline, hotel);
+    ASSERT_EQ(controller.selectedBranch(), hotel);
+    QTest::keyClick(outline, '#');
+    turnRunLoop();
+    EXPECT_FALSE(outline->isEditing());
+    EXPECT_EQ(hotel->title(), QStringLiteral("Hotel"));
+    EXPECT_EQ(controller.selectedBranch(), packing.get());
+}
+
+// A note's "Show more..." and "Show less" strips take their clicks where
+// they are drawn, in the outline's own font, which need not be the list's;
+// with two notes, the second's strip is the second's. The row is as tall as
+// its title line and its notes, at the title column's width.
+TEST_F(TripOutline, NoteStripsTakeClicksWhereTheRowsFontDrawsThem)
+{
+    PMStyle::styleWithStyle<PMOutlineStyle>(node->style())->setOutlineFontSize(24);
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << QStringLiteral("line %1 of the packing list").arg(i);
+    QStringList uids;
+    for (int i = 0; i < 2; ++i) {
+        const auto note = hotel->addTextnote();
+        note->setTextString(lines.join(QLatin1Char('\n')));
+        uids << note->uniqueId();
+    }
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    QApplication::setActiveWindow(controller.window());
+    controller.actionNamed(QStringLiteral("toggleTextNoteInOutline"))->trigger();
+    turnRunLoop();
+    ASSERT_TRUE(outline->isTextNotesShown());
+    clickRow(outline, hotel);
+    const QModelIndex title
+        = outline->outlineModel()->indexForBranch(hotel, KPOutlineColumns::Title);
+    ASSERT_NE(title.data(Qt::FontRole).value<QFont>().pointSizeF(), outline->font().pointSizeF());
+    // Where the row draws its notes: measured in the row's own font.
+    const auto drawnNotes = [outline, title] {
+        QStyleOptionViewItem option;
+        option.rect = outline->visualRect(title);
+        option.font = title.data(Qt::FontRole).value<QFont>();
+        return outline->outlineDelegate()->noteLayout(option, title);
+    };
+    const auto strip = [&](int note) {
+        const auto notes = drawnNotes();
+        return notes.size() < 2
+            ? QPoint()
+            : QNOutlineTextNoteCell::stripRect(notes.at(note).rect).center().toPoint();
+    };
+    for (const bool expanded : { true, false }) {
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, strip(0));
+        turnRunLoop();
+        EXPECT_EQ(outline->isExpandedTextNote(uids.at(0)), expanded);
+        EXPECT_FALSE(outline->isEditing());
+    }
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, strip(1));
+    turnRunLoop();
+    EXPECT_FALSE(outline->isExpandedTextNote(uids.at(0)));
+    EXPECT_TRUE(outline->isExpandedTextNote(uids.at(1)));
+    const auto fitsItsNotes = [&] {
+        const QRect row = outline->visualRect(title);
+        return row.top() + row.height() == int(std::ceil(drawnNotes().last().rect.bottom()));
+    };
+    EXPECT_TRUE(fitsItsNotes());
+    // A narrower title column wraps the notes onto more lines.
+    outline->setColumnWidth(KPOutlineColumns::Title, 160);
+    turnRunLoop();
+    EXPECT_TRUE(fitsItsNotes()) << "after the title column narrowed";
+}

@@ -151,9 +151,9 @@ TEST(SeveralWindows, LongUseSkillLevelSavingAndClosing)
             turnRunLoop();
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return application.documentWindows().isEmpty(); }));
-        // A layout switch is a step of its document: each window closed
-        // without saving asked about it.
-        EXPECT_EQ(alerts.size(), 5) << alerts.join(QLatin1Char('\n')).toStdString();
+        // Each window edited and closed without saving asked about it; a
+        // look at the outline edits nothing.
+        EXPECT_EQ(alerts.size(), 2) << alerts.join(QLatin1Char('\n')).toStdString();
         for (const QString &alert : std::as_const(alerts))
             EXPECT_TRUE(alert.startsWith(QStringLiteral("Do you want to save"))) << alert.toStdString();
         turnRunLoop();

@@ -150,3 +150,58 @@ void Shadow::drawUsingPath(QPainter &painter, const QPainterPath &path, qreal al
     painter.drawImage(QPointF(area.x() + _offset.width(), area.y() - _offset.height()), image);
     painter.restore();
 }
+
+void Shadow::drawUsingRect(QPainter &painter, const QRectF &rect, qreal alpha, bool underRect) const
+{
+    const QTransform device = painter.deviceTransform();
+    // How far the blur reaches out of (and into) the shape, in device pixels.
+    const int reach
+        = int(std::max(std::ceil(_blurRadius), 3.0 * qMax(0, qRound(_blurRadius / 3.0)))) + 1;
+    const QRect shape = device.mapRect(rect).toRect();
+    if (device.isRotating() || shape.width() < 2 * reach || shape.height() < 2 * reach) {
+        QPainterPath path;
+        path.addRect(rect);
+        drawUsingPath(painter, path, alpha);
+        return;
+    }
+    // A square whose middle row and column lie beyond the blur's reach of
+    // every edge: its corners are the shape's corners, its middle lines the
+    // profile of each edge, stretched along it.
+    const int corner = 2 * reach;
+    const int side = 2 * corner + 1;
+    QImage piece(side, side, QImage::Format_ARGB32_Premultiplied);
+    piece.fill(Qt::transparent);
+    {
+        QPainter silhouette(&piece);
+        silhouette.fillRect(
+            QRect(reach, reach, side - 2 * reach, side - 2 * reach), effectiveColor());
+    }
+    shadowex::blur(piece, _blurRadius);
+
+    // The offset is y-up; device space is y-down.
+    const QRectF outer = QRectF(shape.adjusted(-reach, -reach, reach, reach))
+                             .translated(_offset.width(), -_offset.height());
+    const double xs[4]
+        = { outer.left(), outer.left() + corner, outer.right() - corner, outer.right() };
+    const double ys[4]
+        = { outer.top(), outer.top() + corner, outer.bottom() - corner, outer.bottom() };
+    const int sources[4] = { 0, corner, corner + 1, side };
+    painter.save();
+    painter.resetTransform();
+    // What remains is the device's own scale (a high-density image or screen).
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    painter.setOpacity(painter.opacity() * alpha);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1 && !underRect)
+                continue;
+            const QRectF target(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
+            const QRect source(QPoint(sources[column], sources[row]),
+                QPoint(sources[column + 1] - 1, sources[row + 1] - 1));
+            if (!target.isEmpty())
+                painter.drawImage(target, piece, source);
+        }
+    }
+    painter.restore();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRectF>
 #include <QSizeF>
 
 class QPainter;
@@ -45,6 +46,12 @@ public:
 
     // Paints only the shadow that the filled path would cast, never the path.
     void drawUsingPath(QPainter &painter, const QPainterPath &path, qreal alpha = 1.0) const;
+    // The same for a rectangle, pieced together from a small blurred corner
+    // and edge, so that the cost stays that of the edges however large the
+    // rectangle (a page at any zoom). The part the rectangle itself covers
+    // is left alone unless underRect is set.
+    void drawUsingRect(
+        QPainter &painter, const QRectF &rect, qreal alpha = 1.0, bool underRect = true) const;
 
 private:
     QSizeF _offset { 0, 0 };
