@@ -612,6 +612,13 @@ double CPmEngine::AdjustStartToWorkingTime(const CTaskTimeInfo &record, double d
     return kept.Keep(m_CalendarEpoch, asked, 0, kind, date);
 }
 
+double CPmEngine::AdjustFinishToWorkingTime(const CTaskTimeInfo &record, double date) const
+{
+    if (KeepsAnswers(record) || record.IsMilestone() || record.IsElapsed())
+        return date;
+    return m_pProject->GetTaskWorkingTimeUntil(record, date);
+}
+
 void CPmEngine::PlanFromStart()
 {
     const std::vector<CTaskTimeInfo *> order = CreateExecutionOrderList();
@@ -1135,6 +1142,7 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force)
         record->SetEndTime(TaskFinish(*record, date));
         return;
     }
+    date = AdjustFinishToWorkingTime(*record, date);
     const double start = TaskStart(*record, date);
     record->SetEndTime(date);
     record->SetStartTime(start);
@@ -1347,6 +1355,10 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo *record)
                 start = record->GetStartTime();
         }
         start = GetEarlyStartDate(record, start);
+        // The early start its successors' links count from is the one it
+        // can have: a task on its resources' calendars begins when they work.
+        if (!KeepsAnswers(*record))
+            start = AdjustStartToWorkingTime(*record, start);
         finish = TaskFinish(*record, start);
         HoldFinishBound(*record, start, finish, LinkedFinishBound(*record, true));
         break;
@@ -1451,9 +1463,11 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade)
     // The moves are made again after every recalculation, mostly by the same span.
     const double end = record->GetEndTime();
     CCalendarAnswer &kept = record->m_MoveAnswer;
-    const double finish = kept.Holds(m_CalendarEpoch, end, shift, 0)
+    double finish = kept.Holds(m_CalendarEpoch, end, shift, 0)
         ? kept.answer
         : kept.Keep(m_CalendarEpoch, end, shift, 0, m_pProject->GetFinishDate(end, shift, false));
+    // Kept apart: the epoch does not count the resources' calendars.
+    finish = AdjustFinishToWorkingTime(*record, finish);
     KeepBeforeMove(record);
     record->m_LateFinish = finish;
     record->SetEndTime(finish);
@@ -1507,8 +1521,18 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo *record, double span, bool cascade)
     if (!(slack > 0))
         return;
     const double shift = std::min(span, slack);
-    double start = m_pProject->GetStartDate(record->GetStartTime(), shift, false);
-    double finish = TaskFinish(*record, start);
+    double start = 0;
+    double finish = 0;
+    if (KeepsAnswers(*record)) {
+        start = m_pProject->GetStartDate(record->GetStartTime(), shift, false);
+        finish = TaskFinish(*record, start);
+    } else {
+        // The slack is the project's working time between the finishes; from
+        // the start it would miss the resources' days off inside the task.
+        finish = AdjustFinishToWorkingTime(
+            *record, m_pProject->GetStartDate(record->GetEndTime(), shift, false));
+        start = TaskStart(*record, finish);
+    }
     HoldFinishBound(*record, start, finish, LinkedFinishBound(*record, true));
     record->m_EarlyStart = start;
     record->SetStartTime(start);
