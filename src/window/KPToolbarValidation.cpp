@@ -153,9 +153,11 @@ namespace {
                 } },
             { QStringLiteral("fitToScreen"),
                 [](const State &s) {
-                    // Only a view with a scale fits; outlines have none.
-                    return enabledWhen(!s.isPrintView() && s.layout != 100 && s.layoutType() != 4
-                        && s.layoutType() != 1 && s.scalable);
+                    // The menu item's rule (a view with a scale, or the Gantt
+                    // chart's time scale), but never in the print view.
+                    return enabledWhen(!s.isPrintView()
+                        && KPWindowValidation::validate(QStringLiteral("fitToScreen"), 0, s)
+                               .enabled);
                 } },
             { QStringLiteral("showCaptureTools"),
                 [](const State &s) { return enabledWhen(editable(s)); } },
