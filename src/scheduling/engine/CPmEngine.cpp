@@ -1,6 +1,7 @@
 #include "scheduling/engine/CPmEngine.h"
 
 #include "scheduling/KPDoubleComparer.h"
+#include "scheduling/engine/KPTaskLinkValidator.h"
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
@@ -8,7 +9,6 @@
 #include <boost/graph/topological_sort.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -391,13 +391,9 @@ unsigned long CPmEngine::ValidateTaskRelation(CTaskTimeInfo *predecessor, CTaskT
 
 std::string CPmEngine::GetErrorDescription(unsigned long code)
 {
-    static const std::array<const char *, 5> texts { "A task cannot link to it self",
-        "The link already exist", "Cycle has been detected in the project management graph",
-        "Summary task cannot be linked to one of its subtasks",
-        "The task start date that is prior to the project start date" };
-    if (code < LinkToItself || code > LinkStartBeforeProject)
-        return {};
-    return texts[code - LinkToItself];
+    const char *text
+        = code <= LinkStartBeforeProject ? KPTaskLinkValidator::refusalText(int(code)) : nullptr;
+    return text ? text : std::string();
 }
 
 // Link bounds ---------------------------------------------------------------------------------------
