@@ -205,13 +205,29 @@
         <xsl:attribute name="PercentComplete"><xsl:value-of select="*[local-name() = 'PercentComplete']"/></xsl:attribute>
       </xsl:if>
       <tqzt:BranchText><xsl:value-of select="*[local-name() = 'Name']"/></tqzt:BranchText>
-      <xsl:if test="*[local-name() = 'Start'] != '' or *[local-name() = 'Finish'] != ''">
+      <xsl:variable name="dated" select="*[local-name() = 'Start'] != '' or *[local-name() = 'Finish'] != ''"/>
+      <!-- A task a scheduler wrote without dates (they are its to compute)
+           keeps its duration, constraint and links all the same: it starts
+           where the project does, or ends where it ends, and opening the
+           project schedules it. -->
+      <xsl:variable name="project" select="/*"/>
+      <xsl:variable name="fromStart" select="not($project/*[local-name() = 'ScheduleFromStart'] = '0')"/>
+      <xsl:variable name="undated" select="not($dated)
+          and (starts-with(*[local-name() = 'Duration'], 'PT') or *[local-name() = 'PredecessorLink']
+               or *[local-name() = 'ConstraintType'] != '')"/>
+      <xsl:if test="$dated or $undated">
         <tqzt:TimeInfo>
           <xsl:if test="*[local-name() = 'Start'] != ''">
             <xsl:attribute name="Start"><xsl:value-of select="*[local-name() = 'Start']"/></xsl:attribute>
           </xsl:if>
           <xsl:if test="*[local-name() = 'Finish'] != ''">
             <xsl:attribute name="End"><xsl:value-of select="*[local-name() = 'Finish']"/></xsl:attribute>
+          </xsl:if>
+          <xsl:if test="$undated and $fromStart and $project/*[local-name() = 'StartDate'] != ''">
+            <xsl:attribute name="Start"><xsl:value-of select="$project/*[local-name() = 'StartDate']"/></xsl:attribute>
+          </xsl:if>
+          <xsl:if test="$undated and not($fromStart) and $project/*[local-name() = 'FinishDate'] != ''">
+            <xsl:attribute name="End"><xsl:value-of select="$project/*[local-name() = 'FinishDate']"/></xsl:attribute>
           </xsl:if>
           <tqzt:Task>
             <xsl:if test="*[local-name() = 'DurationFormat'] != ''">

@@ -11,6 +11,8 @@
      - Task resources become Resources (UID by position), the branches'
        resources Assignments with units and work. A work resource names its
        calendar by CalendarUID.
+     - StartDate and FinishDate: the project's own date, and the other one
+       where its tasks begin or end.
      - The project's calendar becomes the base calendar 1, "Standard": week
        days (the dialect counts 0 Monday to 6 Sunday, Project 1 Sunday to 7
        Saturday), working times, exception periods as days of type 0. Each
@@ -42,12 +44,37 @@
           <xsl:otherwise>1</xsl:otherwise>
         </xsl:choose>
       </ScheduleFromStart>
-      <xsl:if test="$project/@StartDate">
-        <StartDate><xsl:value-of select="$project/@StartDate"/></StartDate>
-      </xsl:if>
-      <xsl:if test="$project/@FinishDate">
-        <FinishDate><xsl:value-of select="$project/@FinishDate"/></FinishDate>
-      </xsl:if>
+      <!-- The dialect holds the date the project is scheduled from; the
+           other one is where its tasks reach: the first start, the last
+           finish. -->
+      <xsl:variable name="starts" select="tqzt:Roots//tqzt:Branch/tqzt:TimeInfo/@Start[not(starts-with(., '0001-'))]"/>
+      <xsl:variable name="ends" select="tqzt:Roots//tqzt:Branch/tqzt:TimeInfo/@End[not(starts-with(., '0001-'))]"/>
+      <xsl:choose>
+        <xsl:when test="$project/@StartDate">
+          <StartDate><xsl:value-of select="$project/@StartDate"/></StartDate>
+        </xsl:when>
+        <xsl:when test="$starts">
+          <StartDate>
+            <xsl:for-each select="$starts">
+              <xsl:sort select="." order="ascending"/>
+              <xsl:if test="position() = 1"><xsl:value-of select="."/></xsl:if>
+            </xsl:for-each>
+          </StartDate>
+        </xsl:when>
+      </xsl:choose>
+      <xsl:choose>
+        <xsl:when test="$project/@FinishDate">
+          <FinishDate><xsl:value-of select="$project/@FinishDate"/></FinishDate>
+        </xsl:when>
+        <xsl:when test="$ends">
+          <FinishDate>
+            <xsl:for-each select="$ends">
+              <xsl:sort select="." order="descending"/>
+              <xsl:if test="position() = 1"><xsl:value-of select="."/></xsl:if>
+            </xsl:for-each>
+          </FinishDate>
+        </xsl:when>
+      </xsl:choose>
       <xsl:if test="$project/@DefaultStartTime">
         <DefaultStartTime><xsl:value-of select="$project/@DefaultStartTime"/></DefaultStartTime>
       </xsl:if>

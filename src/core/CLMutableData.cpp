@@ -91,11 +91,13 @@ void CLMutableData::setLength(size_t length)
         // (a zip catalog of 65,000 records) would otherwise be copied whole on
         // every append wherever realloc cannot extend in place.
         const size_t capacity = std::max(length, _capacity + _capacity / 2);
-        // A borrowed buffer cannot be resized in place: it is copied out.
+        // A borrowed buffer cannot be resized in place: it is copied out, as
+        // much of it as the new block holds (borrowed, the data has no
+        // capacity, so a shorter length lands here too).
         void *grown = _noFree ? std::malloc(capacity) : std::realloc(current, capacity);
         CL_PARAM_CHECK_TEXT(grown, "newbytes");
         if (_noFree && current && _length)
-            std::memcpy(grown, current, _length);
+            std::memcpy(grown, current, std::min(_length, capacity));
         _bytes = static_cast<uint8_t *>(grown);
         _noFree = false;
         _capacity = capacity;

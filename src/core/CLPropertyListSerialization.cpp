@@ -259,9 +259,11 @@ namespace plistdetail {
                 if (dynamic_cast<CLDictionary *>(member) || dynamic_cast<CLArray *>(member)) {
                     value(member, inner);
                 } else {
+                    // A member as a dictionary's value is written: the design
+                    // writes each one's description, a quoted text, so a
+                    // number came back as a string of its low 32 bits.
                     text += inner;
-                    if (member)
-                        word(member->description());
+                    word(member);
                 }
                 text += ",\n";
             }

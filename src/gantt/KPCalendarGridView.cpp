@@ -65,7 +65,8 @@ QRect KPCalendarGridView::cellRect(int row, int column) const
 
 void KPCalendarGridView::updateCells()
 {
-    if (!_picker)
+    // Without a calendar there is nothing to show: the grid stays as it was.
+    if (!_picker || !_picker->workCalendar())
         return;
     const KPCalendarNode *calendar = _picker->workCalendar();
     const QList<int> weekdays = _picker->selectedWeekdays();

@@ -28,7 +28,9 @@ void KPGanttHeaderView::paintEvent(QPaintEvent *event)
 void KPGanttHeaderView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
-        _ganttView->showScaleInspector(this);
+        // Where the user clicked, as a context menu would open: the header
+        // runs the chart's whole width.
+        _ganttView->showScaleInspector(this, QRect(event->position().toPoint(), QSize(1, 1)));
         return;
     }
     QWidget::mousePressEvent(event);

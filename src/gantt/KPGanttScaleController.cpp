@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QtDebug>
+#include <algorithm>
 
 namespace {
 
@@ -133,7 +135,15 @@ void KPGanttScaleController::showWithPositioningView(
         return;
     const QRect anchor = rect.isEmpty() ? view->rect() : rect;
     adjustSize();
-    move(view->mapToGlobal(anchor.bottomLeft() + QPoint(0, 1)));
+    QPoint at = view->mapToGlobal(anchor.bottomLeft() + QPoint(0, 1));
+    // A click near the screen's right or bottom edge keeps the whole
+    // popover on the screen.
+    if (const QScreen *screen = view->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - width())));
+        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - height())));
+    }
+    move(at);
     show();
 }
 

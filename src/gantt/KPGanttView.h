@@ -167,9 +167,11 @@ public:
     // The tooltip of the bar area under a chart point; empty elsewhere.
     QString toolTipAt(const QPointF &point);
     KPDragGanttTool *dragTool() { return &_dragTool; }
-    // Opens the scale popover under the sender (the chart without one);
-    // nothing while it is shown. It is made anew for every opening.
-    void showScaleInspector(QWidget *sender = nullptr);
+    // Opens the scale popover under the sender (the chart without one), at
+    // the rectangle of the sender given (a click's point), else below the
+    // whole sender; nothing while it is shown. It is made anew for every
+    // opening.
+    void showScaleInspector(QWidget *sender = nullptr, const QRect &at = {});
     KPGanttScaleController *scaleController() const { return _scaleController; }
     // Whether a press waits to become a drag (held 0.5 s or moved).
     bool isPressPending() const { return _pressPending; }

@@ -3,6 +3,7 @@
 #include "gantt/KPGanttView.h"
 
 #include "dates/QNDateTimeFormatter.h"
+#include "foundation/system/NSEventEx.h"
 #include "gantt/KPGanttScaleController.h"
 #include "gantt/KPTaskInfoManager.h"
 #include "layout/KPLayoutContext.h"
@@ -156,7 +157,7 @@ void KPGanttView::editLink(QAction *item)
     sheet->beginSheet(_documentNode, { branch });
 }
 
-void KPGanttView::showScaleInspector(QWidget *sender)
+void KPGanttView::showScaleInspector(QWidget *sender, const QRect &at)
 {
     if (_scaleController && _scaleController->isActivePopover())
         return;
@@ -165,10 +166,11 @@ void KPGanttView::showScaleInspector(QWidget *sender)
         _scaleController->setGanttView(this);
     }
     QPointer<KPGanttScaleController> controller = _scaleController;
-    _scaleController->showWithPositioningView(sender ? sender : this, QRect(), [controller] {
-        if (controller)
-            controller->deleteLater();
-    });
+    _scaleController->showWithPositioningView(
+        sender ? sender : this, sender ? at : QRect(), [controller] {
+            if (controller)
+                controller->deleteLater();
+        });
 }
 
 void KPGanttView::leftPress(const QPointF &point, Qt::KeyboardModifiers modifiers)
@@ -181,9 +183,9 @@ void KPGanttView::leftPress(const QPointF &point, Qt::KeyboardModifiers modifier
         return;
     }
     KPBranchNode *branch = itemAtRow(row);
-    // A shift-click adds or removes the bar's branch, and only that:
-    // selecting the row first would leave nothing to remove.
-    if (modifiers & Qt::ShiftModifier) {
+    // A Shift- or Ctrl+click adds or removes the bar's branch, and only
+    // that: selecting the row first would leave nothing to remove.
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) {
         if (taskHiddenAtRow(row) || !_context)
             return;
         const KPSelection::Ptr selection = KPViewSelection::selection(_context);
@@ -227,7 +229,7 @@ void KPGanttView::mousePressEvent(QMouseEvent *event)
     setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::RightButton) {
         contextClick(point, event->globalPosition().toPoint(), true);
-    } else if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+    } else if (event->button() == Qt::LeftButton && NSEventEx::isControlClick(event->modifiers())) {
         contextClick(point, event->globalPosition().toPoint(), false);
     } else if (event->button() == Qt::LeftButton) {
         leftPress(point, event->modifiers());
@@ -244,7 +246,7 @@ void KPGanttView::mouseDoubleClickEvent(QMouseEvent *event)
     }
     const QPointF point = chartPoint(event);
     const int row = rowAtPoint(point);
-    if (row >= 0 && row < numberOfRows() && !(event->modifiers() & Qt::ControlModifier)) {
+    if (row >= 0 && row < numberOfRows() && !NSEventEx::isControlClick(event->modifiers())) {
         if (!taskHiddenAtRow(row) && barInChart(row).contains(point) && _taskSheetOpener)
             _taskSheetOpener(QStringLiteral("GEN"));
         return;

@@ -319,6 +319,7 @@ void KPProjectInfoSheet::buildCalendarTab(QWidget *tab)
     step(QStringLiteral("«"), &KPCalendarPicker::goToPreviousYear);
     step(QStringLiteral("‹"), &KPCalendarPicker::goToPreviousMonth);
     _monthTitle = new QLabel(tab);
+    _monthTitle->setObjectName(QStringLiteral("monthTitle"));
     _monthTitle->setAlignment(Qt::AlignCenter);
     navigation->addWidget(_monthTitle, 1);
     auto *today = new QToolButton(tab);
@@ -407,6 +408,13 @@ void KPProjectInfoSheet::updateCalendarControls()
 {
     if (!_grid)
         return;
+    // A resource's calendar that went with its resource is shown no more:
+    // the picker, told, brings the sheet here again.
+    if (KPCalendarPicker *picker = _manager->picker();
+        picker->workCalendar() != _manager->selectedCalendar()) {
+        picker->setWorkCalendar(_manager->selectedCalendar());
+        return;
+    }
     const QSignalBlocker block(_calendarList);
     const QStringList names = _manager->calendarList();
     _calendarList->clear();
@@ -414,10 +422,15 @@ void KPProjectInfoSheet::updateCalendarControls()
         _calendarList->addItem(name.isEmpty() ? QStringLiteral(" ") : name);
     _calendarList->setCurrentIndex(_manager->currentCalendar());
     KPCalendarPicker *picker = _manager->picker();
-    _monthTitle->setText(QStringLiteral("%1 %2")
-                             .arg(QNDateTimeKPTaskHelper::monthName(int(picker->currentMonth())))
-                             .arg(picker->currentYear()));
-    _grid->update();
+    // Without a calendar (the resource's went with it) the month and the
+    // grid stay as they were.
+    if (picker->workCalendar()) {
+        _monthTitle->setText(
+            QStringLiteral("%1 %2")
+                .arg(QNDateTimeKPTaskHelper::monthName(int(picker->currentMonth())))
+                .arg(picker->currentYear()));
+        _grid->update();
+    }
 
     // Field n + 1 stays open for one more period.
     const QList<KPProjectInfoManager::Period> periods = _manager->selectedPeriods();

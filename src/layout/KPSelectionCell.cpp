@@ -107,6 +107,17 @@ QColor KPSelectionCell::alternateSelectedControlColor()
     return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
 }
 
+QColor KPSelectionCell::secondarySelectedControlColor()
+{
+    // The style's highlight of an inactive window, where it has one of its
+    // own; many styles keep the active one there, so the selection's grey.
+    const QPalette palette = QGuiApplication::palette();
+    const QColor inactive = palette.color(QPalette::Inactive, QPalette::Highlight);
+    return inactive != palette.color(QPalette::Active, QPalette::Highlight)
+        ? inactive
+        : palette.color(QPalette::Midlight);
+}
+
 KPSelectionCell::Marked KPSelectionCell::resolve() const
 {
     if (!context() || !node())

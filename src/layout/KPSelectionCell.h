@@ -61,9 +61,11 @@ public:
     // The knob under a local point, among those the mode offers; 0 for none.
     int knobAtPoint(QPointF point);
 
-    // The platform's colours for selected controls.
+    // The platform's colours for selected controls; the secondary one marks
+    // a selection in a view without the keyboard focus.
     static QColor selectedControlColor();
     static QColor alternateSelectedControlColor();
+    static QColor secondarySelectedControlColor();
 
     // The selection layer is never the target of a plain hit test.
     bool hitTest(QPointF) override { return false; }

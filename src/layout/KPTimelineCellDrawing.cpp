@@ -1,4 +1,5 @@
 #include "layout/KPLayoutContext.h"
+#include "layout/KPSelectionCell.h"
 #include "layout/KPTimelineBarCell.h"
 #include "layout/KPTimelineBranchCell.h"
 #include "layout/KPTimelineCell.h"
@@ -97,7 +98,9 @@ void KPTimelineCell::drawArrows(QPainter &painter)
 
 void KPTimelineCell::drawCellArrow(QPainter &painter, KPTimelineBranchCell *cell, bool selected)
 {
-    const auto style = context()->styleForBranch(cell->node());
+    // One look for every group: the timeline's own branch style, as its grid
+    // border takes.
+    const auto style = context()->styleForBranch(node());
     const float width = style ? style->branchLineWidth() : 1;
     const QColor colour = style ? style->branchLineColor() : QColor(Qt::black);
     const QRectF frame = cell->frame();
@@ -114,7 +117,8 @@ void KPTimelineCell::drawCellArrow(QPainter &painter, KPTimelineBranchCell *cell
         QPolygonF({ QPointF(x, y), QPointF(x, y + 4), QPointF(x + 6, y), QPointF(x, y - 6) }));
     QColor fill = style ? style->branchFrameFillColor() : QColor(Qt::white);
     if (selected)
-        fill = QGuiApplication::palette().color(QPalette::Highlight);
+        fill = context()->hasKeyFocus() ? KPSelectionCell::alternateSelectedControlColor()
+                                        : KPSelectionCell::secondarySelectedControlColor();
     pen.setWidthF(width / 2);
     painter.setPen(pen);
     painter.setBrush(fill);
@@ -131,9 +135,11 @@ void KPTimelineCell::drawBarArrow(QPainter &painter, KPTimelineBarCell *bar, boo
     const double width = selected ? 1.5 : 1;
     const double x0 = originAtBaseSeconds(branch->beginDate()->baseSeconds()) + width / 2;
     const double x1 = originAtBaseSeconds(branch->endDate()->baseSeconds()) + width / 2;
-    const QColor highlight = QGuiApplication::palette().color(QPalette::Highlight);
+    const bool focused = context()->hasKeyFocus();
     painter.save();
-    QPen pen(selected ? highlight : shadedColor(pageColor(), 0.5), width);
+    QPen pen(selected && focused ? KPSelectionCell::alternateSelectedControlColor()
+                                 : shadedColor(pageColor(), 0.5),
+        width);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
@@ -142,7 +148,9 @@ void KPTimelineCell::drawBarArrow(QPainter &painter, KPTimelineBarCell *bar, boo
     painter.drawLine(QPointF(x0, y), QPointF(x0, top));
     painter.drawLine(QPointF(x1, y), QPointF(x1, top));
     if (selected) {
-        QColor band = highlight;
+        // The selected text's background where the view has the focus.
+        QColor band = focused ? QGuiApplication::palette().color(QPalette::Highlight)
+                              : KPSelectionCell::secondarySelectedControlColor();
         band.setAlphaF(0.3f);
         painter.fillRect(QRectF(QPointF(x0, -31), QPointF(x1, -1)), band);
     }

@@ -91,6 +91,7 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
         updateSelection();
         resizeIconsColumn();
         resizeIndicatorsColumn();
+        widenEntryColumn();
     });
     connect(_model, &KPOutlineModel::emptyColumnsChanged, this, &KPOutlineMapView::postLoadColumns);
     connect(_model, &KPOutlineModel::columnContentChanged, this, [this](int column) {
@@ -369,7 +370,12 @@ void KPOutlineMapView::branchesChanged()
         return;
     _postUpdateCollapse = true;
     platform::RunLoop::main().perform(
-        this, outlineviewdetail::collapseKey, [this] { updateCollapse(); }, 0);
+        this, outlineviewdetail::collapseKey,
+        [this] {
+            updateCollapse();
+            widenEntryColumn();
+        },
+        0);
 }
 
 void KPOutlineMapView::userExpanded(const QModelIndex &index, bool expanded)

@@ -121,8 +121,9 @@ public:
     QMenu *columnMenu();
     void saveWidthForOfAllColumns();
     void restoreWidthForOfAllColumns();
-    // The width the header and the first rows need, within the column's
-    // limits (the title column keeps its initial width: titles wrap).
+    // The width the header and the first rows need (the "#" column's also
+    // its last row's), within the column's limits (the title column keeps
+    // its initial width: titles wrap).
     int fittingWidthOfColumn(int column) const;
     void sizeToFitWidthOfColumn(int column);
     void sizeToFitWidthOfAllColumns();
@@ -130,6 +131,9 @@ public:
     // reload and every expand or collapse.
     void resizeIconsColumn();
     void resizeIndicatorsColumn();
+    // The "#" column grows, never shrinks, to its widest number, the last
+    // row's, whenever rows come and whatever width was kept for it.
+    void widenEntryColumn();
     double headerHeight() const { return _headerHeight; }
     // The header's and the grid's colours from the outline style.
     void applyStyleColors();

@@ -282,6 +282,15 @@ int KPOutlineMapView::fittingWidthOfColumn(int column) const
         }
     };
     measure({});
+    // Numbers grow with the rows: the widest is the last one's.
+    if (column == KPOutlineColumns::Entry) {
+        QModelIndex last;
+        for (QModelIndex parent; _model->rowCount(parent) > 0;
+             parent = _model->index(_model->rowCount(parent) - 1, 0, parent))
+            last = _model->index(_model->rowCount(parent) - 1, column, parent);
+        if (last.isValid())
+            width = std::max(width, itemDelegate()->sizeHint(option, last).width() + 6);
+    }
     return std::clamp(width, spec.minWidth, spec.maxWidth);
 }
 
@@ -308,6 +317,19 @@ void KPOutlineMapView::resizeIconsColumn()
 void KPOutlineMapView::resizeIndicatorsColumn()
 {
     sizeToFitWidthOfColumn(KPOutlineColumns::Indicators);
+}
+
+void KPOutlineMapView::widenEntryColumn()
+{
+    const int column = KPOutlineColumns::Entry;
+    if (isColumnHidden(column))
+        return;
+    const int width = fittingWidthOfColumn(column);
+    if (columnWidth(column) >= width)
+        return;
+    // Not the user's width: nothing to keep in the document.
+    const QScopedValueRollback<bool> restoring(_widthRestoring, true);
+    setColumnWidth(column, width);
 }
 
 void KPOutlineMapView::columnResized(int column, int, int newSize)
@@ -358,5 +380,6 @@ void KPOutlineMapView::restoreWidthForOfAllColumns()
         if (columnWidth(column) != width)
             setColumnWidth(column, width);
     }
+    widenEntryColumn();
     _widthRestoring = wasRestoring;
 }

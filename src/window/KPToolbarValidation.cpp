@@ -153,11 +153,11 @@ namespace {
                 } },
             { QStringLiteral("fitToScreen"),
                 [](const State &s) {
-                    // A view with a scale fits, and the Gantt chart fits its
-                    // time scale (as View > Fit to Window does); outlines
-                    // have neither.
-                    return enabledWhen(!s.isPrintView() && s.layout != 100 && s.layoutType() != 4
-                        && s.layoutType() != 1 && (s.scalable || s.ganttCommands));
+                    // The menu item's rule (a view with a scale, or the Gantt
+                    // chart's time scale), but never in the print view.
+                    return enabledWhen(!s.isPrintView()
+                        && KPWindowValidation::validate(QStringLiteral("fitToScreen"), 0, s)
+                               .enabled);
                 } },
             { QStringLiteral("showCaptureTools"),
                 [](const State &s) { return enabledWhen(editable(s)); } },

@@ -86,6 +86,24 @@ TEST(DataTest, LengthChangesAndReplacement)
         std::string::npos);
 }
 
+// Mutable data over a borrowed buffer copies it out when its length
+// changes, never more of it than the new block holds, and leaves the
+// borrowed bytes alone.
+TEST(DataTest, ALengthChangeOfBorrowedBytesCopiesWhatFits)
+{
+    PoolScope pool;
+    char borrowed[] = "0123456789abcdef";
+    for (const size_t length : { size_t(4), size_t(20) }) {
+        CLMutableData *data = static_cast<CLMutableData *>(
+            CLMutableData::alloc()->initWithBytesNoCopyLengthFreeWhenDone(borrowed, 16, false));
+        data->setLength(length);
+        const std::string kept = std::string(borrowed, std::min<size_t>(length, 16));
+        EXPECT_EQ(contents(data), kept + std::string(length > 16 ? length - 16 : 0, '\0'));
+        data->release();
+        EXPECT_STREQ(borrowed, "0123456789abcdef");
+    }
+}
+
 TEST(DataTest, Equality)
 {
     PoolScope pool;

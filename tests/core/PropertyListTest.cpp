@@ -153,6 +153,23 @@ TEST(PropertyListTest, IntegersReadBackWithAllTheirBits)
     }
 }
 
+// In the text form an array's numbers come back as the numbers they were,
+// beside its strings, as a dictionary's do.
+TEST(PropertyListTest, TextFormArraysKeepTheirNumbers)
+{
+    PoolScope pool;
+    CLArray *array = CLArray::arrayWithObjects(
+        CLNumber::alloc()->initWithLongLong(1LL << 40)->autorelease(), plisttest::s("x"), nullptr);
+    auto *back = dynamic_cast<CLArray *>(
+        plisttest::read(plisttest::string(plisttest::write(array, CLPropertyListOpenStepFormat))));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->count(), 2u);
+    auto *number = dynamic_cast<CLNumber *>(back->objectAtIndex(0));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->longLongValue(), 1LL << 40);
+    EXPECT_EQ(text(dynamic_cast<CLString *>(back->objectAtIndex(1))), "x");
+}
+
 TEST(PropertyListTest, Ranges)
 {
     EXPECT_EQ(CLIntersectionRange(CLMakeRange(0, 5), CLMakeRange(5, 3)), CLMakeRange(5, 0));

@@ -13,7 +13,10 @@
 #include "properties/PMReference.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "styles/PMDocumentStyle.h"
 #include "styles/PMTaskStyle.h"
+#include "window/KPToolbar.h"
+#include "window/QNToolbarItem.h"
 #include "window/WindowTestSupport.h"
 
 #include <QAccessible>
@@ -22,6 +25,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,12 +94,12 @@ TEST_F(GanttInteractionTest, ContextClicksPopUpTheMenuOfWhatWasClicked)
         KPNode *selected;
     } cases[] = {
         { "a link", link, Qt::RightButton, Qt::NoModifier, chart->relationMenu(), nullptr },
-        // A Control-click asks for no link: the link runs over no bar here.
-        { "a link, Control", link, Qt::LeftButton, Qt::ControlModifier, chart->canvasMenu(),
-            nullptr },
+        // The platform's Control-click, Meta here, asks for no link: the
+        // link runs over no bar here.
+        { "a link, Meta", link, Qt::LeftButton, Qt::MetaModifier, chart->canvasMenu(), nullptr },
         { "a bar", bar(b.get()).center(), Qt::RightButton, Qt::NoModifier, chart->taskMenu(),
             b.get() },
-        { "a bar, Control", bar(a1.get()).center(), Qt::LeftButton, Qt::ControlModifier,
+        { "a bar, Meta", bar(a1.get()).center(), Qt::LeftButton, Qt::MetaModifier,
             chart->taskMenu(), a1.get() },
         { "the empty chart", empty, Qt::RightButton, Qt::NoModifier, chart->canvasMenu(), nullptr },
     };
@@ -154,12 +158,18 @@ TEST_F(GanttInteractionTest, EditLinkOpensThePredecessorsOfTheLinksSuccessor)
 
 TEST_F(GanttInteractionTest, ClicksSelectToggleClearAndDoubleClicksOpenTheSheet)
 {
-    click(bar(b.get()).center());
-    EXPECT_EQ(selected(), b.get());
-    click(bar(a1.get()).center(), Qt::ShiftModifier);
-    EXPECT_EQ(controller->selection()->allBranches().size(), 2);
-    click(bar(b.get()).center(), Qt::ShiftModifier);
-    EXPECT_EQ(controller->selection()->allBranches(), QList<KPBranchNode *> { a1.get() });
+    // Shift and Ctrl, the command key here, add a bar or take it away and
+    // open no menu.
+    for (const Qt::KeyboardModifier adding : { Qt::ShiftModifier, Qt::ControlModifier }) {
+        SCOPED_TRACE(adding == Qt::ShiftModifier ? "Shift" : "Ctrl");
+        click(bar(b.get()).center());
+        EXPECT_EQ(selected(), b.get());
+        click(bar(a1.get()).center(), adding);
+        EXPECT_EQ(chart->lastContextMenu(), nullptr);
+        EXPECT_EQ(controller->selection()->allBranches().size(), 2);
+        click(bar(b.get()).center(), adding);
+        EXPECT_EQ(controller->selection()->allBranches(), QList<KPBranchNode *> { a1.get() });
+    }
     // Below the last row: nothing is selected.
     click(QPointF(10, chart->rectOfRow(chart->numberOfRows()).center().y()));
     EXPECT_TRUE(controller->selection()->isEmpty());
@@ -329,6 +339,29 @@ TEST_F(GanttInteractionTest, AssistiveToolsSeeTheBarsThenTheLinks)
     EXPECT_EQ(barB->rect(), expected);
     EXPECT_EQ(view->childAt(expected.center().x(), expected.center().y()), barB);
     EXPECT_EQ(view->childAt(expected.right() + 100, expected.center().y()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The toolbar's Fit fits the chart's time scale, as View ▸ Fit to Window
+// does: a week of work fills the chart in days, not weeks.
+TEST_F(GanttInteractionTest, TheToolbarsFitFitsTheTimeScale)
+{
+    KPToolbar *toolbar = controller->toolbar();
+    ASSERT_TRUE(toolbar);
+    if (!toolbar->itemWithIdentifier(QStringLiteral("KPFitToScreen")))
+        ASSERT_TRUE(toolbar->insertItemWithIdentifier(QStringLiteral("KPFitToScreen"), 0));
+    QNToolbarItem *fit = toolbar->itemWithIdentifier(QStringLiteral("KPFitToScreen"));
+    ASSERT_TRUE(fit && fit->button());
+    toolbar->validateVisibleItems();
+    ASSERT_TRUE(fit->isEnabled());
+    ASSERT_TRUE(fit->button()->isEnabled());
+    const QString before = node()->documentStyle()->documentGanttTopUnitId();
+    QTest::mouseClick(fit->button(), Qt::LeftButton);
+    windowtest::turnRunLoop();
+    EXPECT_NE(node()->documentStyle()->documentGanttTopUnitId(), before);
 }
 
 } // namespace

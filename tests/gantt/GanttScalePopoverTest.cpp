@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -50,11 +51,11 @@ protected:
         popup->setCurrentIndex(index);
         scale->scaleAction(popup);
     }
-    KPGanttScaleController *openByRightClickOnTheHeader()
+    KPGanttScaleController *openByRightClickOnTheHeader(QPoint at = QPoint(20, 5))
     {
         KPGanttHeaderView *header = chart->headerView();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 5),
-            header->mapToGlobal(QPoint(20, 5)), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), header->mapToGlobal(at),
+            Qt::RightButton, Qt::RightButton, Qt::NoModifier);
         QCoreApplication::sendEvent(header, &press);
         return chart->scaleController();
     }
@@ -78,6 +79,25 @@ TEST_F(GanttScalePopoverTest, TheHeadersRightClickOpensItFilledFromTheCurrentSca
     // Opening again while shown does nothing.
     chart->showScaleInspector();
     EXPECT_EQ(chart->scaleController(), scale);
+}
+
+// It opens where the header was clicked, just below the pointer, not at the
+// chart's left edge.
+TEST_F(GanttScalePopoverTest, ItOpensAtTheClick)
+{
+    KPGanttHeaderView *header = chart->headerView();
+    // Far to the right, on the screen.
+    const int right = header->mapFromGlobal(header->screen()->availableGeometry().topRight()).x();
+    const QPoint click(std::min(header->width(), right) - 10, header->height() / 2);
+    KPGanttScaleController *scale = openByRightClickOnTheHeader(click);
+    ASSERT_NE(scale, nullptr);
+    ASSERT_TRUE(scale->isVisible());
+    ASSERT_LT(scale->width(), click.x());
+    const QPoint pointer = header->mapToGlobal(click);
+    const QRect shown = scale->geometry();
+    EXPECT_TRUE(shown.left() <= pointer.x() && pointer.x() <= shown.right())
+        << shown.left() << "-" << shown.right() << " " << pointer.x();
+    EXPECT_NEAR(shown.top(), pointer.y(), 3);
 }
 
 TEST_F(GanttScalePopoverTest, ChoicesApplyAtOnceAndFollowTheUnitsDefaults)

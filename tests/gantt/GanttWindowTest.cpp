@@ -506,3 +506,52 @@ TEST_F(GanttWindowTest, SeveralDurationsShowAsMultipleValues)
 }
 
 } // namespace
+
+namespace {
+
+// A task table's "#" cell shows its whole number, past 99 tasks too: a
+// project opened with 98 and grown by the window's New Topic to 104.
+TEST_F(GanttWindowTest, TheNumberColumnShowsEveryNumberWhole)
+{
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    // Root, A, A1 and B are four.
+    for (int number = 5; number <= 98; ++number) {
+        auto branch = std::make_shared<KPBranchNode>();
+        branch->setTitle(QStringLiteral("Task %1").arg(number));
+        root->insertBranch(branch, -1);
+    }
+    KPOutlineMapView *table = showGanttTable(1200);
+    ASSERT_TRUE(table);
+    const int entry = KPOutlineColumns::Entry;
+    ASSERT_FALSE(table->isColumnHidden(entry));
+    const auto fitsWhole = [&] {
+        QAbstractItemModel *model = table->model();
+        QModelIndex last;
+        for (QModelIndex parent; model->rowCount(parent) > 0;
+             parent = model->index(model->rowCount(parent) - 1, 0, parent))
+            last = model->index(model->rowCount(parent) - 1, entry, parent);
+        // The room the cell asks for to draw its text unshortened.
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.font = table->font();
+        EXPECT_LE(table->itemDelegate()->sizeHint(option, last).width(), table->columnWidth(entry))
+            << last.data().toString().toStdString();
+        return last.data().toString();
+    };
+    EXPECT_EQ(fitsWhole(), QStringLiteral("98"));
+    controller->setSelection(KPSelection::selectionWithNode(root->branches().last().get()));
+    QAction *add = controller->actionNamed("addBranch");
+    ASSERT_TRUE(add);
+    for (int more = 0; more < 6; ++more) {
+        add->trigger();
+        windowtest::turnRunLoop();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        windowtest::turnRunLoop();
+    }
+    EXPECT_EQ(node()->allBranches().size(), 104);
+    EXPECT_EQ(fitsWhole(), QStringLiteral("104"));
+}
+
+} // namespace

@@ -24,14 +24,16 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using schedulingtest::at;
@@ -350,6 +352,42 @@ TEST_F(ProjectSheetDialogTest, TheCalendarListFollowsTheResourcesTable)
     EXPECT_EQ(listed(), (QStringList { projectName, QStringLiteral("Decorator") }));
     ASSERT_TRUE(table->setData(table->index(0, 3), 0));
     EXPECT_EQ(listed(), QStringList { projectName });
+}
+
+// Shown on a resource's calendar, the grid keeps what it shows once the
+// resource is no longer a worker and its calendar is gone: a step to the
+// next month changes neither the month nor a day.
+TEST_F(ProjectSheetDialogTest, WithoutItsCalendarTheGridChangesNothing)
+{
+    open(KPProjectInfoManager::resources);
+    KPProjectResourceTable *table = sheet->resourceTable();
+    ASSERT_TRUE(table->setData(table->index(table->addRow(), 0), QStringLiteral("Painter")));
+    auto *list = sheet->findChild<QComboBox *>(QStringLiteral("calendarList"));
+    auto *month = sheet->findChild<QLabel *>(QStringLiteral("monthTitle"));
+    ASSERT_TRUE(list && month);
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentIndex(1);
+    Q_EMIT list->activated(1);
+    const auto shown = [&] {
+        QStringList texts { month->text() };
+        for (int row = 0; row <= KPCalendarPicker::weeks; ++row) {
+            for (int column = 0; column < 7; ++column)
+                texts << sheet->calendarGrid()->cell(row, column)->text();
+        }
+        return texts;
+    };
+    const QStringList before = shown();
+    ASSERT_TRUE(table->setData(table->index(0, 3), 0));
+    ASSERT_EQ(list->count(), 1);
+    QToolButton *next = nullptr;
+    for (QToolButton *button : sheet->findChildren<QToolButton *>()) {
+        if (button->text() == QStringLiteral("›"))
+            next = button;
+    }
+    ASSERT_TRUE(next);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), before);
 }
 
 // The save and open panels answer with `path` at once; an empty path is a

@@ -24,9 +24,10 @@
 #include "platform/XMLDocument.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPCalendarNode.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
-#include "scheduling/nodes/KPTaskResourceNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 #include "widgets/QNProgressPanel.h"
 #include "window/KPWindowServices.h"
 
@@ -794,5 +795,111 @@ TEST_F(XSLImporting, ResourceCalendarsSurviveProjectXMLBothWays)
         EXPECT_EQ(texts(QStringLiteral("//*[local-name()='Resource']/*[local-name()='CalendarUID']")),
             (QStringList { QStringLiteral("2"), QStringLiteral("1") }));
         path = write(dir, QStringLiteral("again.xml"), written);
+    }
+}
+
+// Ann works neither on Mondays nor on Fridays; Cabling, hers, follows the
+// start of Bob's Frame by two days, which end on a Friday evening. Opened,
+// written and opened again, a project keeps every task's dates and its own,
+// scheduled from its start as from its finish, and Ann's tasks start and end
+// on her days. The file gives its tasks no dates, as a scheduler may.
+TEST_F(XSLImporting, AProjectXMLRoundTripKeepsEveryDate)
+{
+    const char *file = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Project xmlns="http://schemas.microsoft.com/project">
+ <ScheduleFromStart>%1</ScheduleFromStart>
+ <StartDate>2027-01-04T08:00:00</StartDate><FinishDate>2027-02-05T17:00:00</FinishDate><CalendarUID>1</CalendarUID>
+ <Calendars>
+  <Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar></Calendar>
+  <Calendar><UID>2</UID><Name>Ann</Name><IsBaseCalendar>0</IsBaseCalendar><BaseCalendarUID>1</BaseCalendarUID>
+   <WeekDays><WeekDay><DayType>2</DayType><DayWorking>0</DayWorking></WeekDay>
+    <WeekDay><DayType>6</DayType><DayWorking>0</DayWorking></WeekDay></WeekDays></Calendar>
+ </Calendars>
+ <Tasks>
+  <Task><UID>1</UID><Name>Frame</Name><OutlineLevel>1</OutlineLevel>
+   <Duration>PT32H0M0S</Duration><DurationFormat>7</DurationFormat>
+   <ConstraintType>%2</ConstraintType><ConstraintDate>2027-01-14T08:00:00</ConstraintDate></Task>
+  <Task><UID>2</UID><Name>Cabling</Name><OutlineLevel>1</OutlineLevel>
+   <Duration>PT32H0M0S</Duration><DurationFormat>7</DurationFormat>
+   <PredecessorLink><PredecessorUID>1</PredecessorUID><Type>3</Type><LinkLag>9600</LinkLag><LagFormat>7</LagFormat></PredecessorLink></Task>
+  <Task><UID>3</UID><Name>Survey</Name><OutlineLevel>1</OutlineLevel>
+   <Duration>PT24H0M0S</Duration><DurationFormat>7</DurationFormat></Task>
+  <Task><UID>4</UID><Name>Report</Name><OutlineLevel>1</OutlineLevel>
+   <Duration>PT8H0M0S</Duration><DurationFormat>7</DurationFormat>
+   <PredecessorLink><PredecessorUID>3</PredecessorUID><Type>1</Type></PredecessorLink></Task>
+ </Tasks>
+ <Resources><Resource><UID>1</UID><Name>Ann</Name><Type>1</Type><CalendarUID>2</CalendarUID></Resource>
+  <Resource><UID>2</UID><Name>Bob</Name><Type>1</Type><CalendarUID>1</CalendarUID></Resource></Resources>
+ <Assignments>
+  <Assignment><TaskUID>1</TaskUID><ResourceUID>2</ResourceUID><Units>1</Units><Work>PT32H0M0S</Work></Assignment>
+  <Assignment><TaskUID>2</TaskUID><ResourceUID>1</ResourceUID><Units>1</Units><Work>PT32H0M0S</Work></Assignment>
+  <Assignment><TaskUID>3</TaskUID><ResourceUID>1</ResourceUID><Units>1</Units><Work>PT24H0M0S</Work></Assignment>
+ </Assignments>
+</Project>)";
+    const auto text = [](const std::optional<QNDateTime> &date) {
+        return date ? date->description() : QStringLiteral("none");
+    };
+    const auto taskOf = [](const KPBranchNode &branch) {
+        return qobject_cast<KPTaskNode *>(branch.taskNode().get());
+    };
+    const auto dates = [&](KPDocumentNode &node) {
+        QStringList found;
+        for (const auto &branch : node.rootBranches()) {
+            KPTaskNode *task = taskOf(*branch);
+            found << branch->title() + QLatin1Char(' ')
+                    + (task ? text(task->beginDate()) + QStringLiteral(" - ")
+                                + text(task->endDate())
+                            : QStringLiteral("no task"));
+        }
+        auto *project = qobject_cast<KPProjectNode *>(node.project());
+        if (project)
+            found << QStringLiteral("project ") + text(project->projectStartDate())
+                    + QStringLiteral(" - ") + text(project->projectFinishDate());
+        return found;
+    };
+    const auto day = [](int month, int number, int hour) {
+        return QNDateTime::initWithYears(2027, month, number, hour, 0, 0);
+    };
+    // Frame starts no earlier, or no later, than Thursday the 14th.
+    for (const bool fromStart : { true, false }) {
+        SCOPED_TRACE(fromStart ? "from the start" : "from the finish");
+        const auto opened = open(
+            write(dir, QStringLiteral("cabling.xml"),
+                QString::fromLatin1(file).arg(fromStart ? 1 : 0).arg(fromStart ? 4 : 5).toUtf8()),
+            KPProjectDocumentImporter::KPFormatProjectXML);
+        ASSERT_TRUE(opened);
+        KPDocumentNode &node = *opened->documentNode();
+        const auto &roots = node.rootBranches();
+        ASSERT_EQ(roots.size(), 4);
+        KPTaskNode *cabling = taskOf(*roots[1]);
+        KPTaskNode *survey = taskOf(*roots[2]);
+        ASSERT_TRUE(cabling && survey);
+        EXPECT_EQ(text(cabling->beginDate()), text(day(1, 19, 8)));
+        EXPECT_EQ(text(cabling->endDate()), text(day(1, 26, 17)));
+        // From the finish Survey moves back as far as its slack goes: to
+        // the project's first day, a Thursday, then Tuesday and Wednesday.
+        EXPECT_EQ(text(survey->beginDate()), text(fromStart ? day(1, 5, 8) : day(1, 14, 8)));
+        EXPECT_EQ(text(survey->endDate()), text(fromStart ? day(1, 7, 17) : day(1, 20, 17)));
+        const QStringList first = dates(node);
+
+        const QByteArray written = exportWith(node, QStringLiteral("Project XML"));
+        const auto xml = platform::XMLDocument::fromData(written);
+        ASSERT_TRUE(xml);
+        const auto project = qobject_cast<KPProjectNode *>(node.project());
+        ASSERT_TRUE(project && project->projectStartDate() && project->projectFinishDate());
+        const auto written_ = [&](const char *name) {
+            const auto found = xml->nodesForXPath(
+                QStringLiteral("/*/*[local-name()='%1']").arg(QLatin1String(name)));
+            return found.isEmpty() ? QString() : found.first()->stringValue();
+        };
+        EXPECT_EQ(written_("StartDate"),
+            KPZentalyExporter::dateTimeToXMLDateTime(project->projectStartDate()));
+        EXPECT_EQ(written_("FinishDate"),
+            KPZentalyExporter::dateTimeToXMLDateTime(project->projectFinishDate()));
+
+        const auto again = open(write(dir, QStringLiteral("again.xml"), written),
+            KPProjectDocumentImporter::KPFormatProjectXML);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(dates(*again->documentNode()), first) << written.toStdString();
     }
 }

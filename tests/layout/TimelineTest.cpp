@@ -6,6 +6,7 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPInfoCell.h"
 #include "layout/KPMouseEvent.h"
+#include "layout/KPSelectionCell.h"
 #include "layout/KPTextCell.h"
 #include "layout/KPTimelineBarCell.h"
 #include "layout/KPTimelineBranchCell.h"
@@ -388,6 +389,57 @@ TEST_F(TimelineTest, ABarsTooltipShowsOnlyWhileTheBarIsInView)
     bar->showTooltip(barInView.center());
     EXPECT_EQ(shownTexts.size(), 1) << "scrolled out of view";
     KPTimelineBarCell::setTooltipPresenter({});
+    // The view goes before the fixture's contexts do.
+    shown.invalidate();
+}
+
+// A selected group's diamond and a selected bar's lines and band take the
+// highlight while the view has the keys, the secondary selection colour and
+// the page's shade without them; the group arrows take the timeline's own
+// line colour, whatever a group's style says.
+TEST_F(TimelineTest, SelectionColoursFollowTheKeyFocus)
+{
+    class FocusedView : public KPDocumentViewing, public QNBroadcastObserver
+    {
+    public:
+        std::optional<QTransform> documentViewTransform() const override { return std::nullopt; }
+        std::optional<QRectF> documentVisibleRect() const override { return std::nullopt; }
+        bool isFirstResponderOfKeyWindow() const override { return focused; }
+        bool focused = false;
+    } view;
+    KPLayoutContext &shown = makeContext(KPLayoutContext::Timeline, &view);
+    KPBranchNode *a = dated(root, QStringLiteral("A"), day(2026, 3, 2), day(2026, 3, 20));
+    a->setValueForPropertyName(QColor(200, 30, 30), QStringLiteral("branch.line.color"));
+    shown.setSelection(KPSelection::selectionWithNode(a));
+    shown.postReloadBranches();
+    shown.performLayoutIfNeeded();
+    KPTimelineCell *cell = shown.timelineCell();
+    ASSERT_NE(cell, nullptr);
+    cell->performLayoutIfNeeded();
+    ASSERT_EQ(cell->branchGroupCells().size(), 1u);
+    const double x = cell->branchGroupCells().front()->frame().left() + 0.5;
+    const double lineX = cell->originAtBaseSeconds(a->beginDate()->baseSeconds()) + 0.75;
+    const auto near = [](const QColor &one, const QColor &other, int by = 40) {
+        return std::abs(one.red() - other.red()) + std::abs(one.green() - other.green())
+            + std::abs(one.blue() - other.blue())
+            < by;
+    };
+    const QColor highlight = KPSelectionCell::alternateSelectedControlColor();
+    const QColor secondary = KPSelectionCell::secondarySelectedControlColor();
+    ASSERT_NE(highlight, secondary);
+    for (const bool focused : { true, false }) {
+        SCOPED_TRACE(focused ? "focused" : "not focused");
+        view.focused = focused;
+        const QRectF area = shown.cellsBounds();
+        const QImage image = renderArea(shown, area);
+        // The diamond on the ruler's top edge, filled.
+        EXPECT_TRUE(
+            near(pixelAt(image, area, cell, QPointF(x, -0.5)), focused ? highlight : secondary, 6));
+        // The group's stem above it, in the timeline's line colour.
+        EXPECT_FALSE(near(pixelAt(image, area, cell, QPointF(x, 10)), QColor(200, 30, 30)));
+        // The bar's line between the bar and the ruler.
+        EXPECT_EQ(near(pixelAt(image, area, cell, QPointF(lineX, -40)), highlight), focused);
+    }
     // The view goes before the fixture's contexts do.
     shown.invalidate();
 }

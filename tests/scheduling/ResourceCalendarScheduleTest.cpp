@@ -147,6 +147,7 @@ namespace resourcecalendarwalk {
         std::vector<int> people; // 0 Ann, 1 Bob
         std::vector<Link> links;
         std::optional<qint64> startNoEarlierThan;
+        bool asLateAsPossible = false;
     };
 
 } // namespace resourcecalendarwalk
@@ -154,32 +155,24 @@ namespace resourcecalendarwalk {
 
 using namespace resourcecalendarwalk;
 
+// The project works Monday to Friday, 08:00-12:00 and 13:00-17:00, and not on
+// Wednesday 13 January. Ann never works on Mondays and Fridays; Bob works
+// only 10:00-15:00 on Tuesdays, not on Fridays, and on Saturday mornings.
 class ResourceCalendarScheduleTest : public EngineDocumentTest
 {
-};
+protected:
+    static constexpr auto FS = KPTaskRelationNode::FinishToStart;
+    static constexpr auto SS = KPTaskRelationNode::StartToStart;
+    static constexpr auto FF = KPTaskRelationNode::FinishToFinish;
 
-TEST_F(ResourceCalendarScheduleTest, EveryDateIsTheWalkOfItsCalendars)
-{
-    KPSchedulingSetup::install();
-    constexpr auto FS = KPTaskRelationNode::FinishToStart;
-    constexpr auto SS = KPTaskRelationNode::StartToStart;
-    constexpr auto FF = KPTaskRelationNode::FinishToFinish;
-    // The project works Monday to Friday, 08:00-12:00 and 13:00-17:00, and not
-    // on Wednesday 13 January. Ann never works on Mondays and Fridays; Bob
-    // works only 10:00-15:00 on Tuesdays, not on Fridays, and on Saturday
-    // mornings.
     Calendar standard;
-    for (int weekday = 0; weekday < 7; ++weekday)
-        standard.week[std::size_t(weekday)] = weekday < 5 ? hours({ { 8, 12 }, { 13, 17 } }) : Day();
-    standard.exceptions[secondsAt(13, 0) / oneDay] = Day();
     Calendar ann { {}, {}, &standard };
-    ann.week[0] = ann.week[4] = Day();
     Calendar bob { {}, {}, &standard };
-    bob.week[1] = hours({ { 10, 15 } });
-    bob.week[4] = Day();
-    bob.week[5] = hours({ { 8, 12 } });
-    const Calendar *people[] = { &ann, &bob };
+    const Calendar *people[2] = { &ann, &bob };
 
+    // Cabling, Ann's, follows the start of Frame by two days, which end on a
+    // Friday evening; Tidy, hers too, waits as late as it may, and Clean-up
+    // makes the project end on a Friday.
     const std::vector<Task> table = {
         /* 0 */ { "House", -1, -1, {}, {}, {} },
         /* 1 */ { "Design", 0, -1, {}, {}, {} },
@@ -195,67 +188,123 @@ TEST_F(ResourceCalendarScheduleTest, EveryDateIsTheWalkOfItsCalendars)
         /* 11 */ { "Handover", 0, 0, {}, { { 10, FS, 0 } }, {} },
         /* 12 */ { "Docs", 0, 1, { 0 }, { { 3, FF, 0 } }, {} },
         /* 13 */ { "Sign-off", 0, 1, {}, { { 11, FS, 0 } }, {} },
+        /* 14 */ { "Cabling", 6, 4, { 0 }, { { 7, SS, 2 } }, {} },
+        /* 15 */ { "Clean-up", 0, 2, {}, { { 13, FS, 0 } }, {} },
+        /* 16 */ { "Tidy", 0, 1, { 0 }, {}, {}, true },
     };
+    std::vector<KPTaskNode *> planned;
 
-    // The document: the project calendar, Ann's and Bob's, the tasks.
-    project->setProjectStartDate(at(2027, 1, 4, 8));
-    project->addDay(holiday(at(2027, 1, 13)));
-    auto ann_ = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
-    auto bob_ = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Bob"));
-    const std::shared_ptr<KPTaskResourceNode> resources[] = { ann_, bob_ };
-    for (const auto &resource : resources) {
-        resource->setType(KPTaskResourceNode::TypeWork);
-        document->addTaskResource(resource);
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        EngineDocumentTest::SetUp();
+        for (int weekday = 0; weekday < 7; ++weekday)
+            standard.week[std::size_t(weekday)]
+                = weekday < 5 ? hours({ { 8, 12 }, { 13, 17 } }) : Day();
+        standard.exceptions[secondsAt(13, 0) / oneDay] = Day();
+        ann.week[0] = ann.week[4] = Day();
+        bob.week[1] = hours({ { 10, 15 } });
+        bob.week[4] = Day();
+        bob.week[5] = hours({ { 8, 12 } });
     }
-    project->evaluateCalendars();
-    for (std::size_t person = 0; person < 2; ++person) {
-        KPCalendarNode *calendar = resources[person]->calendar();
-        ASSERT_TRUE(calendar && calendar != project.get());
-        for (int weekday = 0; weekday < 7; ++weekday) {
-            if (const auto &own = people[person]->week[std::size_t(weekday)])
-                calendar->setDefaultDay(weekDay(weekday, *own));
-        }
+    void TearDown() override
+    {
+        document->setTaskResources({});
+        EngineDocumentTest::TearDown();
     }
-    std::vector<KPTaskNode *> tasks;
-    for (const Task &row : table) {
-        KPTaskNode *task = addTask(QString::fromLatin1(row.title), 0,
-            row.parent < 0 ? nullptr : tasks[std::size_t(row.parent)]);
-        tasks.push_back(task);
-        QList<KPNode *> assigned;
-        for (int person : row.people)
-            assigned << resources[person].get();
-        if (!assigned.isEmpty())
-            task->parentBranch()->setTaskReferencesForResources(assigned);
-        // Typed once the people are on the task, the duration is each one's work.
-        if (row.days > 0)
-            task->setDuration(QNTimeSpanTask::initWithDuration(row.days * workingDay));
-        for (const Link &l : row.links)
-            link(tasks[std::size_t(l.predecessor)], task, l.type, l.lagDays * workingDay);
-        if (row.startNoEarlierThan) {
-            task->setConstraintType(KPTaskNode::StartNoEarlierThan);
-            task->setConstraintDate(dateAt(*row.startNoEarlierThan));
-        }
-    }
-    tasks[13]->setDeadline(at(2027, 1, 28, 17));
-    schedule();
 
-    // The walk: each task in table order (every link points back), starting
-    // where its links allow (the project start without any) at the first
-    // working moment of any of its people, or of the project without people,
-    // and ending when the last of them has done the task's work.
-    std::vector<qint64> start(table.size()), finish(table.size());
-    const qint64 projectStart = secondsAt(4, 8);
-    const auto lagged
-        = [&](qint64 date, double days) { return standard.walk(date, qint64(days * workingDay), true); };
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        const Task &row = table[index];
-        if (row.days < 0)
-            continue;
+    // The document: the project calendar, Ann's and Bob's, the tasks; then
+    // the engine schedules it, from the start or, switched over once the
+    // tasks are planned, from the finish.
+    void plan(std::optional<QNDateTime> finish = {})
+    {
+        project->setProjectStartDate(at(2027, 1, 4, 8));
+        project->addDay(holiday(at(2027, 1, 13)));
+        auto ann_ = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+        auto bob_ = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Bob"));
+        const std::shared_ptr<KPTaskResourceNode> resources[] = { ann_, bob_ };
+        for (const auto &resource : resources) {
+            resource->setType(KPTaskResourceNode::TypeWork);
+            document->addTaskResource(resource);
+        }
+        project->evaluateCalendars();
+        for (std::size_t person = 0; person < 2; ++person) {
+            KPCalendarNode *calendar = resources[person]->calendar();
+            ASSERT_TRUE(calendar && calendar != project.get());
+            for (int weekday = 0; weekday < 7; ++weekday) {
+                if (const auto &own = people[person]->week[std::size_t(weekday)])
+                    calendar->setDefaultDay(weekDay(weekday, *own));
+            }
+        }
+        for (const Task &row : table) {
+            KPTaskNode *task = addTask(QString::fromLatin1(row.title), 0,
+                row.parent < 0 ? nullptr : planned[std::size_t(row.parent)]);
+            planned.push_back(task);
+            QList<KPNode *> assigned;
+            for (int person : row.people)
+                assigned << resources[person].get();
+            if (!assigned.isEmpty())
+                task->parentBranch()->setTaskReferencesForResources(assigned);
+            // Typed once the people are on the task, the duration is each one's work.
+            if (row.days > 0)
+                task->setDuration(QNTimeSpanTask::initWithDuration(row.days * workingDay));
+            for (const Link &l : row.links)
+                link(planned[std::size_t(l.predecessor)], task, l.type, l.lagDays * workingDay);
+            if (row.startNoEarlierThan) {
+                task->setConstraintType(KPTaskNode::StartNoEarlierThan);
+                task->setConstraintDate(dateAt(*row.startNoEarlierThan));
+            }
+            if (row.asLateAsPossible)
+                task->setConstraintType(KPTaskNode::AsLateAsPossible);
+        }
+        planned[13]->setDeadline(at(2027, 1, 28, 17));
+        if (finish) {
+            project->setScheduleFromStart(false);
+            project->setProjectFinishDate(*finish);
+        }
+        schedule();
+    }
+
+    // The calendars a row works by: its people's, the project's without any.
+    std::vector<const Calendar *> calendarsOf(const Task &row) const
+    {
         std::vector<const Calendar *> calendars;
         for (int person : row.people)
             calendars.push_back(people[person]);
         if (calendars.empty())
             calendars.push_back(&standard);
+        return calendars;
+    }
+
+    // A link's lag counts the project's working time.
+    qint64 lagged(qint64 date, double days) const
+    {
+        return standard.walk(date, qint64(days * workingDay), true);
+    }
+
+    qint64 seconds(const std::optional<QNDateTime> &date) const
+    {
+        return date ? date->baseSeconds() : 0;
+    }
+};
+
+TEST_F(ResourceCalendarScheduleTest, EveryDateIsTheWalkOfItsCalendars)
+{
+    ASSERT_NO_FATAL_FAILURE(plan());
+
+    // The walk: each task in table order (every link points back), starting
+    // where its links allow (the project start without any) at the first
+    // working moment of any of its people, or of the project without people,
+    // and ending when the last of them has done the task's work. A task as
+    // late as possible ends, as late as its people may, by the schedule's end.
+    std::vector<qint64> start(table.size()), finish(table.size());
+    const qint64 projectStart = secondsAt(4, 8);
+    qint64 scheduleFinish = projectStart;
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        const Task &row = table[index];
+        if (row.days < 0 || row.asLateAsPossible)
+            continue;
+        const std::vector<const Calendar *> calendars = calendarsOf(row);
         const qint64 work = qint64(row.days * workingDay);
         qint64 bound = projectStart;
         std::optional<qint64> finishBound;
@@ -285,6 +334,21 @@ TEST_F(ResourceCalendarScheduleTest, EveryDateIsTheWalkOfItsCalendars)
         }
         start[index] = s;
         finish[index] = f;
+        scheduleFinish = std::max(scheduleFinish, f);
+    }
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        const Task &row = table[index];
+        if (!row.asLateAsPossible)
+            continue;
+        const qint64 work = qint64(row.days * workingDay);
+        qint64 f = 0;
+        for (const Calendar *calendar : calendarsOf(row))
+            f = std::max(f, calendar->walk(scheduleFinish, 1, false) + 1);
+        qint64 s = std::numeric_limits<qint64>::max();
+        for (const Calendar *calendar : calendarsOf(row))
+            s = std::min(s, calendar->walk(f, work, false));
+        start[index] = s;
+        finish[index] = f;
     }
     // Summaries span their sub-tasks, later summaries first.
     for (std::size_t index = table.size(); index-- > 0;) {
@@ -302,14 +366,27 @@ TEST_F(ResourceCalendarScheduleTest, EveryDateIsTheWalkOfItsCalendars)
 
     // What the walk gives where a person's days off matter most: Ann's three
     // days of Survey begin on Tuesday, not on the Monday the project starts;
-    // Inspect begins with Bob on Saturday and ends with Ann on Tuesday.
-    EXPECT_EQ(dateAt(start[5]), at(2027, 1, 5, 8));
-    EXPECT_EQ(dateAt(finish[5]), at(2027, 1, 7, 17));
-    EXPECT_EQ(dateAt(start[10]), at(2027, 1, 23, 8));
-    EXPECT_EQ(dateAt(finish[10]), at(2027, 1, 26, 17));
+    // Inspect begins with Bob on Saturday and ends with Ann on Tuesday;
+    // Cabling begins on the Tuesday after the lag's Friday evening, and Tidy
+    // ends on the Thursday before the project's last Friday.
+    const struct
+    {
+        std::size_t row;
+        QNDateTime start, finish;
+    } expected[] = {
+        { 5, at(2027, 1, 5, 8), at(2027, 1, 7, 17) },
+        { 10, at(2027, 1, 23, 8), at(2027, 1, 26, 17) },
+        { 14, at(2027, 1, 19, 8), at(2027, 1, 26, 17) },
+        { 16, at(2027, 1, 28, 8), at(2027, 1, 28, 17) },
+    };
+    for (const auto &e : expected) {
+        SCOPED_TRACE(table[e.row].title);
+        EXPECT_EQ(dateAt(start[e.row]), e.start);
+        EXPECT_EQ(dateAt(finish[e.row]), e.finish);
+    }
     for (std::size_t index = 0; index < table.size(); ++index) {
         SCOPED_TRACE(table[index].title);
-        KPTaskNode *task = tasks[index];
+        KPTaskNode *task = planned[index];
         ASSERT_TRUE(task->beginDate() && task->endDate() && task->duration());
         EXPECT_EQ(*task->beginDate(), dateAt(start[index]));
         EXPECT_EQ(*task->endDate(), dateAt(finish[index]));
@@ -318,5 +395,53 @@ TEST_F(ResourceCalendarScheduleTest, EveryDateIsTheWalkOfItsCalendars)
         for (const auto &assignment : task->assignments().value_or(KPTaskNode::AssignmentList()))
             EXPECT_EQ(assignment->workDuration(), table[index].days * workingDay);
     }
-    document->setTaskResources({});
+}
+
+// Scheduled from its finish, the same project places its tasks as late as
+// the finish allows and moves back those as soon as possible: every task
+// still starts when one of its people works, ends where their walk of its
+// work ends, and keeps its links and its constraint.
+TEST_F(ResourceCalendarScheduleTest, FromItsFinishEveryTaskKeepsToItsPeoplesDays)
+{
+    ASSERT_NO_FATAL_FAILURE(plan(at(2027, 2, 5, 17)));
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        const Task &row = table[index];
+        const qint64 work = qint64(row.days * workingDay);
+        if (row.days <= 0)
+            continue;
+        SCOPED_TRACE(row.title);
+        const qint64 s = seconds(planned[index]->beginDate());
+        const qint64 f = seconds(planned[index]->endDate());
+        qint64 first = std::numeric_limits<qint64>::max();
+        qint64 last = 0;
+        for (const Calendar *calendar : calendarsOf(row)) {
+            first = std::min(first, calendar->firstWorking(s));
+            last = std::max(last, calendar->walk(s, work, true));
+        }
+        EXPECT_EQ(dateAt(s), dateAt(first));
+        EXPECT_EQ(dateAt(f), dateAt(last));
+        for (const Link &l : row.links) {
+            KPTaskNode &from = *planned[std::size_t(l.predecessor)];
+            if (l.type != FF) {
+                EXPECT_GE(s,
+                    lagged(seconds(l.type == SS ? from.beginDate() : from.endDate()), l.lagDays));
+                continue;
+            }
+            // A finish bound is met by the end of the people's working time
+            // before it.
+            const qint64 bound = lagged(seconds(from.endDate()), l.lagDays);
+            qint64 met = 0;
+            for (const Calendar *calendar : calendarsOf(row))
+                met = std::max(met, calendar->walk(bound, 1, false) + 1);
+            EXPECT_GE(f, met);
+        }
+        if (row.startNoEarlierThan)
+            EXPECT_GE(s, *row.startNoEarlierThan);
+    }
+    // Cabling follows Frame's start, Friday, by its lag to Monday evening;
+    // Tidy stays as late as Ann works before the Friday finish.
+    EXPECT_EQ(*planned[14]->beginDate(), at(2027, 1, 26, 8));
+    EXPECT_EQ(*planned[14]->endDate(), at(2027, 2, 2, 17));
+    EXPECT_EQ(*planned[16]->beginDate(), at(2027, 2, 4, 8));
+    EXPECT_EQ(*planned[16]->endDate(), at(2027, 2, 4, 17));
 }

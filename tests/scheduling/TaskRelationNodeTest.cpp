@@ -241,8 +241,10 @@ TEST_F(TaskXMLTest, ManualTasksOpenAutomaticWithAWarning)
     EXPECT_EQ(read[0]->successors()->last()->targetRef(), QStringLiteral("relation:{Y}"));
     const auto &warnings = document->warnings();
     ASSERT_FALSE(warnings.isEmpty());
-    EXPECT_EQ(
-        warnings.last()->message(), KPWarningMessage(QStringLiteral("TaskManualModeNotSupported")));
+    // What the warnings panel shows is the table's sentence, not its key.
+    const QString key = QStringLiteral("TaskManualModeNotSupported");
+    EXPECT_EQ(warnings.last()->message(), KPWarningMessage(key));
+    EXPECT_NE(warnings.last()->message(), key);
 }
 
 TEST_F(TaskXMLTest, ABranchReadsAndWritesItsTaskOnceSchedulingIsInstalled)

@@ -1,6 +1,7 @@
 #include "scheduling/engine/CPmEngine.h"
 
 #include "scheduling/KPDoubleComparer.h"
+#include "scheduling/engine/KPTaskLinkValidator.h"
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
@@ -8,7 +9,6 @@
 #include <boost/graph/topological_sort.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -391,13 +391,9 @@ unsigned long CPmEngine::ValidateTaskRelation(CTaskTimeInfo *predecessor, CTaskT
 
 std::string CPmEngine::GetErrorDescription(unsigned long code)
 {
-    static const std::array<const char *, 5> texts { "A task cannot link to it self",
-        "The link already exist", "Cycle has been detected in the project management graph",
-        "Summary task cannot be linked to one of its subtasks",
-        "The task start date that is prior to the project start date" };
-    if (code < LinkToItself || code > LinkStartBeforeProject)
-        return {};
-    return texts[code - LinkToItself];
+    const char *text
+        = code <= LinkStartBeforeProject ? KPTaskLinkValidator::refusalText(int(code)) : nullptr;
+    return text ? text : std::string();
 }
 
 // Link bounds ---------------------------------------------------------------------------------------
@@ -610,6 +606,13 @@ double CPmEngine::AdjustStartToWorkingTime(const CTaskTimeInfo &record, double d
     if (!record.IsElapsed() && day.exists && !day.working)
         date = m_pProject->GetNextWorkingDay(date);
     return kept.Keep(m_CalendarEpoch, asked, 0, kind, date);
+}
+
+double CPmEngine::AdjustFinishToWorkingTime(const CTaskTimeInfo &record, double date) const
+{
+    if (KeepsAnswers(record) || record.IsMilestone() || record.IsElapsed())
+        return date;
+    return m_pProject->GetTaskWorkingTimeUntil(record, date);
 }
 
 void CPmEngine::PlanFromStart()
@@ -1135,6 +1138,7 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force)
         record->SetEndTime(TaskFinish(*record, date));
         return;
     }
+    date = AdjustFinishToWorkingTime(*record, date);
     const double start = TaskStart(*record, date);
     record->SetEndTime(date);
     record->SetStartTime(start);
@@ -1347,6 +1351,10 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo *record)
                 start = record->GetStartTime();
         }
         start = GetEarlyStartDate(record, start);
+        // The early start its successors' links count from is the one it
+        // can have: a task on its resources' calendars begins when they work.
+        if (!KeepsAnswers(*record))
+            start = AdjustStartToWorkingTime(*record, start);
         finish = TaskFinish(*record, start);
         HoldFinishBound(*record, start, finish, LinkedFinishBound(*record, true));
         break;
@@ -1451,9 +1459,11 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade)
     // The moves are made again after every recalculation, mostly by the same span.
     const double end = record->GetEndTime();
     CCalendarAnswer &kept = record->m_MoveAnswer;
-    const double finish = kept.Holds(m_CalendarEpoch, end, shift, 0)
+    double finish = kept.Holds(m_CalendarEpoch, end, shift, 0)
         ? kept.answer
         : kept.Keep(m_CalendarEpoch, end, shift, 0, m_pProject->GetFinishDate(end, shift, false));
+    // Kept apart: the epoch does not count the resources' calendars.
+    finish = AdjustFinishToWorkingTime(*record, finish);
     KeepBeforeMove(record);
     record->m_LateFinish = finish;
     record->SetEndTime(finish);
@@ -1507,8 +1517,18 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo *record, double span, bool cascade)
     if (!(slack > 0))
         return;
     const double shift = std::min(span, slack);
-    double start = m_pProject->GetStartDate(record->GetStartTime(), shift, false);
-    double finish = TaskFinish(*record, start);
+    double start = 0;
+    double finish = 0;
+    if (KeepsAnswers(*record)) {
+        start = m_pProject->GetStartDate(record->GetStartTime(), shift, false);
+        finish = TaskFinish(*record, start);
+    } else {
+        // The slack is the project's working time between the finishes; from
+        // the start it would miss the resources' days off inside the task.
+        finish = AdjustFinishToWorkingTime(
+            *record, m_pProject->GetStartDate(record->GetEndTime(), shift, false));
+        start = TaskStart(*record, finish);
+    }
     HoldFinishBound(*record, start, finish, LinkedFinishBound(*record, true));
     record->m_EarlyStart = start;
     record->SetStartTime(start);

@@ -194,6 +194,10 @@ private:
     bool IsSuccessor(CTaskTimeInfo *record) const;
     void SetSlack(CTaskTimeInfo *record, double earlyFinish, double lateFinish);
     double AdjustStartToWorkingTime(const CTaskTimeInfo &record, double date) const;
+    // Where a task on its resources' calendars may finish at the latest by
+    // date: the end of their last working time before it. A moment the
+    // project's calendar reaches in working time may be any resource's day off.
+    double AdjustFinishToWorkingTime(const CTaskTimeInfo &record, double date) const;
     // The record's kept answer for date, or ask()'s, kept when it may be.
     template <class Ask>
     double TaskAnswer(

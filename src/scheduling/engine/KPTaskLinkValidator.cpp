@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace {
 namespace linkvalidatordetail {
 
@@ -28,4 +30,13 @@ void KPTaskLinkValidator::setForDocument(
         linkvalidatordetail::registry().insert(document, validator);
     else
         linkvalidatordetail::registry().remove(document);
+}
+
+const char *KPTaskLinkValidator::refusalText(int code)
+{
+    static const std::array<const char *, 5> texts { "A task cannot link to it self",
+        "The link already exist", "Cycle has been detected in the project management graph",
+        "Summary task cannot be linked to one of its subtasks",
+        "The task start date that is prior to the project start date" };
+    return code >= 20003 && code <= 20007 ? texts[std::size_t(code - 20003)] : nullptr;
 }

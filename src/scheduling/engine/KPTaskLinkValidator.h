@@ -20,6 +20,10 @@ public:
     // its sub-task, 20007 start before the project start, 20002 not found).
     virtual int validateTaskRelationSucessor(KPTaskNode *predecessor, KPTaskNode *successor) = 0;
 
+    // The text (a key of the main string table) that tells a refusal code
+    // from 20003 to 20007; none for any other code.
+    static const char *refusalText(int code);
+
     // The validator of the document; none when it has none.
     static KPTaskLinkValidator *forDocument(const KPDocumentNode *document);
     // Not owned; none removes the document's validator.

@@ -20,30 +20,13 @@ namespace tasklinksdetail {
     const QString successorsKey = QStringLiteral("KPSuccessors");
     const QString successorKey = QStringLiteral("SUCCESSOR");
 
+    // A refusal the engine has no text for (20002: a task or the project
+    // missing) still says that nothing was linked.
     QString validationMessage(int code)
     {
-        const char *text = nullptr;
-        switch (code) {
-        case 20003:
-            text = "A task cannot link to it self";
-            break;
-        case 20004:
-            text = "The link already exist";
-            break;
-        case 20005:
-            text = "Cycle has been detected in the project management graph";
-            break;
-        case 20006:
-            text = "Summary task cannot be linked to one of its subtasks";
-            break;
-        case 20007:
-            text = "The task start date that is prior to the project start date";
-            break;
-        default:
-            text = "The tasks cannot be linked";
-            break;
-        }
-        return platform::Bundle::main().localizedString(QString::fromUtf8(text), QString());
+        const char *text = KPTaskLinkValidator::refusalText(code);
+        return platform::Bundle::main().localizedString(
+            QString::fromUtf8(text ? text : "The tasks cannot be linked"), QString());
     }
 
     QVariant variantOfLink(const std::shared_ptr<KPTaskRelationNode> &link)
