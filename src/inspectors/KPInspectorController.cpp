@@ -135,9 +135,7 @@ KPWindowContext *KPInspectorController::windowContext() const
 
 bool KPInspectorController::canShowCitations() const
 {
-    const KPDocumentNode *document = _controller ? _controller->documentNode() : nullptr;
-    return KPBibliographyOpening::isInstalled() && document
-        && !document->bibliographySources().isEmpty();
+    return KPBibliographyOpening::isInstalled() && _controller && _controller->documentNode();
 }
 
 void KPInspectorController::showCitations(KPNode *target) const

@@ -73,7 +73,8 @@ public:
 
     // The citations window of the window, for the target, else the first
     // selected object, else the document; offered once the bibliography
-    // windows are installed and the document has sources to cite.
+    // windows are installed. A document without sources gets it too: the
+    // window leads on to adding the first one.
     bool canShowCitations() const;
     void showCitations(KPNode *target = nullptr) const;
 

@@ -11,6 +11,9 @@
 #include "bibliographyui/KPCitationsListController.h"
 #include "bibliographyui/KPCitationsManager.h"
 #include "foundation/text/KPCitationURL.h"
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPObjectItemCellView.h"
 #include "inspectors/KPObjectListInspector.h"
 #include "inspectors/KPTextNoteInspector.h"
@@ -34,6 +37,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -355,6 +359,73 @@ TEST_F(BibliographyWindowsOpeningTest, TheObjectsPaneOpensTheCitationsWindowAndT
     EXPECT_TRUE(citations->isVisible());
     EXPECT_EQ(citations->citationTarget(), cited->uniqueId());
     citations->accept();
+}
+
+// The window's own sidebar, its panes made by its manager.
+class SidebarCitationsTest : public BibliographyWindowsOpeningTest
+{
+protected:
+    void SetUp() override
+    {
+        KPInspectorsSetup::install(services.services());
+        BibliographyWindowsOpeningTest::SetUp();
+    }
+};
+
+// Before the document has a source, the citations buttons of the Document
+// tab and of an object's row open the citations window on their owner all
+// the same: that window leads on to the sources window.
+TEST_F(SidebarCitationsTest, TheCitationsButtonsOpenTheWindowBeforeThereIsASource)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPBibliographyWindowsSetup::install(services.services());
+    auto note = a->addTextnote();
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(node()->bibliographySources().isEmpty());
+    const auto documentButton = [manager]() -> QPushButton * {
+        auto *pane = manager->inspectorOfClass<KPMindMapInspector>();
+        QWidget *section = pane ? pane->sectionWidget(
+                               QStringLiteral("Document"), KPMindMapInspector::BibliographySection)
+                                : nullptr;
+        return section ? section->findChild<QPushButton *>() : nullptr;
+    };
+    const auto rowButton = [manager, &note]() -> QPushButton * {
+        auto *pane = manager->inspectorOfClass<KPObjectListInspector>();
+        auto *row = pane
+            ? pane->inspectorView()->findChild<KPObjectItemCellView *>(note->uniqueId())
+            : nullptr;
+        return row ? row->citationsButton() : nullptr;
+    };
+    const struct
+    {
+        QString tab;
+        KPNode *selected;
+        KPNode *owner;
+        std::function<QPushButton *()> button;
+    } cases[] = {
+        { QStringLiteral("Document"), node(), node(), documentButton },
+        { QStringLiteral("Objects"), a.get(), note.get(), rowButton },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tab.toStdString());
+        manager->setActiveInspectorType(0, c.tab);
+        select({ c.selected });
+        for (int i = 0; i < 5; ++i)
+            turnRunLoop();
+        QPushButton *button = c.button();
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_EQ(button->text(), QStringLiteral("Add"));
+        EXPECT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(dialogs<KPCitationsManager>().size(), 1);
+        KPCitationsManager *citations = dialogs<KPCitationsManager>().first();
+        EXPECT_TRUE(citations->isVisible());
+        EXPECT_EQ(citations->citationTarget(), c.owner->uniqueId());
+        EXPECT_TRUE(citations->findChild<QPushButton *>(QStringLiteral("manageSources")));
+        citations->accept();
+    }
 }
 
 // With the keyboard in a note, the citation command is about that note; a

@@ -1,6 +1,5 @@
 #include "window/WindowTestSupport.h"
 
-#include "bibliography/KPBibliographySourceNode.h"
 #include "foundation/graphics/Hatch.h"
 #include "inspectors/KPInspectorController.h"
 #include "window/KPBibliographyOpening.h"
@@ -180,24 +179,27 @@ TEST_F(InspectorBindingTest, PaneFollowsItsWindowsSelection)
 }
 
 // The panes' citation buttons open the window's citations for the selected
-// object, or the document with nothing selected, once there is something to cite.
-TEST_F(InspectorBindingTest, CitationsOpenForTheSelectionOnceSourcesExist)
+// object, or the document with nothing selected, once the citations window
+// is installed; a document without sources gets it as well.
+TEST_F(InspectorBindingTest, CitationsOpenForTheSelectionOnceTheWindowIsInstalled)
 {
     QStringList opened;
-    KPWindowServicesScope services;
-    services->openSources = [](KPWindowController *) { };
-    services->openCitations = [&opened](KPWindowController *, const QString &target,
-                                  const QString &, std::function<void()>) { opened << target; };
     CountingPane pane;
     pane.initWithController(controller.get());
     select({ a.get() });
     windowtest::turnRunLoop();
-    EXPECT_FALSE(pane.canShowCitations());
-    pane.showCitations();
+    {
+        KPWindowServicesScope none { KPWindowServices {} };
+        EXPECT_FALSE(pane.canShowCitations());
+        pane.showCitations();
+    }
     EXPECT_TRUE(opened.isEmpty());
 
-    node()->setBibliographySources({ KPBibliographySourceNode::sourceWithTypeAttributes(
-        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } }) });
+    KPWindowServicesScope services;
+    services->openSources = [](KPWindowController *) {};
+    services->openCitations = [&opened](KPWindowController *, const QString &target,
+                                  const QString &, std::function<void()>) { opened << target; };
+    ASSERT_TRUE(node()->bibliographySources().isEmpty());
     ASSERT_TRUE(pane.canShowCitations());
     pane.showCitations();
     pane.showCitations(node());

@@ -1,6 +1,5 @@
 #include "window/WindowTestSupport.h"
 
-#include "bibliography/KPBibliographySourceNode.h"
 #include "inspectors/KPPictureInspector.h"
 #include "model/KPPictureNode.h"
 #include "platform/UndoManager.h"
@@ -165,8 +164,8 @@ TEST_F(PictureInspectorTest, ADetachedPictureClearsThePane)
 }
 
 // The citations button of the Mind Map tab counts the last picture's
-// citations and opens the citations window for that picture, once the
-// document has sources to cite.
+// citations and opens the citations window for that picture, a document
+// without sources included.
 TEST_F(PictureInspectorTest, TheCitationsButtonOpensTheLastPicturesCitations)
 {
     QStringList opened;
@@ -185,12 +184,7 @@ TEST_F(PictureInspectorTest, TheCitationsButtonOpensTheLastPicturesCitations)
             button = candidate;
     }
     ASSERT_TRUE(button);
-    EXPECT_FALSE(button->isEnabled()) << "nothing to cite yet";
-
-    node()->setBibliographySources({ KPBibliographySourceNode::sourceWithTypeAttributes(
-        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } }) });
-    pane.updateControls();
-    ASSERT_TRUE(button->isEnabled());
+    ASSERT_TRUE(button->isEnabled()) << "offered before the document has a source";
     button->click();
     EXPECT_EQ(opened, QStringList { last->uniqueId() });
 }
