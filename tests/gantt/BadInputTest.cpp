@@ -9,6 +9,7 @@
 #include "dates/QNDateTimeKPTaskHelper.h"
 #include "gantt/KPCalendarGridView.h"
 #include "gantt/KPGanttSetup.h"
+#include "gantt/KPProjectInfoManager.h"
 #include "gantt/KPProjectInfoSheet.h"
 #include "gantt/KPTaskInfoManager.h"
 #include "inspectors/KPInspectorManager.h"
@@ -22,8 +23,10 @@
 #include "platform/UndoManager.h"
 #include "platform/XMLElement.h"
 #include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
@@ -253,6 +256,39 @@ protected:
             return text.isEmpty();
         default:
             return false;
+        }
+    }
+
+    // Each bad text typed into the first row's cell of a sheet's table (the
+    // tab named `tab`, the column titled `column`), as the user edits it: F2
+    // on the cell, the text, Return.
+    void typeIntoSheetTable(QWidget *sheet, const QString &tab, const QString &column,
+        const std::string &where, const std::function<bool(const Bad &)> &acceptedChange)
+    {
+        auto *tabs = sheet->findChild<QTabWidget *>();
+        QWidget *page = sheet->findChild<QWidget *>(tab);
+        ASSERT_TRUE(tabs && page) << where;
+        tabs->setCurrentWidget(page);
+        turnRunLoop();
+        auto *table = page->findChild<QTableView *>();
+        ASSERT_TRUE(table) << where;
+        int at = 0;
+        while (at < table->model()->columnCount()
+            && table->model()->headerData(at, Qt::Horizontal).toString() != column)
+            ++at;
+        for (const Bad &bad : badTexts()) {
+            const QModelIndex cell = table->model()->index(0, at);
+            ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable) << where;
+            table->scrollTo(cell);
+            // F2 edits the current cell (a click reloads the table's rows first).
+            table->setFocus();
+            table->setCurrentIndex(cell);
+            QTest::keyClick(table, Qt::Key_F2);
+            auto *editor = openEditorIn(table->viewport());
+            ASSERT_TRUE(editor) << where;
+            const QString before = alerts.join('\n');
+            enter(editor, bad.text);
+            expectRefused(where, bad, before, [&] { return acceptedChange(bad); });
         }
     }
 
@@ -510,33 +546,9 @@ TEST_F(BadInputTest, TheTaskSheetRefusesBadText)
         "task sheet", [&] { return entryFields(general, { QStringLiteral("taskName") }); },
         [&] { sheet->updateControls(); }, sheet->findChild<QTabBar *>());
 
-    // The lag of B's link to A1: a lead is a negative lag, and the
-    // predecessors' lags may be percentages.
-    auto *tabs = sheet->findChild<QTabWidget *>();
-    ASSERT_TRUE(tabs);
-    QWidget *predecessors = sheet->findChild<QWidget *>(KPTaskInfoManager::Predecessors);
-    tabs->setCurrentWidget(predecessors);
-    turnRunLoop();
-    auto *links = predecessors->findChild<QTableView *>();
-    ASSERT_TRUE(links);
-    int lag = 0;
-    while (lag < links->model()->columnCount()
-        && links->model()->headerData(lag, Qt::Horizontal).toString() != QLatin1String("Lag"))
-        ++lag;
-    for (const Bad &bad : badTexts()) {
-        const std::string where = "task sheet lag";
-        const QModelIndex cell = links->model()->index(0, lag);
-        ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
-        links->scrollTo(cell);
-        // F2 edits the current cell (a click reloads the table's rows first).
-        links->setFocus();
-        links->setCurrentIndex(cell);
-        QTest::keyClick(links, Qt::Key_F2);
-        auto *editor = openEditorIn(links->viewport());
-        ASSERT_TRUE(editor) << where;
-        const QString before = alerts.join('\n');
-        enter(editor, bad.text);
-        expectRefused(where, bad, before, [&] {
+    // The lag of B's link to A1, and the units of B's resource.
+    typeIntoSheetTable(sheet, KPTaskInfoManager::Predecessors, QStringLiteral("Lag"),
+        "task sheet lag", [&](const Bad &bad) {
             const auto relations = taskOf(b.get())->relations();
             if (relations.isEmpty())
                 return false;
@@ -550,11 +562,19 @@ TEST_F(BadInputTest, TheTaskSheetRefusesBadText)
                 || (percent && bad.text == QLatin1String("250%") && link->duration() == 250)
                 || (percent && bad.text == QLatin1String("-5%") && link->duration() == -5);
         });
-    }
+    typeIntoSheetTable(sheet, KPTaskInfoManager::Resources, QStringLiteral("Units"),
+        "task sheet units", [&](const Bad &bad) {
+            // A person's units are a percentage.
+            auto *assignment = taskOf(b.get())->resourceAssignmentForResource(
+                node()->taskResourceForName(QStringLiteral("Ann"))->uniqueId());
+            return (bad.text == QLatin1String("250") || bad.text == QLatin1String("250%"))
+                && assignment && assignment->units() == 2.5;
+        });
 
     // No task can be made its own predecessor here: the sheet offers B
     // every task but B and its predecessors.
-    auto *add = predecessors->findChild<QComboBox *>();
+    auto *add
+        = sheet->findChild<QWidget *>(KPTaskInfoManager::Predecessors)->findChild<QComboBox *>();
     ASSERT_TRUE(add);
     for (int item = 0; item < add->count(); ++item)
         EXPECT_FALSE(add->itemText(item).endsWith(QLatin1String(" B"))) << "B offered to itself";
@@ -591,6 +611,13 @@ TEST_F(BadInputTest, TheProjectSheetRefusesBadText)
             [&] { return entryFields(page, { QStringLiteral("currencySymbol") }); },
             [&] { sheet->updateControls(); }, tabs->tabBar());
     }
+    // The rate of the document's resource.
+    typeIntoSheetTable(sheet, KPProjectInfoManager::resources, QStringLiteral("Rate"),
+        "project sheet rate", [&](const Bad &bad) {
+            auto *ann = qobject_cast<KPTaskResourceNode *>(
+                node()->taskResourceForName(QStringLiteral("Ann")));
+            return bad.text == QLatin1String("250") && ann && ann->standardRateUsingFormat() == 250;
+        });
     sheet->close();
     delete sheet;
 }
