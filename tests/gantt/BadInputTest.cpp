@@ -762,10 +762,12 @@ TEST_F(BadInputTest, AnEmptiedDurationInTheSidebarIsRefusedAloud)
     ASSERT_TRUE(duration);
     const QString shown = duration->text();
     ASSERT_FALSE(shown.isEmpty());
+    QStringList asked;
+    platform::AlertPresenter::setScriptedResponder(modalAlerts(&asked, 0));
     enter(duration, QString());
     // The pane refreshes a moment later.
     QTest::qWait(200);
-    EXPECT_EQ(alerts.size(), 1) << alerts.join('\n').toStdString();
+    EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
     EXPECT_EQ(duration->text(), shown);
     EXPECT_EQ(state(), baseline);
 }
