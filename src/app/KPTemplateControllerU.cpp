@@ -279,7 +279,7 @@ KPDocument *KPTemplateControllerU::openNewDocumentWithTemplate(
         node->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
     if (options.ganttStartsToday && layout == KPDocumentLayoutGantt) {
         if (auto *project = qobject_cast<KPProjectNode *>(node->project()))
-            project->setProjectStartDate(QNDateTime::currentDate());
+            project->setProjectStartDate(QNDateTime::today());
     }
     if (options.applyLastStyle)
         document->applyLastStyle();

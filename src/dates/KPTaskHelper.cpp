@@ -189,6 +189,27 @@ int KPTaskHelper::parseDuration(double value, QString *format, int defaultFormat
     return w.durationMap.value(key, defaultFormat);
 }
 
+bool KPTaskHelper::isDurationUnit(const QString &unit) const
+{
+    const Words &w = words();
+    const QString separators = QStringLiteral(", ;:");
+    QString text = trimmed(unit.toLower(), separators);
+    if (!w.elapsed.isEmpty() && text.startsWith(w.elapsed))
+        text = text.mid(w.elapsed.size());
+    if (!w.estimated.isEmpty() && text.endsWith(w.estimated))
+        text.chop(w.estimated.size());
+    text = trimmed(text, separators);
+    if (text.isEmpty())
+        return true;
+    if (text == QLatin1String("%"))
+        return m_bPercentageValid;
+    for (const QString &accepted : w.accepted) {
+        if (accepted.split(QLatin1Char(',')).contains(text))
+            return true;
+    }
+    return false;
+}
+
 QString KPTaskHelper::stringDuration(double value, int format)
 {
     const Words &w = words();

@@ -36,6 +36,11 @@ public:
     // display word in its place and answers the code; unknown words take the
     // default code's unit.
     int parseDuration(double value, QString *format, int defaultFormat = 7) const;
+    // Whether parseDuration knows the unit text as it stands (no number in
+    // front): empty, a unit word with its elapsed and estimated marks, or
+    // "%" where percentages count. Typed text whose unit this refuses is no
+    // duration, where parseDuration would give it the default unit.
+    bool isDurationUnit(const QString &unit) const;
     // The display word of the code for the value ("day", "days", "ewks?", "%").
     static QString stringDuration(double value, int format);
 

@@ -248,6 +248,12 @@ QNDateTime QNDateTime::systemDate(const QTimeZone &zone)
     return dateTimeWithBaseSeconds(baseMoment().secsTo(wallClock));
 }
 
+QNDateTime QNDateTime::today(const QTimeZone &zone)
+{
+    const QDate day = QDateTime::currentDateTimeUtc().toTimeZone(zone).date();
+    return initWithYears(day.year(), day.month(), day.day());
+}
+
 std::optional<QNDateTime> QNDateTime::dateWithSystemDate(const QDateTime &moment)
 {
     const auto full = dateWithSystemDateTime(moment);
@@ -265,7 +271,7 @@ std::optional<QNDateTime> QNDateTime::dateWithSystemDateTime(const QDateTime &mo
 
 int QNDateTime::yearOfCommonEra()
 {
-    return QDateTime::currentDateTimeUtc().date().year();
+    return int(today().year());
 }
 
 // ---- Accessors

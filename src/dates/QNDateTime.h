@@ -54,10 +54,18 @@ public:
     static QNDateTime initWithHours(qint64 hours);
     static QNDateTime dateTimeWithBaseSeconds(qint64 seconds);
     static QNDateTime dateWithTimeInterval(qint64 seconds);
+    // Now, read in GMT: what the document stores as a moment (created,
+    // saved).
     static QNDateTime currentDate();
+    // Now as the wall clock of the zone shows it, stored as if it were GMT.
     static QNDateTime systemDate(const QTimeZone &zone = QTimeZone::systemTimeZone());
+    // The calendar date the user sees as today (day resolution): the day of
+    // the zone's wall clock, which east of GMT in the morning and west of it
+    // in the evening is not GMT's day. Every "today" shown comes from here.
+    static QNDateTime today(const QTimeZone &zone = QTimeZone::systemTimeZone());
     static std::optional<QNDateTime> dateWithSystemDate(const QDateTime &moment);
     static std::optional<QNDateTime> dateWithSystemDateTime(const QDateTime &moment);
+    // The year of today().
     static int yearOfCommonEra();
 
     // Readers of the text forms; the dateWith… factories answer no value for

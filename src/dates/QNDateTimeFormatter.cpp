@@ -538,8 +538,14 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseTaskDate(
     qint64 day = 1, month = 1, year = 0;
     if (!scanDate(scanner, dateSeparators, &day, &month, &year))
         return fail(error, localized("invalid date value"));
+    // After the date comes a time of day or nothing: "1.5x" is no 1 May.
+    static const QRegularExpression timeOfDay(
+        QStringLiteral("^\\d{1,2}(:\\d{2}){0,2}\\s*(AM|PM)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!scanner.atEnd() && !timeOfDay.match(text.mid(scanner.position()).trimmed()).hasMatch())
+        return fail(error, localized("invalid date value"));
     if (year < 1984 || year > 2049)
-        return fail(error, localized("invalid year value"));
+        return fail(error, QNDateTimeKPTaskHelper::taskRangeMessage());
     // A month or day the calendar does not have is refused: taking the first
     // of January (or of the month) for it would give a date nobody typed.
     if (month < 1 || month > 12)

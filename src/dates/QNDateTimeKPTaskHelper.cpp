@@ -1,6 +1,7 @@
 #include "dates/QNDateTimeKPTaskHelper.h"
 
 #include "platform/Assertion.h"
+#include "platform/Bundle.h"
 
 #include <QLocale>
 
@@ -96,6 +97,12 @@ bool isValidTaskDate(const QNDateTime *date)
 {
     return date && std::is_gteq(date->compare(&minTaskDate()))
         && std::is_lteq(date->compare(&maxTaskDate()));
+}
+
+QString taskRangeMessage()
+{
+    return platform::Bundle::main().localizedString(
+        QStringLiteral("Task dates must lie between 1 January 1984 and 31 December 2049."));
 }
 
 } // namespace QNDateTimeKPTaskHelper

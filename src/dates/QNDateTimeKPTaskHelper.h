@@ -21,5 +21,7 @@ double maxTaskTime();
 const QNDateTime &minTaskDate();
 const QNDateTime &maxTaskDate();
 bool isValidTaskDate(const QNDateTime *date);
+// What a refused task date is told: the range.
+QString taskRangeMessage();
 
 } // namespace QNDateTimeKPTaskHelper

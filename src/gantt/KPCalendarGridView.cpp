@@ -71,7 +71,8 @@ void KPCalendarGridView::updateCells()
     const KPCalendarNode *calendar = _picker->workCalendar();
     const QList<int> weekdays = _picker->selectedWeekdays();
     const QList<QNDateTime> dates = _picker->selectedDates();
-    const QDate today = QDate::currentDate();
+    const QNDateTime now = QNDateTime::today();
+    const QDate today(int(now.year()), int(now.month()), int(now.day()));
     const QColor exception = _picker->exceptionColor();
     const auto paint = [](QNCustomButton *cell, QFont font, const QColor &text) {
         // The page is measured in points of the screen, and so are its numbers:

@@ -34,7 +34,7 @@ bool calendarPickerSamePeriods(const KPWeekDayNode *left, const KPWeekDayNode *r
 
 KPCalendarPicker::KPCalendarPicker(QObject *parent)
     : QObject(parent)
-    , _currentDate(QNDateTime::currentDate())
+    , _currentDate(QNDateTime::today())
 {
 }
 
@@ -250,7 +250,7 @@ bool KPCalendarPicker::showMonth(qint64 year, qint64 month)
 
 void KPCalendarPicker::goToday()
 {
-    setCurrentDate(QNDateTime::currentDate());
+    setCurrentDate(QNDateTime::today());
     clean();
 }
 

@@ -8,10 +8,12 @@
 #include "gantt/KPProjectInfoSheet.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
+#include "scheduling/formatters/KPWorkingTimeFormatter.h"
 #include "views/KPOutlineMapView.h"
 #include "window/KPWindowController.h"
 #include "window/KPWindowServices.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QScrollBar>
@@ -88,6 +90,9 @@ void ganttSetupOpenProjectSheet(KPWindowController &window, const QString &secti
 void KPGanttSetup::install(KPWindowServices &services)
 {
     KPGanttAccessibility::install();
+    // A working period typed with its end before its start is corrected
+    // aloud: the sheet's calendar fields read through the formatter.
+    KPWorkingTimeFormatter::setBeepHandler([] { QApplication::beep(); });
     services.makeGanttLayout = &ganttSetupMakeSplit;
     services.openProjectSheet = &ganttSetupOpenProjectSheet;
     services.addResponder(QStringLiteral("gantt"),

@@ -260,16 +260,7 @@ QStringList KPProjectInfoManager::currencyPlacements(const QString &symbol, int 
 
 int KPProjectInfoManager::dateFormatType() const
 {
-    const int scale = _dateFormatScale ? *_dateFormatScale
-        : _document                    ? _document->timeScaleType()
-                                       : 0;
-    return QNDateTimeFormatter::formatTypeForScale(scale);
-}
-
-void KPProjectInfoManager::setDateFormatScale(int scale)
-{
-    _dateFormatScale = scale;
-    Q_EMIT controlsChanged();
+    return QNDateTimeFormatter::formatTypeForScale(_document ? _document->timeScaleType() : 0);
 }
 
 QString KPProjectInfoManager::beginDateText() const

@@ -89,11 +89,8 @@ public:
     // The date fields: what they show, and a typed text applied to the
     // project. Text that is no date, or a date the scheduler cannot hold
     // (before 1984, from 2050), is refused.
-    // Format type of the date fields; that of the document's time scale
-    // until the sheet's time-scale control chooses another.
+    // Format type of the date fields: that of the document's time scale.
     int dateFormatType() const;
-    void setDateFormatScale(int scale);
-    std::optional<int> dateFormatScale() const { return _dateFormatScale; }
     QString beginDateText() const;
     QString endDateText() const;
     bool setBeginDateText(const QString &text);
@@ -172,6 +169,5 @@ private:
     KPCalendarPicker *_picker = nullptr;
     std::shared_ptr<KPCalendarNode> _defaultCalendar;
     int _currentCal = 0;
-    std::optional<int> _dateFormatScale;
     QString _errorMessage;
 };

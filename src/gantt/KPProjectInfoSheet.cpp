@@ -12,7 +12,6 @@
 #include "scheduling/nodes/KPCalendarNode.h"
 #include "scheduling/nodes/KPWorkingTimeNode.h"
 #include "widgets/KPTableView.h"
-#include "widgets/KPTimeScaleController.h"
 #include "widgets/QNDateTimeField.h"
 #include "widgets/QNPopUpButtonCell.h"
 #include "window/KPExportPanels.h"
@@ -42,22 +41,6 @@
 namespace {
 
 constexpr int projectSheetProjectScale = 6;
-
-QString projectSheetScaleName(int scale)
-{
-    switch (scale) {
-    case 1:
-        return QObject::tr("Daily");
-    case 2:
-        return QObject::tr("Weekly");
-    case 3:
-        return QObject::tr("Historic");
-    case 4:
-        return QObject::tr("Geological");
-    default:
-        return QObject::tr("Standard");
-    }
-}
 
 } // namespace
 
@@ -185,15 +168,11 @@ void KPProjectInfoSheet::buildGeneralTab(QWidget *tab)
         });
         connect(field, &QNDateTimeField::edited, this, [this, end] { dateAction(end); });
     }
-    _timeScaleButton = new QPushButton(tab);
-    _timeScaleButton->setObjectName(QStringLiteral("timeScaleButton"));
-    _timeScaleButton->setAutoDefault(false);
-    form->addRow(tr("Date format:"), _timeScaleButton);
-    connect(_timeScaleButton, &QPushButton::clicked, this, &KPProjectInfoSheet::chooseTimeScale);
 
     const auto hours = [tab](double maximum) {
         auto *box = new QDoubleSpinBox(tab);
-        box->setRange(0, maximum);
+        // A project works at least a minute a day and a week.
+        box->setRange(0.02, maximum);
         box->setDecimals(2);
         box->setKeyboardTracking(false);
         return box;
@@ -382,9 +361,6 @@ void KPProjectInfoSheet::updateControls()
             if (!_dates[end]->hasFocus())
                 _dates[end]->setText(end ? _manager->endDateText() : _manager->beginDateText());
         }
-        const auto chosen = _manager->dateFormatScale();
-        _timeScaleButton->setText(
-            projectSheetScaleName(chosen ? *chosen : 0) + QStringLiteral("..."));
         _hoursPerDay->setValue(_manager->hoursPerDay());
         _hoursPerWeek->setValue(_manager->hoursPerWeek());
         _daysPerMonth->setValue(int(_manager->daysPerMonth()));
@@ -505,21 +481,6 @@ void KPProjectInfoSheet::dateAction(bool end)
         QApplication::beep();
         _dates[end]->setText(end ? _manager->endDateText() : _manager->beginDateText());
     }
-}
-
-void KPProjectInfoSheet::chooseTimeScale()
-{
-    auto *chooser = new KPTimeScaleController(this);
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    chooser->setWindowModality(Qt::WindowModal);
-    const auto chosen = _manager->dateFormatScale();
-    chooser->setTimeScale(chosen ? *chosen : _document->timeScaleType());
-    chooser->updateSelection();
-    connect(chooser, &QDialog::finished, this, [this, chooser](int result) {
-        if (result == 1)
-            _manager->setDateFormatScale(chooser->timeScale());
-    });
-    chooser->open();
 }
 
 void KPProjectInfoSheet::buttonsAction(int tag)

@@ -8,7 +8,6 @@ class KPCalendarGridView;
 class KPDocumentNode;
 class KPProjectInfoManager;
 class KPProjectResourceTable;
-class KPTimeScaleController;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -69,7 +68,6 @@ public:
     QLineEdit *dateField(bool end) const { return _dates[end ? 1 : 0]; }
     QLineEdit *periodField(int index) const { return _periods[index]; }
     QPushButton *button(int tag) const;
-    QPushButton *timeScaleButton() const { return _timeScaleButton; }
     QString messageText() const;
 
     // The commands of the buttons, by tag.
@@ -83,7 +81,6 @@ private:
     void buildCalendarTab(QWidget *tab);
     QPushButton *addButton(QWidget *parent, const QString &title, int tag);
     void dateAction(bool end);
-    void chooseTimeScale();
     void updateCalendarControls();
     void commitPeriodFields();
     void showMessage(const QString &text);
@@ -101,7 +98,6 @@ private:
     QTabWidget *_tabs = nullptr;
     QComboBox *_scheduleFrom = nullptr;
     QLineEdit *_dates[2] = {};
-    QPushButton *_timeScaleButton = nullptr;
     QDoubleSpinBox *_hoursPerDay = nullptr;
     QDoubleSpinBox *_hoursPerWeek = nullptr;
     QSpinBox *_daysPerMonth = nullptr;

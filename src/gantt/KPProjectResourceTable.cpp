@@ -7,7 +7,7 @@
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "styles/PMDocumentStyle.h"
 
-#include <QRegularExpression>
+#include "scheduling/formatters/ValueTextScanning.h"
 
 QStringList KPProjectResourceTable::columnIdentifiers(Kind kind)
 {
@@ -60,23 +60,41 @@ bool KPProjectResourceTable::removeResourcesAtRows(const QList<int> &rows)
     return true;
 }
 
-std::optional<double> KPProjectResourceTable::rateNumber(const QString &text)
+std::optional<KPProjectResourceTable::TypedRate> KPProjectResourceTable::typedRate(
+    const QString &text, const QString &symbol, bool workResource, QString *error)
 {
-    static const QRegularExpression number(QStringLiteral("[0-9]*\\.?[0-9]+"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
+    error->clear();
+    QString amount = text.trimmed();
+    if (amount.isEmpty())
         return std::nullopt;
-    return match.captured().toDouble();
-}
-
-qint64 KPProjectResourceTable::rateFormatForText(const QString &text, bool workResource)
-{
-    if (!workResource)
-        return KPTaskResourceNode::RatePerUnit;
-    const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return KPTaskResourceNode::RateHour;
-    return KPTaskResourceNode::rateFormatForString(text.mid(slash + 1).trimmed());
+    TypedRate rate { 0,
+        workResource ? KPTaskResourceNode::RateHour : KPTaskResourceNode::RatePerUnit };
+    bool read = true;
+    if (const qsizetype slash = amount.lastIndexOf(QLatin1Char('/')); slash >= 0) {
+        const qint64 unit = KPTaskResourceNode::rateFormatForString(amount.mid(slash + 1));
+        read = unit != KPTaskResourceNode::RatePerUnit;
+        if (workResource)
+            rate.format = unit;
+        amount = amount.left(slash).trimmed();
+    }
+    // The document's symbol ("EUR") or any currency sign ("$", "€") before
+    // or after the amount.
+    const QString sign = symbol.trimmed();
+    if (!sign.isEmpty() && amount.startsWith(sign))
+        amount = amount.mid(sign.size());
+    else if (!sign.isEmpty() && amount.endsWith(sign))
+        amount.chop(sign.size());
+    else if (!amount.isEmpty() && amount.front().category() == QChar::Symbol_Currency)
+        amount = amount.mid(1);
+    else if (!amount.isEmpty() && amount.back().category() == QChar::Symbol_Currency)
+        amount.chop(1);
+    const auto split = ValueTextScanning::numberAndRest(amount);
+    if (!read || !split || !split->rest.isEmpty() || split->number < 0) {
+        *error = tr("\"%1\" holds no rate.").arg(text);
+        return std::nullopt;
+    }
+    rate.amount = split->number;
+    return rate;
 }
 
 int KPProjectResourceTable::rowCount(const QModelIndex &parent) const
@@ -180,15 +198,17 @@ bool KPProjectResourceTable::setData(const QModelIndex &index, const QVariant &v
     } else if (id == QLatin1String("LABEL")) {
         resource->setMaterialLabel(text);
     } else if (id == QLatin1String("RATE")) {
-        const std::optional<double> rate = rateNumber(text);
+        const auto style = _document->documentStyle();
+        QString error;
+        const auto rate = typedRate(text, style ? style->documentCurrencySymbols() : QString(),
+            resource->type() == KPTaskResourceNode::TypeWork, &error);
         if (!rate) {
             // The resource keeps its rate, and the user hears why.
-            if (!text.trimmed().isEmpty())
-                KPTaskResourceTable::refuseEntry(tr("\"%1\" holds no rate.").arg(text));
+            if (!error.isEmpty())
+                KPTaskResourceTable::refuseEntry(error);
             return false;
         }
-        resource->setStandardRateWithFormat(
-            *rate, rateFormatForText(text, resource->type() == KPTaskResourceNode::TypeWork));
+        resource->setStandardRateWithFormat(rate->amount, rate->format);
     } else if (id == QLatin1String("TYPE")) {
         bool numeric = false;
         const int type = value.toInt(&numeric);

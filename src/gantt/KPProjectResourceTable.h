@@ -39,12 +39,19 @@ public:
     // for no rows or a selection holding the add row.
     bool removeResourcesAtRows(const QList<int> &rows);
 
-    // The rate typed: the first number, whatever stands before it; none
-    // without a number.
-    static std::optional<double> rateNumber(const QString &text);
-    // A material resource's rate is per unit; a work resource's is per hour
-    // unless a unit follows the last "/".
-    static qint64 rateFormatForText(const QString &text, bool workResource);
+    // A rate typed, read whole: the amount (0 or more), with the document's
+    // currency symbol or a currency sign before or after it or not, then "/"
+    // and a rate unit or nothing ("45", "$400/d", "12.50 EUR/h"). A work
+    // resource's rate is per hour unless a unit follows; a material
+    // resource's is always per unit. None, with the reason, for anything
+    // else; none and no reason for empty text.
+    struct TypedRate
+    {
+        double amount = 0;
+        qint64 format = 0;
+    };
+    static std::optional<TypedRate> typedRate(
+        const QString &text, const QString &symbol, bool workResource, QString *error);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -15,6 +15,7 @@
 #include "platform/UndoManager.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
+#include "scheduling/formatters/KPTypedTaskValues.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
@@ -767,23 +768,22 @@ void KPTaskInfoManager::setCompletion(qint64 percent)
 
 bool KPTaskInfoManager::setCompletionText(const QString &text)
 {
-    const qsizetype sign = text.indexOf(QLatin1Char('%'));
-    bool ok = false;
-    const qint64 percent = text.left(sign < 0 ? text.size() : sign).trimmed().toLongLong(&ok);
     if (_branches.isEmpty())
         return false;
-    if (!ok) {
+    QString error;
+    const std::optional<qint64> percent = KPTypedTaskValues::completion(text, &error);
+    if (!percent) {
         // The tasks keep their completion, and the user hears why.
-        if (!text.trimmed().isEmpty()) {
-            showMessage(tr("\"%1\" is not a percentage.").arg(text.trimmed()));
+        if (!error.isEmpty()) {
+            showMessage(tr("\"%1\" is not a percentage from 0 to 100.").arg(text.trimmed()));
             QApplication::beep();
         }
         updateControls();
         return false;
     }
     const Mixed<qint64> current = completion();
-    if (!current.isValue() || current.value() != percent)
-        setCompletion(std::clamp<qint64>(percent, 0, 100));
+    if (!current.isValue() || current.value() != *percent)
+        setCompletion(*percent);
     updateControls();
     return true;
 }
@@ -898,7 +898,7 @@ void KPTaskInfoManager::setIsDeadline(bool on)
 void KPTaskInfoManager::deadlineAction(bool on)
 {
     const std::optional<QNDateTime> today
-        = on ? QNDateTime::dateWithSystemDate(QDateTime::currentDateTime()) : std::nullopt;
+        = on ? std::optional<QNDateTime>(QNDateTime::today()) : std::nullopt;
     for (KPTaskNode *task : std::as_const(_tasks))
         task->setDeadline(today);
     updateControls();

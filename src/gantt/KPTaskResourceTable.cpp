@@ -5,12 +5,14 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
 #include "platform/AlertPresenter.h"
+#include "platform/RunLoop.h"
+#include "platform/VariantNumber.h"
+#include "scheduling/formatters/ValueTextScanning.h"
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "styles/PMDocumentStyle.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -23,11 +25,16 @@ constexpr double taskResourceTableMaxUnits = 1'000'000'000.0;
 void KPTaskResourceTable::refuseEntry(const QString &why)
 {
     QApplication::beep();
-    platform::AlertRequest request;
-    request.messageText = QObject::tr("Invalid format.");
-    request.informativeText = why;
-    request.buttons = { { QObject::tr("OK"), 0 } };
-    platform::AlertPresenter::run(request);
+    platform::RunLoop::main().perform(
+        qApp, QStringLiteral("taskResourceRefusal"),
+        [why] {
+            platform::AlertRequest request;
+            request.messageText = QObject::tr("Invalid format.");
+            request.informativeText = why;
+            request.buttons = { { QObject::tr("OK"), 0 } };
+            platform::AlertPresenter::run(request);
+        },
+        0, {}, platform::RunLoop::Coalescing::KeepPending);
 }
 
 void KPTaskResourceTable::refuseAddress()
@@ -100,23 +107,31 @@ bool KPTaskResourceTable::removeResourcesAtRows(const QList<int> &rows)
     return true;
 }
 
-double KPTaskResourceTable::unitsForValue(const QVariant &value, bool workResource)
+std::optional<double> KPTaskResourceTable::unitsForValue(
+    const QVariant &value, bool workResource, const QString &label, QString *error)
 {
-    bool numeric = false;
-    double units = value.toDouble(&numeric);
-    if (!numeric)
-        units = 0;
-    if (units == 0 && value.typeId() == QMetaType::QString) {
-        static const QRegularExpression number(QStringLiteral("[-+]?[0-9]*\\.?[0-9]+"));
-        const QRegularExpressionMatch match = number.match(value.toString());
-        units = match.hasMatch() ? match.captured().toDouble() : 100;
+    error->clear();
+    std::optional<double> units;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.trimmed().isEmpty())
+            return std::nullopt;
+        const auto split = ValueTextScanning::numberAndRest(text);
+        const QString unit = workResource ? QStringLiteral("%") : label.trimmed();
+        if (split && (split->rest.isEmpty() || split->rest.compare(unit, Qt::CaseInsensitive) == 0))
+            units = split->number;
+    } else if (platform::isNumberVariant(value, platform::BoolIsNumber::No)) {
+        units = value.toDouble();
     }
-    // Every way in is held to the range, a negative share of a resource
-    // being meaningless to the engine.
-    if (!std::isfinite(units))
-        units = 0;
-    units = std::clamp(units, 0.0, taskResourceTableMaxUnits);
-    return workResource ? units / 100 : units;
+    // A negative share of a resource means nothing to the engine, and one
+    // beyond the range is a typing slip: refused, not held to the range.
+    if (!units || !std::isfinite(*units) || *units < 0 || *units > taskResourceTableMaxUnits) {
+        *error = workResource
+            ? QObject::tr("The units of a person are a percentage from 0 upwards, such as 50%.")
+            : QObject::tr("The units of a material are a number from 0 upwards.");
+        return std::nullopt;
+    }
+    return workResource ? *units / 100 : *units;
 }
 
 int KPTaskResourceTable::rowCount(const QModelIndex &parent) const
@@ -253,10 +268,16 @@ bool KPTaskResourceTable::setData(const QModelIndex &index, const QVariant &valu
         changed = setLabel(resource, value.toString());
     } else if (id == QLatin1String("UNIT")) {
         auto *assignment = qobject_cast<KPResourceAssignmentNode *>(assignmentAt(index.row()));
-        if (assignment) {
-            assignment->setUnits(
-                unitsForValue(value, resource->type() == KPTaskResourceNode::TypeWork));
+        QString error;
+        const auto units = assignment
+            ? unitsForValue(value, resource->type() == KPTaskResourceNode::TypeWork,
+                resource->materialLabel(), &error)
+            : std::nullopt;
+        if (units) {
+            assignment->setUnits(*units);
             changed = true;
+        } else if (!error.isEmpty()) {
+            refuseEntry(error);
         }
     }
     if (changed)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QPointer>
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPointer>
+#include <optional>
 
 class KPBranchNode;
 class KPDocumentNode;
@@ -46,12 +47,14 @@ public:
     // empty or holds the add row.
     bool removeResourcesAtRows(const QList<int> &rows);
 
-    // Assignment units from a typed or given value: a text read as a number,
-    // its first number when it does not read as one, 100 when it holds none;
-    // always within 0 to 1,000,000,000; a work resource takes the percentage
-    // as a fraction.
-    static double unitsForValue(const QVariant &value, bool workResource);
-    // Beeps and tells why a typed value is refused.
+    // Assignment units from a typed or given value, read whole: a number
+    // from 0 to 1,000,000,000, followed by "%" for a work resource (which
+    // takes the percentage as a fraction) or by the material's label; none,
+    // with the reason, for anything else (none and no reason for empty text).
+    static std::optional<double> unitsForValue(
+        const QVariant &value, bool workResource, const QString &label, QString *error);
+    // Beeps and tells why a typed value is refused, once the cell's editor
+    // has let go: the alert's own loop must not run inside the commit.
     static void refuseEntry(const QString &why);
     // Beeps and tells that a typed e-mail address is not one.
     static void refuseAddress();

@@ -195,7 +195,7 @@ bool KPPrintLayoutView::printDocument(QWidget *parent)
     if (!printing->printPages(printer))
         return false;
     if (KPDocumentNode *node = _controller->documentNode())
-        node->setPrintDate(std::make_shared<QNDateTime>(QNDateTime::currentDate()));
+        node->setPrintDate(std::make_shared<QNDateTime>(QNDateTime::today()));
     return true;
 }
 

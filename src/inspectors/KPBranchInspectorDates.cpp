@@ -322,7 +322,7 @@ void KPBranchInspector::setBeginDateActive(bool active)
     for (KPBranchNode *branch : std::as_const(_branches)) {
         std::optional<QNDateTime> date;
         if (active)
-            date = branch->endDate() ? branch->endDate() : QNDateTime::currentDate();
+            date = branch->endDate() ? branch->endDate() : QNDateTime::today();
         branch->setBeginDate(date);
         branch->setStartFormatResolution(active ? branchdatesdetail::dayResolution : -1);
     }
@@ -335,7 +335,7 @@ void KPBranchInspector::setEndDateActive(bool active)
     for (KPBranchNode *branch : std::as_const(_branches)) {
         std::optional<QNDateTime> date;
         if (active)
-            date = branch->beginDate() ? branch->beginDate() : QNDateTime::currentDate();
+            date = branch->beginDate() ? branch->beginDate() : QNDateTime::today();
         branch->setEndDate(date);
         branch->setEndFormatResolution(active ? branchdatesdetail::dayResolution : -1);
     }

@@ -5,8 +5,10 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
+#include "platform/Bundle.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
+#include "scheduling/formatters/KPTypedTaskValues.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
@@ -62,11 +64,11 @@ void KPBranchInspector::setCompletion(qint64 percent)
 
 void KPBranchInspector::setCompletionText(const QString &text)
 {
-    const qsizetype sign = text.indexOf(QLatin1Char('%'));
-    bool ok = false;
-    const qint64 percent = text.left(sign < 0 ? text.size() : sign).trimmed().toLongLong(&ok);
-    if (ok)
-        setCompletion(percent);
+    QString error;
+    if (const std::optional<qint64> percent = KPTypedTaskValues::completion(text, &error))
+        setCompletion(*percent);
+    else if (!error.isEmpty())
+        refuseEntry(error);
 }
 
 Mixed<QString> KPBranchInspector::duration() const
@@ -91,6 +93,11 @@ void KPBranchInspector::setDuration(const QString &text)
     const qint32 current = _branches.first()->durationFormat();
     QString error;
     const auto typed = KPTaskNode::typedDurationForBranches(text, _branches, &error);
+    // An emptied field is no duration: said, and the duration shown again.
+    // Where several durations showed as none, leaving it empty changes nothing.
+    if (!typed && error.isEmpty() && duration().isValue())
+        error = platform::Bundle::main().localizedString(
+            QStringLiteral("A duration is a number with its unit, such as \"3 days\"."));
     if (!typed) {
         if (!error.isEmpty())
             refuseEntry(error);

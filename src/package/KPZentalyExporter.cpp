@@ -454,9 +454,10 @@ void saveFloatingComment(KPCommentNode *comment, platform::XMLElement &item)
 bool saveSummeryInfo(KPDocumentNode &document, platform::XMLElement &root)
 {
     const auto info = XMLNode(QStringLiteral("SummeryInfo"), &root);
-    const QDate today = QDateTime::currentDateTimeUtc().date();
+    const QNDateTime today = QNDateTime::today();
     info->setAttribute(QStringLiteral("CurrentDate"),
-        QString::asprintf("%04d-%02d-%02d", today.year(), today.month(), today.day()));
+        QString::asprintf(
+            "%04d-%02d-%02d", int(today.year()), int(today.month()), int(today.day())));
     const QString title = document.stringPropertyOr(QStringLiteral("document.title"), QString());
     if (!title.isEmpty())
         info->setAttribute(QStringLiteral("Title"), attributeText(title));

@@ -1,6 +1,5 @@
 #include "views/KPOutlineItemDelegate.h"
 
-#include "platform/Bundle.h"
 #include "views/KPAutocompleteTextView.h"
 #include "views/KPOutlineCells.h"
 #include "views/KPOutlineColumns.h"
@@ -12,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -194,12 +194,8 @@ QWidget *KPOutlineItemDelegate::createEditor(
     }
     if (index.column() == KPOutlineColumns::Start || index.column() == KPOutlineColumns::End)
         return createDateEditor(parent, index);
-    if (index.column() != KPOutlineColumns::Title) {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *field = qobject_cast<QLineEdit *>(editor))
-            refusePartialValues(field, index);
-        return editor;
-    }
+    if (index.column() != KPOutlineColumns::Title)
+        return QStyledItemDelegate::createEditor(parent, option, index);
     auto *editor = new KPAutocompleteTextView(parent);
     editor->setFieldEditor(true);
     editor->setFrameShape(QFrame::NoFrame);
@@ -249,28 +245,6 @@ QWidget *KPOutlineItemDelegate::createDateEditor(QWidget *parent, const QModelIn
     return field;
 }
 
-void KPOutlineItemDelegate::refusePartialValues(QLineEdit *field, const QModelIndex &index) const
-{
-    const QPointer<const KPOutlineModel> model
-        = qobject_cast<const KPOutlineModel *>(index.model());
-    if (!model)
-        return;
-    const int column = index.column();
-    // The text before the refused keystroke comes back; the edit stays open.
-    connect(field, &QLineEdit::textEdited, field, [model, column, field](const QString &text) {
-        QString error;
-        if (!model || model->isPartialValueValid(column, text, &error)) {
-            field->setProperty("ztAccepted", text);
-            return;
-        }
-        field->setText(field->property("ztAccepted").toString());
-        // Still the user's entry, though set back by us.
-        field->setModified(true);
-        model->alert(
-            platform::Bundle::main().localizedString(QStringLiteral("Invalid value")), error);
-    });
-}
-
 void KPOutlineItemDelegate::finishEditing(QWidget *editor) const
 {
     if (editor->property("ztClosing").toBool())
@@ -305,28 +279,32 @@ void KPOutlineItemDelegate::setEditorData(QWidget *editor, const QModelIndex &in
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        line->setProperty("ztAccepted", line->text());
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
         line->selectAll();
-    }
 }
 
 void KPOutlineItemDelegate::setModelData(
     QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    if (auto *popUp = qobject_cast<KPColoredPopUpButtonCell *>(editor)) {
-        model->setData(index, popUp->currentIndex());
-        return;
-    }
+    // A title is written at once: nothing a title does asks the user.
     if (auto *text = qobject_cast<KPAutocompleteTextView *>(editor)) {
         model->setData(index, text->toPlainText());
         return;
     }
-    // A cell left as it shows keeps its value: dates, durations and work are
-    // shown rounded or in forms that do not read back.
-    if (auto *line = qobject_cast<QLineEdit *>(editor); line && !line->isModified())
-        return;
-    QStyledItemDelegate::setModelData(editor, model, index);
+    QVariant value;
+    if (auto *popUp = qobject_cast<KPColoredPopUpButtonCell *>(editor)) {
+        value = popUp->currentIndex();
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        // A cell left as it shows keeps its value: dates, durations and work
+        // are shown rounded or in forms that do not read back.
+        if (!line->isModified())
+            return;
+        value = line->text();
+    } else {
+        value = editor->metaObject()->userProperty().read(editor);
+    }
+    _entered << EnteredValue { index, value };
+    Q_EMIT valueEntered();
 }
 
 void KPOutlineItemDelegate::updateEditorGeometry(

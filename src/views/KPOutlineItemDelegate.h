@@ -3,12 +3,14 @@
 #include "widgets/QNImageSetCell.h"
 
 #include <QColor>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 class KPAutocompleteTextView;
 class QLineEdit;
@@ -52,6 +54,18 @@ public:
     // The open title editor, if any.
     KPAutocompleteTextView *titleEditor() const { return _titleEditor; }
 
+    // A value entered in a cell other than the title, not written yet. Such
+    // a write may ask the user (a task moved before its project's start),
+    // and a question's own event loop run inside the editor's commit lets
+    // the editor go under the commit still using it: the view writes the
+    // value once the editor has let go.
+    struct EnteredValue
+    {
+        QPersistentModelIndex index;
+        QVariant value;
+    };
+    QList<EnteredValue> takeEnteredValues() const { return std::exchange(_entered, {}); }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -67,6 +81,8 @@ public:
 Q_SIGNALS:
     void titleEditingStarted(const QModelIndex &index) const;
     void titleEditingEnded() const;
+    // A value waits in takeEnteredValues().
+    void valueEntered() const;
 
 private:
     void paintContent(
@@ -76,9 +92,6 @@ private:
     void startCompletionTimer() const;
     // A start or end date: a line edit with the shared date picker.
     QWidget *createDateEditor(QWidget *parent, const QModelIndex &index) const;
-    // A keystroke that leaves no value the column can read is taken back
-    // with an alert that says why.
-    void refusePartialValues(QLineEdit *field, const QModelIndex &index) const;
     // The editor's text committed and the editor closed, once.
     void finishEditing(QWidget *editor) const;
 
@@ -88,4 +101,5 @@ private:
     QNImageSetCell _imageSet;
     mutable QPointer<KPAutocompleteTextView> _titleEditor;
     mutable QTimer _completionTimer;
+    mutable QList<EnteredValue> _entered;
 };

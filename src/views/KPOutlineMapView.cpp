@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace outlineviewdetail {
 
@@ -40,8 +41,11 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
     : QTreeView(parent)
     , _model(new KPOutlineModel(this))
     , _delegate(new KPOutlineItemDelegate(this))
+    , _clickEdit(new QTimer(this))
 {
     resize(100, 100);
+    _clickEdit->setSingleShot(true);
+    connect(_clickEdit, &QTimer::timeout, this, &KPOutlineMapView::editClickedCell);
     setModel(_model);
     setItemDelegate(_delegate);
     _delegate->setExpandedNotes(&_expandedTextNote);
@@ -108,17 +112,16 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
         viewport()->update();
     });
     connect(_delegate, &KPOutlineItemDelegate::titleEditingStarted, this,
-        [this](const QModelIndex &index) {
-            _model->setEditedBranch(_model->branchForIndex(index));
-            if (KPDocument *document = _controller ? _controller->document() : nullptr) {
-                disconnect(_willSave);
-                _willSave
-                    = connect(document, &KPDocument::willSave, this, [this] { commitEditing(); });
-            }
-        });
-    connect(_delegate, &KPOutlineItemDelegate::titleEditingEnded, this, [this] {
-        _model->setEditedBranch(nullptr);
-        disconnect(_willSave);
+        [this](
+            const QModelIndex &index) { _model->setEditedBranch(_model->branchForIndex(index)); });
+    connect(_delegate, &KPOutlineItemDelegate::titleEditingEnded, this,
+        [this] { _model->setEditedBranch(nullptr); });
+    // Written on the next turn, when the editor has let go; a save or an
+    // explicit commit writes it at once.
+    connect(_delegate, &KPOutlineItemDelegate::valueEntered, this, [this] {
+        platform::RunLoop::main().perform(
+            this, QStringLiteral("outlineWriteEnteredValues"), [this] { writeEnteredValues(); }, 0,
+            {}, platform::RunLoop::Coalescing::KeepPending);
     });
 }
 
@@ -167,6 +170,9 @@ void KPOutlineMapView::attachToController(KPWindowControlling *controller)
     _controller = controller;
     _documentNode = controller->documentNode();
     _context = std::make_unique<KPLayoutContext>(_documentNode, _layoutTag, this);
+    // What a cell holds is part of what the user saves.
+    if (KPDocument *document = controller->document())
+        _willSave = connect(document, &KPDocument::willSave, this, [this] { commitEditing(); });
     KPViewSelection::setSelection(
         _context.get(), KPSelection::selectionWithNode(_documentNode.data()));
     _model->setContext(_context.get(), columns().mode());
@@ -185,6 +191,7 @@ void KPOutlineMapView::detachFromController()
         return;
     if (isEditing())
         discardEditing();
+    disconnect(_willSave);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     _reloadPosted = _postedLoadColumns = _postUpdateCollapse = false;
     _model->setContext(nullptr, KPOutlineColumns::Mode::Outline);
@@ -199,6 +206,8 @@ void KPOutlineMapView::notifiedOfLayoutContextWillInvalidate(KPLayoutContext *co
     if (context != _context.get())
         return;
     // The document went; the context is deleted once its teardown returned.
+    disconnect(_willSave);
+    _delegate->takeEnteredValues();
     _model->setContext(nullptr, KPOutlineColumns::Mode::Outline);
     _documentNode = nullptr;
     _controller = nullptr;

@@ -19,6 +19,7 @@ class QAction;
 class QMenu;
 class QMimeData;
 class QNInfoTag;
+class QTimer;
 
 // A document's branches as the rows of an outline, with columns for marks,
 // icons and task data. It serves the outline layout (tag 100), the in-place
@@ -149,6 +150,7 @@ public:
     std::optional<QRect> rowRectForBranch(KPBranchNode *branch, int column) const;
 
     // Editing.
+    // Ends the edit in progress and writes every value entered, now.
     bool commitEditing();
     void discardEditing();
     bool isEditing() const;
@@ -203,6 +205,10 @@ private:
     static bool opensPanelOnDoubleClick(int column);
     void viewDidEnterWindow();
     void viewWillLeaveWindow();
+    void writeEnteredValues();
+    // The cell a click on the selected row is to edit, unless a double
+    // click follows.
+    void editClickedCell();
     KPDocumentNode *documentNode() const;
     bool isDocumentPacked() const;
     QObject *controllerObject() const;
@@ -265,4 +271,6 @@ private:
     // The hover cell the pointer is in, entered once as it comes in.
     QPersistentModelIndex _hoverIndex;
     QMetaObject::Connection _willSave;
+    QTimer *_clickEdit;
+    QPersistentModelIndex _clickedCell;
 };

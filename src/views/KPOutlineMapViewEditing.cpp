@@ -393,6 +393,7 @@ QString KPOutlineMapView::noteCardAt(QPointF point, bool *onStrip) const
 
 void KPOutlineMapView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    _clickEdit->stop();
     if (!noteCardAt(event->position()).isEmpty()) {
         _noteClickTaken = true;
         return;
@@ -458,13 +459,25 @@ bool KPOutlineMapView::opensPanelOnDoubleClick(int column)
 bool KPOutlineMapView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     // A click on the selected row waits to see whether a double click
-    // follows; where that double click opens a panel, the click edits
-    // nothing, or its editor would open under the panel.
-    if (trigger == SelectedClicked && opensPanelOnDoubleClick(index.column()))
+    // follows. Where that double click opens a panel, the wait is the view's
+    // own, which the double click ends: the list's wait cannot be ended and
+    // would open the editor under the panel.
+    if (trigger == SelectedClicked && opensPanelOnDoubleClick(index.column())) {
+        if (_model->flags(index) & Qt::ItemIsEditable) {
+            _clickedCell = index;
+            _clickEdit->start(QApplication::doubleClickInterval());
+        }
         return false;
+    }
     if (trigger == AnyKeyPressed && _standardKeyHandling)
         return false;
     return QTreeView::edit(index, trigger, event);
+}
+
+void KPOutlineMapView::editClickedCell()
+{
+    if (_clickedCell.isValid() && _clickedCell == currentIndex() && !isEditing())
+        QTreeView::edit(_clickedCell, EditKeyPressed, nullptr);
 }
 
 void KPOutlineMapView::showPictureOfBranch(KPBranchNode *branch, const QRect &cell)
@@ -488,8 +501,10 @@ bool KPOutlineMapView::isEditing() const
 
 bool KPOutlineMapView::commitEditing()
 {
-    if (!isEditing())
+    if (!isEditing()) {
+        writeEnteredValues();
         return true;
+    }
     QWidget *editor = indexWidget(currentIndex());
     if (!editor)
         editor = QApplication::focusWidget();
@@ -497,7 +512,20 @@ bool KPOutlineMapView::commitEditing()
         Q_EMIT _delegate->commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    writeEnteredValues();
     return !isEditing();
+}
+
+void KPOutlineMapView::writeEnteredValues()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(
+        this, QStringLiteral("outlineWriteEnteredValues"));
+    // Taken first: a question a write asks runs its own loop, in which
+    // another value may be entered and written.
+    for (const KPOutlineItemDelegate::EnteredValue &entered : _delegate->takeEnteredValues()) {
+        if (entered.index.isValid() && entered.index.model() == _model)
+            _model->setData(entered.index, entered.value);
+    }
 }
 
 void KPOutlineMapView::discardEditing()
@@ -513,6 +541,9 @@ void KPOutlineMapView::discardEditing()
 
 void KPOutlineMapView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // The focus the closing moves makes a title editor report its end: an
+    // edit closed, kept or discarded, commits nothing more.
+    editor->setProperty("ztClosing", true);
     // Ending an edit never moves editing on to the next cell.
     if (hint == QAbstractItemDelegate::EditNextItem
         || hint == QAbstractItemDelegate::EditPreviousItem)

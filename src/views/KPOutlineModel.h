@@ -79,9 +79,6 @@ public:
     explicit KPOutlineModel(QObject *parent = nullptr);
     ~KPOutlineModel() override;
 
-    // Whether text being typed into a cell can still become its value; when
-    // not, the error tells the user why.
-    bool isPartialValueValid(int column, const QString &text, QString *error) const;
     void alert(const QString &title, const QString &message) const;
     // The "Invalid value" alert for an entry the cell refuses, with the reason.
     void refuse(const QString &reason) const;

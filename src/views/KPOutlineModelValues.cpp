@@ -17,6 +17,7 @@
 #include "scheduling/formatters/KPCostFormatter.h"
 #include "scheduling/formatters/KPPredecessorsFormatter.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
+#include "scheduling/formatters/KPTypedTaskValues.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -29,7 +30,6 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace outlinevaluesdetail {
 
@@ -67,22 +67,6 @@ const QImage &rowImage(const QString &name)
     return *found;
 }
 
-// Whole numbers only: text that holds none changes nothing.
-std::optional<double> numberFrom(const QVariant &value)
-{
-    QString text = value.toString().trimmed();
-    if (text.endsWith(QLatin1Char('%')))
-        text.chop(1);
-    bool ok = false;
-    const double number = QLocale().toDouble(text.trimmed(), &ok);
-    if (ok && std::isfinite(number))
-        return number;
-    const double plain = text.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(plain))
-        return plain;
-    return std::nullopt;
-}
-
 QString percentText(qint64 value)
 {
     // The completion column's text is the shared percent transformer's, so a
@@ -92,25 +76,6 @@ QString percentText(qint64 value)
     return QNValueTransformer::valueTransformerForName(name)
         ->transformedValue(QVariant::fromValue(value))
         .toString();
-}
-
-// A number typed into a cell that takes numbers, or the reason it is refused
-// (the cell keeps its value): text that is no number, or one beyond the
-// bounds the column's value has room for.
-std::optional<double> numberWithin(
-    const QVariant &value, double lowest, double highest, QString *error)
-{
-    const std::optional<double> number = numberFrom(value);
-    if (!number) {
-        *error = localized(QStringLiteral("The value is not a number."));
-        return std::nullopt;
-    }
-    if (*number < lowest || *number > highest) {
-        *error = *number < lowest ? localized(QStringLiteral("The value cannot be negative."))
-                                  : localized(QStringLiteral("The value is too large."));
-        return std::nullopt;
-    }
-    return number;
 }
 
 } // namespace outlinevaluesdetail
@@ -455,21 +420,6 @@ bool KPOutlineModel::setData(const QModelIndex &index, const QVariant &value, in
     return setValueForColumn(index.column(), branch, value);
 }
 
-bool KPOutlineModel::isPartialValueValid(int column, const QString &text, QString *error) const
-{
-    // A priority is a whole number (or empty for none); the other columns'
-    // formatters read whatever is typed and judge the whole value at the end.
-    // The named priorities of task management come from a pop-up.
-    if (column != KPOutlineColumns::Priority)
-        return true;
-    const QString typed = text.trimmed();
-    if (std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isDigit(); }))
-        return true;
-    if (error)
-        *error = outlinevaluesdetail::localized(QStringLiteral("A priority is a whole number."));
-    return false;
-}
-
 void KPOutlineModel::alert(const QString &title, const QString &message) const
 {
     if (_alert) {
@@ -611,11 +561,11 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
     case KPOutlineColumns::Work: {
         if (!task)
             return false;
-        // No more hours than the dates of a plan hold.
         QString error;
-        const std::optional<double> hours = numberWithin(value, 0, 24.0 * 366 * 66, &error);
+        const std::optional<double> hours = KPTypedTaskValues::workHours(value.toString(), &error);
         if (!hours) {
-            refuse(error);
+            if (!error.isEmpty())
+                refuse(error);
             return false;
         }
         // Whole minutes, the seconds cut off; the small allowance keeps a
@@ -629,12 +579,17 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         if (type == 5 && value.typeId() == QMetaType::Int) {
             complete = qBound(0, value.toInt(), 10) * 10;
         } else {
-            const std::optional<double> number = numberFrom(value);
-            if (!number) {
-                refuse(localized(QStringLiteral("The value is not a number.")));
+            // Refused out of 0 to 100, not held to it: 250 % would mark the
+            // task done.
+            QString error;
+            const std::optional<qint64> percent
+                = KPTypedTaskValues::completion(value.toString(), &error);
+            if (!percent) {
+                if (!error.isEmpty())
+                    refuse(error);
                 return false;
             }
-            complete = qint64(std::clamp(*number, 0.0, 100.0));
+            complete = *percent;
         }
         if (complete == branch->complete())
             return false;
@@ -649,13 +604,13 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
             priority = outlinevaluesdetail::noPriority;
         } else {
             QString error;
-            const std::optional<double> number = numberWithin(value,
-                std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &error);
+            const std::optional<qint64> number
+                = KPTypedTaskValues::priority(value.toString(), &error);
             if (!number) {
                 refuse(error);
                 return false;
             }
-            priority = qint64(*number);
+            priority = *number;
         }
         if (priority == branch->priority())
             return false;
@@ -671,8 +626,12 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         formatter.setBranch(branch);
         QList<QVariantMap> links;
         QString error;
-        if (!formatter.getObjectValue(&links, value.toString(), &error))
+        // A lag that does not read is said, as every refused entry is; the
+        // links stay as they were.
+        if (!formatter.getObjectValue(&links, value.toString(), &error)) {
+            refuse(error);
             return false;
+        }
         QList<Relation> relations;
         for (const QVariantMap &link : links) {
             relations << Relation { link.value(KPPredecessorsFormatter::KPEntryItem).toLongLong(),

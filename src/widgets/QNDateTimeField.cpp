@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 QNDateTimeField::QNDateTimeField(QLineEdit *field, FormatterSource formatter)
@@ -46,8 +47,19 @@ bool QNDateTimeField::isEditing() const
 
 void QNDateTimeField::beginEditing()
 {
+    attach(false);
+}
+
+void QNDateTimeField::attach(bool keepText)
+{
     if (!_field || isEditing() || !_field->isEnabled() || _field->isReadOnly())
         return;
+    // Taken up again inside the field (a click, a key) after a commit left
+    // the focus there: what the field holds, and where its caret is, stay.
+    const QString kept = _field->text();
+    const int cursor = _field->cursorPosition();
+    const int selectionStart = _field->selectionStart();
+    const int selectionLength = _field->selectionLength();
     QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
     if (QNDateTimeCell *other = picker->currentCell())
         other->endEditing(nullptr);
@@ -62,11 +74,16 @@ void QNDateTimeField::beginEditing()
     // Attaching shows today in an empty field's controls; only a control the
     // user touches may change the field. A value the owner gave is edited in
     // its editing form, which reads back.
-    const QString text = _field->text();
     const bool modified = _field->isModified();
     _cell.editWithFrame(_field->rect(), _field, _field, this);
-    if (!given && _field->text() != text)
-        _field->setText(text);
+    if ((keepText || !given) && _field->text() != kept)
+        _field->setText(kept);
+    if (keepText) {
+        if (selectionStart >= 0)
+            _field->setSelection(selectionStart, selectionLength);
+        else
+            _field->setCursorPosition(cursor);
+    }
     _field->setModified(modified);
 }
 
@@ -84,8 +101,16 @@ void QNDateTimeField::dateTimePickerDidEndEditingForCell(QNDateTimePicker *, QND
 bool QNDateTimeField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _field) {
+        // A day picked or Return commits and leaves the focus in the field:
+        // a click in it, or a key that types, takes the picker up again.
+        const auto *key
+            = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
         if (event->type() == QEvent::FocusIn)
             beginEditing();
+        else if ((event->type() == QEvent::MouseButtonPress
+                     || (key && !key->text().isEmpty() && key->text().at(0).isPrint()))
+            && _field->hasFocus())
+            attach(true);
         else if (event->type() == QEvent::FocusOut
             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             endEditing();

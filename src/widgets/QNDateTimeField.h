@@ -62,6 +62,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void attach(bool keepText);
+
     QPointer<QLineEdit> _field;
     FormatterSource _formatter;
     ValueSource _value;

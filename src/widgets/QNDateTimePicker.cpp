@@ -4,7 +4,6 @@
 #include "dates/QNDateTimeInvalid.h"
 #include "dates/QNDateTimeKPTaskHelper.h"
 #include "dates/QNGeologicalDateTime.h"
-#include "platform/AlertPresenter.h"
 #include "widgets/QNDateTimeCell.h"
 #include "widgets/QNDateTimePickerWindow.h"
 #include "widgets/QNFlexibleSlider.h"
@@ -22,6 +21,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -37,13 +37,6 @@ std::optional<QNDateTime> pickerDateOf(const QVariant &value)
     if (value.metaType() == QMetaType::fromType<QNGeologicalDateTime>())
         return QNDateTime(value.value<QNGeologicalDateTime>());
     return std::nullopt;
-}
-
-// Today as the local wall clock has it, not at GMT.
-std::optional<QNDateTime> pickerToday()
-{
-    const QNDateTime now = QNDateTime::systemDate();
-    return QNDateTime::initWithYears(now.year(), now.month(), now.day());
 }
 
 bool pickerUsesTaskDates(int type)
@@ -164,11 +157,6 @@ void QNDateTimePicker::dismissAllPickers()
         pickerInstance->closeAction();
 }
 
-QString QNDateTimePicker::taskRangeMessage()
-{
-    return tr("Task dates must lie between 1 January 1984 and 31 December 2049.");
-}
-
 // ---- Attaching and detaching
 
 void QNDateTimePicker::editCell(QNDateTimeCell *cell, const QRect &frame, QWidget *view,
@@ -206,7 +194,7 @@ void QNDateTimePicker::attach(QNDateTimeCell *cell, const QRect &frame, QWidget 
     QNDateTimeFormatter &format = cell->dateFormatter();
     std::optional<QNDateTime> value = pickerDateOf(cell->objectValue());
     if (!value && pickerOpensOnToday(format.formatType()))
-        value = pickerToday();
+        value = QNDateTime::today();
     if (format.formatType() == QNDateTimeFormatter::CommonEra)
         _usingStandardView = true;
     QWidget *controls = viewForType(format.formatType());
@@ -244,31 +232,42 @@ void QNDateTimePicker::endEditing()
     const bool read = _currentEditor && format.getObjectValue(&value, text, &error);
     format.setYearScale(0, QString());
     format.setPicker(nullptr);
+    // A task date out of the scheduling range keeps the cell's value; the
+    // field's owner, which reads the text, says why (the preview said it
+    // while it was typed). Asking here would ask twice, and a question's
+    // loop run from the field's own key or focus handling lets the field go
+    // under this call.
     QString refusal;
-    if (refuseOutOfRange(value, text, &refusal)) {
-        platform::AlertRequest request;
-        request.style = platform::AlertRequest::Style::Warning;
-        request.messageText = tr("The date was not changed.");
-        request.informativeText = refusal;
-        platform::AlertPresenter::run(request);
-    } else if (read && value.isValid()) {
+    if (read && value.isValid() && !refuseOutOfRange(value, text, &refusal))
         cell->setObjectValue(value);
-    }
-    tellDidEnd();
+    // Detached before the delegate hears of it: what the delegate runs may
+    // attach the picker anew, or end the field and its cell.
+    QNDateTimePickerDelegate *told = _currentDelegate ? _currentDelegate : cell->target();
     for (const auto &connection : std::as_const(_editorConnections))
         disconnect(connection);
     _editorConnections.clear();
     _currentEditor = nullptr;
-    if (_pickerWindow) {
-        // Taken back from the field's window, so that closing that window
-        // does not take the panel with it.
-        _pickerWindow->hide();
-        _pickerWindow->setParent(nullptr, _pickerWindow->windowFlags());
-    }
     _currentView = nullptr;
     _currentCell = nullptr;
     _currentDelegate = nullptr;
     _cellWindow = nullptr;
+    closePanel();
+    if (told)
+        told->dateTimePickerDidEndEditingForCell(this, cell);
+}
+
+void QNDateTimePicker::closePanel()
+{
+    if (!_pickerWindow)
+        return;
+    _pickerWindow->hide();
+    // Taken back from the field's window, so that closing that window does
+    // not take the panel with it; on the next turn, since the panel's own
+    // controls may be handling the click that closed it.
+    QTimer::singleShot(0, _pickerWindow, [this] {
+        if (!_currentEditor && _pickerWindow && _pickerWindow->parentWidget())
+            _pickerWindow->setParent(nullptr, _pickerWindow->windowFlags());
+    });
 }
 
 void QNDateTimePicker::closeAction()
@@ -296,7 +295,7 @@ bool QNDateTimePicker::refuseOutOfRange(
     }
     if (!date || QNDateTimeKPTaskHelper::isValidTaskDate(&*date))
         return false;
-    *message = taskRangeMessage();
+    *message = QNDateTimeKPTaskHelper::taskRangeMessage();
     return true;
 }
 
@@ -305,13 +304,6 @@ void QNDateTimePicker::tellWillBegin()
     if (QNDateTimePickerDelegate *told
         = _currentDelegate ? _currentDelegate : _currentCell->target())
         told->dateTimePickerWillBeginEditingForCell(this, _currentCell);
-}
-
-void QNDateTimePicker::tellDidEnd()
-{
-    if (QNDateTimePickerDelegate *told
-        = _currentDelegate ? _currentDelegate : _currentCell->target())
-        told->dateTimePickerDidEndEditingForCell(this, _currentCell);
 }
 
 // ---- The panel
@@ -459,7 +451,7 @@ std::optional<QNDateTime> QNDateTimePicker::currentDate() const
         return date;
     if (pickerOpensOnToday(format->formatType())
         || format->formatType() == QNDateTimeFormatter::Historic)
-        return pickerToday();
+        return QNDateTime::today();
     return std::nullopt;
 }
 
@@ -490,7 +482,7 @@ void QNDateTimePicker::updateControls()
     std::optional<QNDateTime> date = pickerDateOf(value);
     refuseOutOfRange(value, _currentEditor->text(), &error);
     if (!date && pickerOpensOnToday(format->formatType()))
-        date = pickerToday();
+        date = QNDateTime::today();
     fillControls(date, error);
 }
 
@@ -624,7 +616,7 @@ void QNDateTimePicker::nsDatePickerAction()
 {
     if (_filling || !_currentEditor)
         return;
-    const QNDateTime working = currentDate().value_or(QNDateTime::currentDate());
+    const QNDateTime working = currentDate().value_or(QNDateTime::today());
     const QTime time(int(working.hour()), working.minute(), working.second());
     const QDateTime moment(_nsDatePicker->selectedDate(), time, _calendarZone);
     if (working.month() >= 1 && working.day() >= 1 && resolution() < 2)
@@ -647,7 +639,7 @@ void QNDateTimePicker::taskTMDatePickerAction(QCalendarWidget *sender)
 {
     if (_filling || !_currentEditor)
         return;
-    const QNDateTime working = currentDate().value_or(QNDateTime::currentDate());
+    const QNDateTime working = currentDate().value_or(QNDateTime::today());
     const bool withTime = sender == _taskTimeTMDatePicker;
     if (withTime && resolution() <= 4)
         formatter()->setDateResolution(5);

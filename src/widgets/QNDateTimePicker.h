@@ -42,7 +42,8 @@ public:
 // When editing ends, the field's text is read once more and stored into the
 // cell. Dates before year 1 are picked with the historic controls (year, era,
 // month, day): the calendar control knows no era. Task dates outside the
-// scheduling range are refused with a message and never stored.
+// scheduling range are never stored: the preview says why while they are
+// typed, and the field's owner, which reads the text, refuses them.
 class QNDateTimePicker : public QObject
 {
     Q_OBJECT
@@ -135,9 +136,6 @@ public:
     // controls carry the names of their outlets ("wkDaySlider", ...).
     QNFlexibleSlider *mainSlider() const;
 
-    // The message shown when a task date lies outside the scheduling range.
-    static QString taskRangeMessage();
-
 private:
     QNDateTimePicker();
     void loadWindow();
@@ -165,7 +163,7 @@ private:
     int resolution() const;
     void setResolution(int resolution);
     void tellWillBegin();
-    void tellDidEnd();
+    void closePanel();
     bool refuseOutOfRange(const QVariant &value, const QString &text, QString *message) const;
     void changeDate(const std::function<void(QNDateTime &)> &change);
     void fillControls(const std::optional<QNDateTime> &date, const QString &error);

@@ -46,6 +46,7 @@
 #include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
 #include "views/KPViewSelection.h"
+#include "widgets/FieldEditing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -604,8 +605,10 @@ void KPWindowController::documentWillSave()
 {
     // The file never holds what the presentation collapsed or expanded.
     endPresentation();
-    // A title or a note being typed is part of what the user wants saved.
+    // A title or a note being typed is part of what the user wants saved,
+    // and so is a field or a cell being typed in, here or in a sheet.
     KPToolManager::sharedManager().finalizeCurrentTool();
+    FieldEditing::endTypingIn(window());
     if (_textNoteEditor)
         _textNoteEditor->documentWillSave();
     if (KPDocumentNode *node = documentNode()) {

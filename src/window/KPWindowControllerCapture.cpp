@@ -213,7 +213,7 @@ void KPWindowController::citeCapture(KPNode *made, const QVariantMap &metadata)
         if (site)
             attributes.insert(QStringLiteral("internetsitetitle"), title);
     }
-    const QDate today = QNDateTime::systemDate().date().date();
+    const QNDateTime today = QNDateTime::today();
     attributes.insert(QStringLiteral("month"), QString::number(today.month()));
     attributes.insert(QStringLiteral("year"), QString::number(today.year()));
     attributes.insert(QStringLiteral("day"), QString::number(today.day()));

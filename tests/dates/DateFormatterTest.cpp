@@ -178,7 +178,8 @@ TEST_F(DateFormatterTest, TaskDates)
         const char *error;
     } refused[] = { { "2024-13-05", "invalid month value" }, { "3/35/2024", "invalid day value" },
         { "2024-02-30", "invalid day value" }, { "1e400", "invalid date value" },
-        { "5th March 2024", "invalid date value" }, { "1950", "invalid year value" } };
+        { "5th March 2024", "invalid date value" },
+        { "1950", "Task dates must lie between 1 January 1984 and 31 December 2049." } };
     for (const auto &c : refused) {
         EXPECT_FALSE(formatter.getObjectValue(&typed, QLatin1String(c.text), &error)) << c.text;
         EXPECT_EQ(error, QLatin1String(c.error)) << c.text;

@@ -310,7 +310,28 @@ TEST(QNDateTimeTest, PlatformMoments)
     EXPECT_EQ(QNDateTime::dateWithSystemDateTime(moment)->description(), "Y2023/11/30 13:15:30");
     EXPECT_EQ(QNDateTime::dateWithSystemDate(moment)->description(), "Y2023/11/30");
     EXPECT_FALSE(QNDateTime::dateWithSystemDate(QDateTime()));
-    EXPECT_EQ(QNDateTime::currentDate().year(), QNDateTime::yearOfCommonEra());
+    EXPECT_EQ(QNDateTime::today().year(), QNDateTime::yearOfCommonEra());
+}
+
+// Today is the user's calendar day: on the two sides of the date line it is
+// never the same day, and in the system's zone it is the local date, not
+// GMT's (which it was, a day off east of GMT in the morning and west of it
+// in the evening).
+TEST(QNDateTimeTest, TodayIsTheDayOfTheZonesWallClock)
+{
+    const auto dayIn = [](const QTimeZone &zone) {
+        const QDate day = QDateTime::currentDateTimeUtc().toTimeZone(zone).date();
+        return QNDateTime::initWithYears(day.year(), day.month(), day.day());
+    };
+    const QTimeZone east("Pacific/Kiritimati");
+    const QTimeZone west("Pacific/Pago_Pago");
+    ASSERT_TRUE(east.isValid() && west.isValid());
+    EXPECT_EQ(QNDateTime::today(east), dayIn(east));
+    EXPECT_EQ(QNDateTime::today(west), dayIn(west));
+    EXPECT_NE(QNDateTime::today(east), QNDateTime::today(west));
+    const QDate local = QDate::currentDate();
+    EXPECT_EQ(
+        QNDateTime::today(), QNDateTime::initWithYears(local.year(), local.month(), local.day()));
 }
 
 TEST(QNDateTimeTest, TaskDateHelpers)

@@ -1,13 +1,15 @@
-// Bad text typed into every field that reads a number, a date or a duration:
+// Text typed into every field that reads a number, a date or a duration:
 // the outline's and the Gantt table's cells, the task and project sheets and
-// the sidebar's panes. Whatever is typed, the program goes on, the entry is
-// refused aloud (an alert, or the sheet's message) and the document is as it
-// was: its XML and its undo stack. Where the columns hold a typed number to
-// their range instead, the test says so.
+// the sidebar's panes. Whatever bad text is typed, the program goes on, the
+// entry is refused aloud (an alert, or the sheet's message) and the document
+// is as it was: its XML and its undo stack. An entry that makes the program
+// ask asks once, after the cell's editor has let go; and what is being typed
+// when the document is saved is in the file.
 #include "app/KPApplication.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
 #include "gantt/KPCalendarGridView.h"
-#include "widgets/QNCustomButton.h"
 #include "gantt/KPGanttSetup.h"
+#include "gantt/KPProjectInfoManager.h"
 #include "gantt/KPProjectInfoSheet.h"
 #include "gantt/KPTaskInfoManager.h"
 #include "inspectors/KPInspectorManager.h"
@@ -17,14 +19,20 @@
 #include "package/KPDocumentPackage.h"
 #include "package/KPPackageSetup.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Error.h"
 #include "platform/UndoManager.h"
 #include "platform/XMLElement.h"
 #include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
+#include "widgets/QNCustomButton.h"
+#include "widgets/QNDateTimePicker.h"
+#include "widgets/QNDateTimePickerWindow.h"
 #include "window/KPWindowServices.h"
 #include "window/WindowTestSupport.h"
 
@@ -39,6 +47,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,7 +68,12 @@ QList<Bad> badTexts()
         { "negative", QStringLiteral("-5") }, { "beyond a double", QStringLiteral("1e400") },
         { "ten thousand digits", QString(10000, QLatin1Char('9')) },
         { "no such day", QStringLiteral("3/35/2024") },
-        { "a percent of 250", QStringLiteral("250") } };
+        { "two hundred and fifty", QStringLiteral("250") },
+        { "250 percent", QStringLiteral("250%") }, { "a minus percent", QStringLiteral("-5%") },
+        { "no unit", QStringLiteral("1.5x") },
+        { "a number after the unit", QStringLiteral("3 days 4") },
+        { "less than a second", QStringLiteral("0.0000001d") },
+        { "a minus with a unit", QStringLiteral("-3d") } };
 }
 
 class BadInputTest : public windowtest::WindowTest
@@ -210,10 +224,10 @@ protected:
     }
 
     // Some of the texts are values where the columns read them so: a lone
-    // number is a month ("-5", the minus a separator, is May), a duration
-    // without a known unit counts days, completion is held to 0 to 100, and
-    // the priority cell refuses each key that is no digit (with the alert)
-    // and keeps the digits typed after it.
+    // number is a month in a date ("-5", the minus a separator, is May), a
+    // lone number of a duration counts days, of work hours. Nothing else is
+    // read out of the text: a completion outside 0 to 100 is refused, not
+    // held to it, and so is a priority outside 0 to 1000.
     bool readAsTheColumnReads(int column, const Bad &bad) const
     {
         const QString &text = bad.text;
@@ -227,20 +241,11 @@ protected:
             return text == QLatin1String("-5") && given && given->month() == 5 && given->day() == 1;
         }
         case KPOutlineColumns::Duration:
-            return (text == QLatin1String("250") && b->duration() == 250 * day)
-                || (text == QLatin1String("3/35/2024") && b->duration() == 3 * day);
+            return text == QLatin1String("250") && b->duration() == 250 * day;
         case KPOutlineColumns::Work:
             return text == QLatin1String("250") && task->workDuration() == 250 * 3600;
-        case KPOutlineColumns::Completion:
-            return (text == QLatin1String("250") && b->complete() == 100)
-                || (text == QLatin1String("-5") && b->complete() == 0);
-        case KPOutlineColumns::Priority: {
-            // Priorities run to 1000.
-            static const QHash<QString, qint64> digitsKept { { QStringLiteral("-5"), 5 },
-                { QStringLiteral("1e400"), 1000 }, { QStringLiteral("3/35/2024"), 1000 },
-                { QStringLiteral("250"), 250 } };
-            return digitsKept.contains(text) && b->priority() == digitsKept.value(text);
-        }
+        case KPOutlineColumns::Priority:
+            return text == QLatin1String("250") && b->priority() == 250;
         case projectStart: {
             const auto *project = qobject_cast<KPProjectNode *>(node()->project());
             const auto start = project ? project->projectStartDate() : std::nullopt;
@@ -251,6 +256,39 @@ protected:
             return text.isEmpty();
         default:
             return false;
+        }
+    }
+
+    // Each bad text typed into the first row's cell of a sheet's table (the
+    // tab named `tab`, the column titled `column`), as the user edits it: F2
+    // on the cell, the text, Return.
+    void typeIntoSheetTable(QWidget *sheet, const QString &tab, const QString &column,
+        const std::string &where, const std::function<bool(const Bad &)> &acceptedChange)
+    {
+        auto *tabs = sheet->findChild<QTabWidget *>();
+        QWidget *page = sheet->findChild<QWidget *>(tab);
+        ASSERT_TRUE(tabs && page) << where;
+        tabs->setCurrentWidget(page);
+        turnRunLoop();
+        auto *table = page->findChild<QTableView *>();
+        ASSERT_TRUE(table) << where;
+        int at = 0;
+        while (at < table->model()->columnCount()
+            && table->model()->headerData(at, Qt::Horizontal).toString() != column)
+            ++at;
+        for (const Bad &bad : badTexts()) {
+            const QModelIndex cell = table->model()->index(0, at);
+            ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable) << where;
+            table->scrollTo(cell);
+            // F2 edits the current cell (a click reloads the table's rows first).
+            table->setFocus();
+            table->setCurrentIndex(cell);
+            QTest::keyClick(table, Qt::Key_F2);
+            auto *editor = openEditorIn(table->viewport());
+            ASSERT_TRUE(editor) << where;
+            const QString before = alerts.join('\n');
+            enter(editor, bad.text);
+            expectRefused(where, bad, before, [&] { return acceptedChange(bad); });
         }
     }
 
@@ -282,18 +320,60 @@ protected:
         return -1;
     }
 
-    // Every cell of the table's row for B that takes an entry.
-    void typeIntoTable(const char *layoutName, qint32 layout)
+    // The task table of a layout, every column shown.
+    KPOutlineMapView *showTable(qint32 layout)
     {
         controller->setDocumentLayout(layout);
         turnRunLoop();
         auto *table = controller->documentView()->findChild<KPOutlineMapView *>();
         if (!table)
             table = qobject_cast<KPOutlineMapView *>(controller->documentView());
-        ASSERT_TRUE(table) << layoutName;
+        if (!table)
+            return nullptr;
         table->setAutoHideEmptyColumns(false);
         table->setDisabledColumns({});
         table->loadColumns();
+        return table;
+    }
+
+    // The editor that a click and a double click open in B's cell, as the
+    // user opens it.
+    QLineEdit *editCellOfB(KPOutlineMapView *table, int column)
+    {
+        const QModelIndex cell = table->outlineModel()->indexForBranch(b.get(), column);
+        table->scrollTo(cell);
+        const QPoint at = table->visualRect(cell).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        // Straight on: the offscreen platform hands the activation to the
+        // date picker's window when events run, which a window manager
+        // never does, and the editor would close.
+        return openEditorIn(table->viewport());
+    }
+
+    // The sidebar's Duration field, showing B's.
+    QLineEdit *sidebarDurationOfB()
+    {
+        controller->activateInspector(0);
+        turnRunLoop();
+        select({ a1.get() });
+        turnRunLoop();
+        select({ b.get() });
+        turnRunLoop();
+        QLineEdit *duration = nullptr;
+        for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
+            if (line->isVisible() && line->isEnabled()
+                && columnOfField(line) == KPOutlineColumns::Duration)
+                duration = line;
+        }
+        return duration;
+    }
+
+    // Every cell of the table's row for B that takes an entry.
+    void typeIntoTable(const char *layoutName, qint32 layout)
+    {
+        KPOutlineMapView *table = showTable(layout);
+        ASSERT_TRUE(table) << layoutName;
         select({ b.get() });
         settle();
         // Links and resources are typed in the task sheet: a double click
@@ -309,14 +389,7 @@ protected:
                 ASSERT_TRUE(cell.isValid()) << where;
                 ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable) << where;
                 ASSERT_FALSE(table->isColumnHidden(column)) << where;
-                table->scrollTo(cell);
-                const QPoint at = table->visualRect(cell).center();
-                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
-                QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
-                // Straight on: the offscreen platform hands the activation to
-                // the date picker's window when events run, which a window
-                // manager never does, and the editor would close.
-                auto *editor = openEditorIn(table->viewport());
+                auto *editor = editCellOfB(table, column);
                 ASSERT_TRUE(editor && table->isEditing()) << where << ": no editor";
                 const QString before = alerts.join('\n');
                 enter(editor, bad.text);
@@ -416,18 +489,10 @@ TEST_F(BadInputTest, ARefusalsAlertTakingTheKeyboardEndsNothing)
         QTest::qWait(50);
         return 0;
     });
-    controller->setDocumentLayout(KPDocumentLayoutGantt);
-    turnRunLoop();
-    auto *table = controller->documentView()->findChild<KPOutlineMapView *>();
+    KPOutlineMapView *table = showTable(KPDocumentLayoutGantt);
     ASSERT_TRUE(table);
     const double before = b->duration();
-    const QModelIndex cell
-        = table->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Duration);
-    ASSERT_TRUE(cell.isValid() && !table->isColumnHidden(KPOutlineColumns::Duration));
-    const QPoint at = table->visualRect(cell).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
-    auto *editor = openEditorIn(table->viewport());
+    auto *editor = editCellOfB(table, KPOutlineColumns::Duration);
     ASSERT_TRUE(editor);
     enter(editor, QStringLiteral("days"));
     turnRunLoop();
@@ -481,46 +546,35 @@ TEST_F(BadInputTest, TheTaskSheetRefusesBadText)
         "task sheet", [&] { return entryFields(general, { QStringLiteral("taskName") }); },
         [&] { sheet->updateControls(); }, sheet->findChild<QTabBar *>());
 
-    // The lag of B's link to A1: a lead is a negative lag, and the
-    // predecessors' lags may be percentages.
-    auto *tabs = sheet->findChild<QTabWidget *>();
-    ASSERT_TRUE(tabs);
-    QWidget *predecessors = sheet->findChild<QWidget *>(KPTaskInfoManager::Predecessors);
-    tabs->setCurrentWidget(predecessors);
-    turnRunLoop();
-    auto *links = predecessors->findChild<QTableView *>();
-    ASSERT_TRUE(links);
-    int lag = 0;
-    while (lag < links->model()->columnCount()
-        && links->model()->headerData(lag, Qt::Horizontal).toString() != QLatin1String("Lag"))
-        ++lag;
-    for (const Bad &bad : badTexts()) {
-        const std::string where = "task sheet lag";
-        const QModelIndex cell = links->model()->index(0, lag);
-        ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
-        links->scrollTo(cell);
-        // F2 edits the current cell (a click reloads the table's rows first).
-        links->setFocus();
-        links->setCurrentIndex(cell);
-        QTest::keyClick(links, Qt::Key_F2);
-        auto *editor = openEditorIn(links->viewport());
-        ASSERT_TRUE(editor) << where;
-        const QString before = alerts.join('\n');
-        enter(editor, bad.text);
-        expectRefused(where, bad, before, [&] {
+    // The lag of B's link to A1, and the units of B's resource.
+    typeIntoSheetTable(sheet, KPTaskInfoManager::Predecessors, QStringLiteral("Lag"),
+        "task sheet lag", [&](const Bad &bad) {
             const auto relations = taskOf(b.get())->relations();
             if (relations.isEmpty())
                 return false;
-            const double lagDays = relations.first()->duration() / (8 * 3600);
-            return (bad.text == QLatin1String("-5") && lagDays == -5)
-                || (bad.text == QLatin1String("250") && lagDays == 250)
-                || (bad.text == QLatin1String("3/35/2024") && lagDays == 3);
+            // A lead is a negative lag, and a lag may be a percentage.
+            KPTaskRelationNode *link = relations.first().get();
+            const double lagDays = link->duration() / (8 * 3600);
+            const bool percent = link->durationFormat() == 19;
+            return (!percent && bad.text == QLatin1String("-5") && lagDays == -5)
+                || (!percent && bad.text == QLatin1String("-3d") && lagDays == -3)
+                || (!percent && bad.text == QLatin1String("250") && lagDays == 250)
+                || (percent && bad.text == QLatin1String("250%") && link->duration() == 250)
+                || (percent && bad.text == QLatin1String("-5%") && link->duration() == -5);
         });
-    }
+    typeIntoSheetTable(sheet, KPTaskInfoManager::Resources, QStringLiteral("Units"),
+        "task sheet units", [&](const Bad &bad) {
+            // A person's units are a percentage.
+            auto *assignment = taskOf(b.get())->resourceAssignmentForResource(
+                node()->taskResourceForName(QStringLiteral("Ann"))->uniqueId());
+            return (bad.text == QLatin1String("250") || bad.text == QLatin1String("250%"))
+                && assignment && assignment->units() == 2.5;
+        });
 
     // No task can be made its own predecessor here: the sheet offers B
     // every task but B and its predecessors.
-    auto *add = predecessors->findChild<QComboBox *>();
+    auto *add
+        = sheet->findChild<QWidget *>(KPTaskInfoManager::Predecessors)->findChild<QComboBox *>();
     ASSERT_TRUE(add);
     for (int item = 0; item < add->count(); ++item)
         EXPECT_FALSE(add->itemText(item).endsWith(QLatin1String(" B"))) << "B offered to itself";
@@ -557,8 +611,165 @@ TEST_F(BadInputTest, TheProjectSheetRefusesBadText)
             [&] { return entryFields(page, { QStringLiteral("currencySymbol") }); },
             [&] { sheet->updateControls(); }, tabs->tabBar());
     }
+    // The rate of the document's resource.
+    typeIntoSheetTable(sheet, KPProjectInfoManager::resources, QStringLiteral("Rate"),
+        "project sheet rate", [&](const Bad &bad) {
+            auto *ann = qobject_cast<KPTaskResourceNode *>(
+                node()->taskResourceForName(QStringLiteral("Ann")));
+            return bad.text == QLatin1String("250") && ann && ann->standardRateUsingFormat() == 250;
+        });
     sheet->close();
     delete sheet;
+}
+
+// A real alert runs its own loop and takes the keyboard, as a window of its
+// own would; the answer is the place of the button pressed.
+platform::AlertPresenter::Responder modalAlerts(QStringList *asked, int answer)
+{
+    return [asked, answer](const platform::AlertRequest &r) -> int {
+        *asked << r.messageText + QStringLiteral(": ") + r.informativeText;
+        QWidget alert;
+        alert.show();
+        QApplication::setActiveWindow(&alert);
+        QTest::qWait(50);
+        return answer;
+    };
+}
+
+// The program asks before a task moves before its project's start. Asked
+// from inside the cell's commit, the alert's loop took the editor away from
+// under the commit still using it, and OK or Cancel ended the program.
+TEST_F(BadInputTest, AStartBeforeTheProjectsAsksOnceAfterTheCellsEditorLetGo)
+{
+    KPOutlineMapView *table = showTable(KPDocumentLayoutGantt);
+    ASSERT_TRUE(table);
+    auto *project = qobject_cast<KPProjectNode *>(node()->project());
+    ASSERT_TRUE(project && project->projectStartDate());
+    const QNDateTime earlier = QNDateTime::dateTimeWithBaseSeconds(
+        project->projectStartDate()->baseSeconds() - 7 * 86400);
+    const QString typed = table->outlineModel()
+                              ->dateFormatter(KPOutlineColumns::Start, b.get())
+                              .editingStringForObjectValue(QVariant::fromValue(earlier));
+    // Cancel, then OK.
+    for (const int answer : { 1, 0 }) {
+        SCOPED_TRACE(answer ? "Cancel" : "OK");
+        QStringList asked;
+        platform::AlertPresenter::setScriptedResponder(modalAlerts(&asked, answer));
+        const auto before = b->beginDate();
+        auto *editor = editCellOfB(table, KPOutlineColumns::Start);
+        ASSERT_TRUE(editor);
+        enter(editor, typed);
+        for (int turn = 0; turn < 5; ++turn)
+            turnRunLoop();
+        ASSERT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+        EXPECT_TRUE(asked.first().startsWith(
+            QStringLiteral("You are trying to move the task before the project start date")));
+        EXPECT_FALSE(table->isEditing());
+        if (answer)
+            EXPECT_EQ(b->beginDate(), before);
+        else
+            EXPECT_NE(b->beginDate(), before);
+        QApplication::setActiveWindow(controller->window());
+        table->setFocus();
+    }
+}
+
+// A start the scheduler cannot hold is refused once, saying why, and the
+// date picker closes with the editor: once three alerts stacked (two of the
+// picker's, one of the cell's), the picker stayed open, and the next Return
+// ended the program.
+TEST_F(BadInputTest, AStartOutOfTheSchedulingRangeIsRefusedOnce)
+{
+    QStringList asked;
+    platform::AlertPresenter::setScriptedResponder(modalAlerts(&asked, 0));
+    KPOutlineMapView *table = showTable(KPDocumentLayoutGantt);
+    ASSERT_TRUE(table);
+    const auto before = b->beginDate();
+    auto *editor = editCellOfB(table, KPOutlineColumns::Start);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QNDateTimePicker::sharedPicker()->isAttached());
+    enter(editor, QStringLiteral("1 Jan 1900"));
+    for (int turn = 0; turn < 5; ++turn)
+        turnRunLoop();
+    EXPECT_EQ(asked,
+        QStringList {
+            QStringLiteral("Invalid value: ") + QNDateTimeKPTaskHelper::taskRangeMessage() });
+    EXPECT_FALSE(QNDateTimePicker::sharedPicker()->isAttached());
+    EXPECT_FALSE(QNDateTimePicker::sharedPicker()->pickerWindow()->isVisible());
+    EXPECT_EQ(b->beginDate(), before);
+    QApplication::setActiveWindow(controller->window());
+    QTest::keyClick(table, Qt::Key_Return);
+    turnRunLoop();
+}
+
+// What is being typed when the document is saved is in the file: a cell of
+// the outline or of the Gantt table, a field of the sidebar. The title's
+// editor did so; the other cells kept their value in the editor, and the
+// file held the old one.
+TEST_F(BadInputTest, SavingKeepsWhatIsBeingTyped)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("typed.ztdx"));
+    services->chooseSavePath = [path](KPDocument *, QWidget *) { return path; };
+    const auto saved = [&path](const std::function<void(KPBranchNode *)> &check) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        platform::Error error;
+        auto saved = KPDocumentPackage::initWithZipData(file.readAll(), &error);
+        ASSERT_TRUE(saved);
+        KPBranchNode *typed = nullptr;
+        for (KPBranchNode *branch : saved->allBranches())
+            typed = branch->title() == QLatin1String("B") ? branch : typed;
+        ASSERT_TRUE(typed);
+        check(typed);
+        saved->destroy();
+    };
+    const auto typeAndSave = [this](QWidget *field, const QString &text) {
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        turnRunLoop();
+    };
+    QLineEdit *completion
+        = editCellOfB(showTable(KPDocumentLayoutOutline), KPOutlineColumns::Completion);
+    ASSERT_TRUE(completion);
+    typeAndSave(completion, QStringLiteral("3"));
+    saved([](KPBranchNode *typed) { EXPECT_EQ(typed->complete(), 3); });
+    EXPECT_EQ(b->complete(), 3);
+    EXPECT_FALSE(document.isDocumentEdited());
+
+    QLineEdit *priority
+        = editCellOfB(showTable(KPDocumentLayoutGantt), KPOutlineColumns::Priority);
+    ASSERT_TRUE(priority);
+    typeAndSave(priority, QStringLiteral("700"));
+    saved([](KPBranchNode *typed) { EXPECT_EQ(typed->priority(), 700); });
+
+    controller->setDocumentLayout(KPDocumentLayoutMindmap);
+    QLineEdit *duration = sidebarDurationOfB();
+    ASSERT_TRUE(duration);
+    typeAndSave(duration, QStringLiteral("6 days"));
+    saved([](KPBranchNode *typed) { EXPECT_EQ(typed->duration(), 6 * 8 * 3600); });
+}
+
+// An emptied Duration field of the sidebar is no duration: it says so and
+// shows the duration again (it was left empty without a word, the task
+// keeping its duration unseen).
+TEST_F(BadInputTest, AnEmptiedDurationInTheSidebarIsRefusedAloud)
+{
+    QLineEdit *duration = sidebarDurationOfB();
+    ASSERT_TRUE(duration);
+    const QString shown = duration->text();
+    ASSERT_FALSE(shown.isEmpty());
+    QStringList asked;
+    platform::AlertPresenter::setScriptedResponder(modalAlerts(&asked, 0));
+    enter(duration, QString());
+    // The pane refreshes a moment later.
+    QTest::qWait(200);
+    EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+    EXPECT_EQ(duration->text(), shown);
+    EXPECT_EQ(state(), baseline);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/UndoManager.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMBranchStyle.h"
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
@@ -425,6 +426,57 @@ TEST_F(GanttWindowTest, TheSheetOpenedFromACellLeavesNoCellEditorBeneath)
         EXPECT_TRUE(b->taskResourceReferences().isEmpty()) << "the old assignment came back";
         linkAndAssign();
     }
+}
+
+// A click on the selected row's Predecessors cell edits its links as text
+// once no double click follows (the double click opens the sheet): a lag
+// that does not read is refused aloud and the links stay as they were; an
+// entry number typed instead of the list makes it the one link.
+TEST_F(GanttWindowTest, APredecessorListIsTypedIntoItsCell)
+{
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &r) {
+        alerts << r.messageText + QStringLiteral(": ") + r.informativeText;
+        return 0;
+    });
+    KPOutlineMapView *table = showGanttTable(1400);
+    ASSERT_TRUE(table);
+    table->setDisabledColumns({});
+    table->loadColumns();
+    windowtest::turnRunLoop();
+    ASSERT_FALSE(table->isColumnHidden(KPOutlineColumns::Predecessors));
+    const QModelIndex cell
+        = table->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Predecessors);
+    ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
+    table->scrollTo(cell);
+    const QPoint at = table->visualRect(cell).center();
+    const qint64 entryOfA1 = node()->entryForBranch(a1.get());
+    for (const QString &typed :
+        { QStringLiteral("%1FS+2x").arg(entryOfA1), QString::number(entryOfA1) }) {
+        SCOPED_TRACE(typed.toStdString());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        windowtest::turnRunLoop();
+        ASSERT_EQ(controller->selectedBranch(), b.get());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        ASSERT_TRUE(table->isEditing());
+        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(field);
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        windowtest::turnRunLoop();
+        EXPECT_FALSE(table->isEditing());
+    }
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("Invalid value: Wrong duration format") });
+    const auto links = taskOf(b.get())->relations();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first()->predecessorTask(), taskOf(a1.get()));
+    platform::AlertPresenter::setScriptedResponder({});
 }
 
 namespace {

@@ -54,6 +54,13 @@ TEST(ProjectInfoPeriodsTest, PeriodsAreSortedAndPushedApartWithinTheDay)
 TEST(CalendarPickerTest, GridStartsOnMondayAndNavigationStaysInTheSchedulersYears)
 {
     KPCalendarPicker picker;
+    // The grid opens on the user's today, and goes back to it.
+    const QDate local = QDate::currentDate();
+    const QNDateTime today = QNDateTime::initWithYears(local.year(), local.month(), local.day());
+    EXPECT_EQ(picker.currentDate(), today);
+    picker.setCurrentDate(at(2024, 5, 15));
+    picker.goToday();
+    EXPECT_EQ(picker.currentDate(), today);
     picker.setCurrentDate(at(2024, 5, 15));
     // 2024-05-01 is a Wednesday: the grid opens on Monday 29 April.
     EXPECT_EQ(picker.firstShownDate(), at(2024, 4, 29));

@@ -11,15 +11,15 @@
 #include "platform/AlertPresenter.h"
 #include "scheduling/EngineTestSupport.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/formatters/KPWorkingTimeFormatter.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "scheduling/nodes/KPWeekDayNode.h"
 #include "scheduling/nodes/KPWorkingTimeNode.h"
-#include "widgets/KPTimeScaleController.h"
 #include "widgets/QNDateTimeField.h"
 #include "window/KPExportPanels.h"
 #include "window/KPProjectSheetOpening.h"
-#include "window/WindowTestSupport.h"
 #include "window/KPWindowServices.h"
+#include "window/WindowTestSupport.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -136,6 +135,32 @@ TEST_F(ProjectSheetDialogTest, GridClicksAndPeriodFieldsEditTheCalendarAndTheSch
     const auto before = sheet->manager()->selectedPeriods();
     type(sheet->periodField(2), QStringLiteral("lunch"));
     EXPECT_EQ(sheet->manager()->selectedPeriods(), before);
+}
+
+// A period typed with its end before its start takes the default length
+// from its start, with the beep the program installs (it was corrected in
+// silence: nothing installed the formatter's beep).
+TEST_F(ProjectSheetDialogTest, APeriodEndingBeforeItStartsIsCorrectedWithABeep)
+{
+    KPWindowServicesScope services;
+    KPWorkingTimeFormatter::setBeepHandler({});
+    KPGanttSetup::install(services.services());
+    const KPWorkingTimeFormatter::BeepHandler installed = KPWorkingTimeFormatter::beepHandler();
+    ASSERT_TRUE(installed) << "the program installs no beep";
+    // Counted on its way to the program's beep.
+    int beeps = 0;
+    KPWorkingTimeFormatter::setBeepHandler([&beeps, installed] {
+        ++beeps;
+        installed();
+    });
+    open(KPProjectInfoManager::calendars);
+    sheet->manager()->picker()->setCurrentDate(at(2024, 3, 1));
+    // Saturdays, which have no periods yet.
+    click(0, 5);
+    type(sheet->periodField(0), QStringLiteral("14 - 9"));
+    EXPECT_EQ(sheet->periodField(0)->text(), QStringLiteral("14:00 - 18:00"));
+    EXPECT_EQ(beeps, 1);
+    KPWorkingTimeFormatter::setBeepHandler({});
 }
 
 // The month page is a matrix of day cells, read by accessibility as a
@@ -256,22 +281,19 @@ TEST_F(ProjectSheetDialogTest, DateFieldsUseThePickerAndRefuseYearsTheSchedulerC
     sheet->setFocus();
 }
 
-TEST_F(ProjectSheetDialogTest, TheTimeScaleControlOffersTheChooserForTheDateFields)
+// The date fields show the project's dates as task dates, the form of the
+// document's time scale: a weekly, daily or geological form, once offered by
+// a date-format control of the sheet, has no text for them and blanked both.
+TEST_F(ProjectSheetDialogTest, TheDateFieldsShowTheProjectsDatesAsTaskDates)
 {
     open(KPProjectInfoManager::generals);
-    const QString taskText = sheet->dateField(false)->text();
-    QTest::mouseClick(sheet->timeScaleButton(), Qt::LeftButton);
-    auto *chooser = sheet->findChild<KPTimeScaleController *>();
-    ASSERT_NE(chooser, nullptr);
-    // The project's own scale has no button: the standard one is on.
-    EXPECT_TRUE(chooser->standardRadioButton()->isChecked());
-    EXPECT_EQ(chooser->timeScale(), 6);
-    chooser->dailyRadioButton()->click();
-    QTest::mouseClick(static_cast<QPushButton *>(chooser->doneButton()), Qt::LeftButton);
-    EXPECT_EQ(sheet->manager()->dateFormatScale(), 1);
-    EXPECT_EQ(sheet->manager()->dateFormatType(), QNDateTimeFormatter::formatTypeForScale(1));
-    EXPECT_NE(sheet->dateField(false)->text(), taskText);
-    EXPECT_TRUE(sheet->timeScaleButton()->text().startsWith(QStringLiteral("Daily")));
+    EXPECT_FALSE(sheet->findChild<QPushButton *>(QStringLiteral("timeScaleButton")));
+    QNDateTimeFormatter formatter;
+    formatter.setFormatType(QNDateTimeFormatter::formatTypeForScale(6));
+    ASSERT_TRUE(project->projectStartDate());
+    EXPECT_EQ(sheet->dateField(false)->text(),
+        formatter.stringForObjectValue(QVariant::fromValue(*project->projectStartDate())));
+    EXPECT_FALSE(sheet->dateField(true)->text().isEmpty());
 }
 
 TEST_F(ProjectSheetDialogTest, ResourceTableAddsEditsAndDeletesTheDocumentsResources)
@@ -294,6 +316,7 @@ TEST_F(ProjectSheetDialogTest, ResourceTableAddsEditsAndDeletesTheDocumentsResou
         { "45", true, 45, KPTaskResourceNode::RateHour },
         { "$400/d", true, 400, KPTaskResourceNode::RateDay },
         { "per hour", false, 400, KPTaskResourceNode::RateDay },
+        { "3/35/2024", false, 400, KPTaskResourceNode::RateDay },
     };
     for (const auto &row : rates) {
         EXPECT_EQ(table->setData(table->index(0, 2), QString::fromUtf8(row.typed)), row.stored)
@@ -301,9 +324,13 @@ TEST_F(ProjectSheetDialogTest, ResourceTableAddsEditsAndDeletesTheDocumentsResou
         EXPECT_DOUBLE_EQ(painter->standardRateUsingFormat(), row.rate) << row.typed;
         EXPECT_EQ(painter->standardRateFormat(), row.format) << row.typed;
     }
-    ASSERT_EQ(alerts.size(), 1) << "a rate that holds no number is refused aloud";
+    // Said once the cell's editor has let go.
+    EXPECT_TRUE(alerts.isEmpty());
+    windowtest::turnRunLoop();
+    ASSERT_EQ(alerts.size(), 1) << "a rate that reads not whole is refused aloud";
     EXPECT_EQ(alerts.first().informativeText, QStringLiteral("\"per hour\" holds no rate."));
     EXPECT_FALSE(table->setData(table->index(0, 1), QStringLiteral("not an address")));
+    windowtest::turnRunLoop();
     EXPECT_EQ(alerts.size(), 2);
     EXPECT_TRUE(table->setData(table->index(0, 1), QStringLiteral("ann@example.com")));
     EXPECT_EQ(painter->address(), QStringLiteral("ann@example.com"));

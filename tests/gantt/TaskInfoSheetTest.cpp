@@ -4,13 +4,14 @@
 
 #include "dates/QNDateTimeFormatter.h"
 #include "platform/AlertPresenter.h"
+#include "platform/RunLoop.h"
 #include "scheduling/EngineTestSupport.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
-#include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "widgets/QNDateTimeField.h"
 
 #include <QCheckBox>
@@ -27,27 +28,35 @@ using schedulingtest::at;
 
 namespace {
 
-TEST(TaskResourceTableTest, UnitsAreReadFromTextAndHeldToRange)
+// Units are read whole: a number with "%" for a person or the material's
+// label, within range; anything else is refused (once read as the number in
+// it, or 100, or held to the range).
+TEST(TaskResourceTableTest, UnitsAreReadWholeAndRefusedOutOfRange)
 {
     const struct
     {
         QVariant value;
         bool work;
-        double units;
+        std::optional<double> units;
     } cases[] = {
-        { QStringLiteral("none"), true, 1.0 },
-        { QStringLiteral("x250"), true, 2.5 },
         { QStringLiteral("50%"), true, 0.5 },
         { QStringLiteral("75"), true, 0.75 },
-        { QStringLiteral("-20"), true, 0.0 },
-        { QStringLiteral("-20 %"), true, 0.0 },
-        { QVariant(-5.0), false, 0.0 },
-        { QStringLiteral("3e12"), false, 1e9 },
         { QStringLiteral("7 kg"), false, 7.0 },
+        { QVariant(2.5), false, 2.5 },
+        { QStringLiteral("none"), true, std::nullopt },
+        { QStringLiteral("x250"), true, std::nullopt },
+        { QStringLiteral("-20 %"), true, std::nullopt },
+        { QStringLiteral("3e12"), false, std::nullopt },
+        { QStringLiteral("7 l"), false, std::nullopt },
+        { QVariant(-5.0), false, std::nullopt },
     };
-    for (const auto &row : cases)
-        EXPECT_DOUBLE_EQ(KPTaskResourceTable::unitsForValue(row.value, row.work), row.units)
-            << row.value.toString().toStdString();
+    for (const auto &row : cases) {
+        QString error;
+        const auto units
+            = KPTaskResourceTable::unitsForValue(row.value, row.work, QStringLiteral("kg"), &error);
+        EXPECT_EQ(units, row.units) << row.value.toString().toStdString();
+        EXPECT_EQ(error.isEmpty(), row.units.has_value()) << row.value.toString().toStdString();
+    }
 }
 
 // Three tasks A, B, C of two, one and one working days on a project starting
@@ -256,12 +265,15 @@ TEST_F(TaskInfoSheetTest, ResourceRowsShowAndEditTheResourceTheyName)
     EXPECT_FALSE(table.flags(table.index(1, 0)) & Qt::ItemIsEditable);
 
     ASSERT_TRUE(table.setData(table.index(0, 2), QStringLiteral("50%")));
-    ASSERT_TRUE(table.setData(table.index(1, 2), QStringLiteral("-20 l")));
+    paint->setMaterialLabel(QStringLiteral("l"));
+    ASSERT_TRUE(table.setData(table.index(1, 2), QStringLiteral("3 l")));
+    // Less than none of a material is refused, not taken as none.
+    EXPECT_FALSE(table.setData(table.index(1, 2), QStringLiteral("-20 l")));
     auto units = [&](KPTaskResourceNode *resource) {
         return t[0]->resourceAssignmentForResource(resource->uniqueId())->units();
     };
     EXPECT_DOUBLE_EQ(units(painter), 0.5);
-    EXPECT_DOUBLE_EQ(units(paint), 0.0);
+    EXPECT_DOUBLE_EQ(units(paint), 3.0);
     EXPECT_DOUBLE_EQ(units(mason), 1.0);
 
     // Choosing a known name assigns it without making another; blanks add nothing.
@@ -303,6 +315,8 @@ TEST_F(TaskInfoSheetTest, WorkResourceAddressIsCheckedPerTable)
         const QString old = painter->address();
         EXPECT_EQ(table.setData(table.index(0, 1), row.text), row.taken);
         EXPECT_EQ(painter->address(), row.taken ? row.text : old);
+        // Said once the cell's editor has let go.
+        platform::RunLoop::runFor(0.01);
         EXPECT_EQ(alerts, row.alerts) << row.text.toStdString();
     }
     platform::AlertPresenter::setScriptedResponder({});
@@ -677,7 +691,7 @@ TEST_F(TaskInfoSheetTest, ConstraintMenuDurationScaleAndCompletion)
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), QStringLiteral("most"));
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(sheet->messageText(), QStringLiteral("\"most\" is not a percentage."));
+    EXPECT_EQ(sheet->messageText(), QStringLiteral("\"most\" is not a percentage from 0 to 100."));
     EXPECT_EQ(branches[1]->complete(), 45);
     EXPECT_EQ(box->currentText(), QStringLiteral("45%"));
     sheet->close();

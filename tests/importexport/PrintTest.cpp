@@ -579,7 +579,11 @@ TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
     EXPECT_TRUE(text.contains(node()->documentName())) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("A1"))) << text.toStdString();
     EXPECT_FALSE(printing->documentInfoLine().isEmpty());
-    EXPECT_TRUE(node()->printDate());
+    // The day of the print is the user's today, not GMT's.
+    ASSERT_TRUE(node()->printDate());
+    const QDate local = QDate::currentDate();
+    EXPECT_EQ(
+        *node()->printDate(), QNDateTime::initWithYears(local.year(), local.month(), local.day()));
 }
 
 // Without a printer a print still keeps the margins of its page: the map,

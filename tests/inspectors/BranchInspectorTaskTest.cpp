@@ -140,6 +140,32 @@ TEST_F(BranchInspectorTest, PassingThroughATimeBoxChangesNoDate)
     EXPECT_TRUE(node()->undoManager()->canUndo());
 }
 
+// A task-management topic given a start or due date by its box gets the
+// user's today, not GMT's.
+TEST_F(BranchInspectorTest, ADateBoxTickedGivesTheUsersToday)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->window()->activateWindow();
+    manager->setActiveInspectorType(0);
+    selectNodes({ a.get() });
+    QTest::qWait(200);
+    const QDate local = QDate::currentDate();
+    for (const char *title : { "Start date", "Due date" }) {
+        SCOPED_TRACE(title);
+        QCheckBox *box = nullptr;
+        for (QCheckBox *each : controller->window()->findChildren<QCheckBox *>())
+            box = each->isVisible() && each->text() == QLatin1String(title) ? each : box;
+        ASSERT_TRUE(box);
+        box->click();
+        const auto date
+            = QLatin1String(title) == QLatin1String("Start date") ? a->beginDate() : a->endDate();
+        ASSERT_TRUE(date);
+        EXPECT_EQ(QDate(int(date->year()), int(date->month()), int(date->day())), local);
+        QTest::qWait(200);
+    }
+}
+
 TEST_F(BranchInspectorTest, DateFieldsShowMultipleValues)
 {
     a->setBeginDate(at(2026, 3, 2));

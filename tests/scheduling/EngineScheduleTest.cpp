@@ -985,7 +985,13 @@ TEST_F(EngineDocumentTest, TypedDurationsAreReadOrRefusedForThePlan)
         { "", -1, "" },
         { "days", -1, "A duration is a number with its unit, such as \"3 days\"." },
         { "-2", -1, "A duration cannot be negative." },
-        { "1e400", -1, "The number of the duration cannot be read." },
+        { "1e400", -1, "A duration is a number with its unit, such as \"3 days\"." },
+        // Nothing but a unit word may follow the number, and nothing less
+        // than a minute is a duration.
+        { "1.5x", -1, "A duration is a number with its unit, such as \"3 days\"." },
+        { "3 days 4", -1, "A duration is a number with its unit, such as \"3 days\"." },
+        { "250%", -1, "A duration is a number with its unit, such as \"3 days\"." },
+        { "0.0000001d", -1, "A duration other than 0 lasts at least a minute." },
         // Past 2049 from a task starting in 2024: the calendar would stop
         // the task there and cut the duration to fit.
         { "7000 days", -1, "The task would run past the dates a plan can hold (1984 to 2049)." },

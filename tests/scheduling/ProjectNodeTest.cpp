@@ -54,6 +54,13 @@ TEST_F(ProjectNodeTest, NewProjectDefaults)
     EXPECT_EQ(project->defaultDays().size(), 7);
     EXPECT_EQ(KPProjectNode::projectOfDocument(document.get()), project.get());
     EXPECT_TRUE(project->scheduleFromStart());
+    // It starts on the user's today, whatever the time zone.
+    const QDate local = QDate::currentDate();
+    ASSERT_TRUE(project->projectStartDate());
+    EXPECT_EQ(
+        QDate(int(project->projectStartDate()->year()), int(project->projectStartDate()->month()),
+            int(project->projectStartDate()->day())),
+        local);
 }
 
 TEST_F(ProjectNodeTest, DateSettersNormaliseAndRefuse)

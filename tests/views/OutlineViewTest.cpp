@@ -504,7 +504,8 @@ TEST_F(OutlineTest, AnOutlineOutsideAnyWindowReloadsAtOnce)
     printing.detachFromController();
 }
 
-// Text that holds no number changes nothing; numbers are held to their range.
+// Text that is not a number alone changes nothing, nor does a number out of
+// the column's range (250 % would mark the task done).
 TEST_F(OutlineTest, TypedNumbersInTaskCells)
 {
     struct Case
@@ -516,9 +517,13 @@ TEST_F(OutlineTest, TypedNumbersInTaskCells)
     const QList<Case> cases {
         { KPOutlineColumns::Priority, QStringLiteral("7"), 7, 0 },
         { KPOutlineColumns::Priority, QStringLiteral("high"), 7, 0 },
-        { KPOutlineColumns::Completion, QStringLiteral("150"), 7, 100 },
-        { KPOutlineColumns::Completion, QStringLiteral("-5"), 7, 0 },
+        { KPOutlineColumns::Priority, QStringLiteral("-3d"), 7, 0 },
+        { KPOutlineColumns::Priority, QStringLiteral("1e400"), 7, 0 },
+        { KPOutlineColumns::Priority, QStringLiteral("1001"), 7, 0 },
+        { KPOutlineColumns::Completion, QStringLiteral("150"), 7, 0 },
+        { KPOutlineColumns::Completion, QStringLiteral("-5%"), 7, 0 },
         { KPOutlineColumns::Completion, QStringLiteral("40%"), 7, 40 },
+        { KPOutlineColumns::Completion, QStringLiteral("3/35/2024"), 7, 40 },
         { KPOutlineColumns::Completion, QStringLiteral("lots"), 7, 40 },
         { KPOutlineColumns::Completion, QString(), 7, 40 },
         // An emptied priority is none.
@@ -627,7 +632,8 @@ TEST_F(OutlineTest, ATaskCellLeftAsItShowsKeepsItsValue)
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("2 days"));
     QTest::keyClick(field, Qt::Key_Return);
-    QApplication::processEvents();
+    // Written once the editor has let go.
+    platform::RunLoop::runFor(0.01);
     EXPECT_DOUBLE_EQ(b->duration(), 2 * 8 * 3600.0);
 }
 
@@ -1486,7 +1492,7 @@ TEST_F(OutlineTest, WeeklyAndDailyDateCellsKeepOrTakeThePickedDate)
         ASSERT_TRUE(dates);
         EXPECT_EQ(QNDateTimePicker::sharedPicker()->currentDate(), each.date);
         QTest::keyClick(dates->field(), Qt::Key_Return);
-        QApplication::processEvents();
+        platform::RunLoop::runFor(0.01);
         EXPECT_FALSE(outline->isEditing());
         EXPECT_EQ(b->beginDate(), each.date);
         EXPECT_EQ(
@@ -1501,7 +1507,7 @@ TEST_F(OutlineTest, WeeklyAndDailyDateCellsKeepOrTakeThePickedDate)
         timeBox->click();
         hour->setValue(14);
         QTest::keyClick(dates->field(), Qt::Key_Return);
-        QApplication::processEvents();
+        platform::RunLoop::runFor(0.01);
         EXPECT_FALSE(outline->isEditing());
         ASSERT_TRUE(b->beginDate());
         EXPECT_EQ(b->beginDate()->baseSeconds(), each.date.baseSeconds() + 14 * 3600);
@@ -1735,10 +1741,10 @@ TEST_F(OutlineTest, AnOutlineOpenedAfterEditsShowsTheColumnsAndRowsOfOneThatFoll
     EXPECT_EQ(freshDump(), live);
 }
 
-// A keystroke that leaves no whole number in a priority cell is taken back
-// with an "Invalid value" alert; the edit stays open and commits what was
-// typed before it.
-TEST_F(OutlineTest, ALetterTypedIntoAPriorityIsRefusedWithAnAlert)
+// A priority typed with a letter in it is no priority: the whole entry is
+// refused with one "Invalid value" alert, and the topic keeps its priority
+// (it was once read as the digits around the letter).
+TEST_F(OutlineTest, APriorityWithALetterInItIsRefusedWithAnAlert)
 {
     KPOutlineMapView *gantt = showGanttTable();
     QStringList alerts;
@@ -1752,14 +1758,17 @@ TEST_F(OutlineTest, ALetterTypedIntoAPriorityIsRefusedWithAnAlert)
     QApplication::processEvents();
     auto *field = qobject_cast<QLineEdit *>(gantt->indexWidget(priority));
     ASSERT_TRUE(field);
+    const qint64 before = b->priority();
+    field->selectAll();
     QTest::keyClicks(field, QStringLiteral("4x2"));
-    EXPECT_EQ(
-        alerts, QStringList { QStringLiteral("Invalid value: A priority is a whole number.") });
-    EXPECT_EQ(field->text(), QStringLiteral("42"));
-    EXPECT_TRUE(gantt->isEditing());
+    EXPECT_TRUE(alerts.isEmpty());
     QTest::keyClick(field, Qt::Key_Return);
-    QApplication::processEvents();
-    EXPECT_EQ(b->priority(), 42);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(alerts,
+        QStringList {
+            QStringLiteral("Invalid value: A priority is a whole number from 0 to 1000.") });
+    EXPECT_EQ(b->priority(), before);
+    EXPECT_FALSE(gantt->isEditing());
     gantt->detachFromController();
     delete gantt;
 }

@@ -1,7 +1,9 @@
 #include "dates/QNDateTimeFormatter.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
 #include "dates/QNGeologicalDateTime.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/QNDateTimeCell.h"
+#include "widgets/QNDateTimeField.h"
 #include "widgets/QNDateTimePicker.h"
 #include "widgets/QNDateTimePickerWindow.h"
 #include "widgets/QNFlexibleSlider.h"
@@ -118,6 +120,45 @@ TEST_F(DateTimePickerTest, CellMakesItsFormatterOnceAndReadsTheFieldBackWhenEdit
     }
 }
 
+// A day clicked in the calendar, or Return, commits and leaves the focus in
+// the field; a click in it, or a key that types, brings the picker back, and
+// its preview follows the typing (it came back only when the focus left and
+// returned).
+TEST_F(DateTimePickerTest, AFieldTakesThePickerUpAgainWhereTheFocusStayed)
+{
+    auto *date = new QNDateTimeField(field);
+    int edited = 0;
+    QObject::connect(date, &QNDateTimeField::edited, [&edited] { ++edited; });
+    date->beginEditing();
+    ASSERT_TRUE(picker()->isAttached());
+    QCalendarWidget *calendar = picker()->commonEraCalendar();
+    calendar->setSelectedDate(QDate(2024, 3, 10));
+    Q_EMIT calendar->clicked(QDate(2024, 3, 10));
+    EXPECT_FALSE(picker()->isAttached());
+    EXPECT_EQ(edited, 1);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    const QString committed = field->text();
+    ASSERT_FALSE(committed.isEmpty());
+
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
+    EXPECT_TRUE(picker()->isAttached());
+    EXPECT_TRUE(picker()->pickerWindow()->isVisible());
+    EXPECT_EQ(field->text(), committed);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(picker()->isAttached());
+    EXPECT_EQ(edited, 2);
+
+    const QNDateTimeFormatter formatter;
+    field->selectAll();
+    QTest::keyClicks(
+        field, formatter.editingStringForObjectValue(QVariant::fromValue(day(2025, 6, 5))));
+    EXPECT_TRUE(picker()->isAttached());
+    EXPECT_EQ(picker()->previewText(),
+        formatter.stringForObjectValue(QVariant::fromValue(day(2025, 6, 5))));
+    // Gone before the count it tells: the field's end would tell it again.
+    delete date;
+}
+
 TEST_F(DateTimePickerTest, PanelShowsWithoutTakingTheFieldsFocusAndNotForReadOnlyFields)
 {
     QNDateTimeCell cell;
@@ -197,7 +238,9 @@ TEST_F(DateTimePickerTest, ClickedDayIsTheDayShownEastAndWestOfGmt)
     picker()->setCalendarTimeZone(local);
 }
 
-TEST_F(DateTimePickerTest, TaskDatesOutsideTheSchedulingRangeAreRefusedWithAMessage)
+// The preview says why; the field's owner, which reads the text, refuses
+// it: the picker asks nothing itself, so nothing is asked twice.
+TEST_F(DateTimePickerTest, TaskDatesOutsideTheSchedulingRangeAreNeverStored)
 {
     struct Case
     {
@@ -223,13 +266,13 @@ TEST_F(DateTimePickerTest, TaskDatesOutsideTheSchedulingRangeAreRefusedWithAMess
         field->setText(
             QNDateTimeFormatter().editingStringForObjectValue(QVariant::fromValue(c.typed)));
         if (c.type == QNDateTimeFormatter::TaskManagementDate)
-            EXPECT_EQ(picker()->previewText() == QNDateTimePicker::taskRangeMessage(), c.refused);
+            EXPECT_EQ(
+                picker()->previewText() == QNDateTimeKPTaskHelper::taskRangeMessage(), c.refused);
         EXPECT_EQ(picker()->taskCalendar()->minimumDate(), QDate(1984, 1, 1));
         EXPECT_EQ(picker()->taskCalendar()->maximumDate(), QDate(2049, 12, 31));
         cell.endEditing(field);
         EXPECT_EQ(valueOf(cell), c.refused ? day(2020, 5, 1) : c.typed);
-        EXPECT_EQ(alerts,
-            c.refused ? QStringList { QNDateTimePicker::taskRangeMessage() } : QStringList());
+        EXPECT_EQ(alerts, QStringList());
     }
 }
 

@@ -4,18 +4,16 @@
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
-#include "scheduling/formatters/FormatterException.h"
+#include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
-#include "scheduling/formatters/KPTimeSpanFormatter.h"
 
 #include <QStringList>
 
 namespace predecessorsdetail {
 
 constexpr qint32 noFormat = 21;
-constexpr int percentBit = 16;
 
 } // namespace predecessorsdetail
 
@@ -76,20 +74,18 @@ bool KPPredecessorsFormatter::getObjectValue(
             link[KPTypeItem] = uint(KPTaskRelationNode::linkTypeFromString(code));
             const QString lagText = item.mid(digits + 2).trimmed();
             if (!lagText.isEmpty()) {
-                double value = 0;
-                int format = predecessorsdetail::noFormat;
-                try {
-                    format = KPTimeSpanFormatter::formatForString(lagText, &value, true);
-                } catch (const FormatterException &) {
+                // The lag is read whole, as a task's duration is: "2x" is no
+                // lag of two days. A percent lag keeps its number.
+                const auto lag
+                    = KPTimeSpanFormatter::typedDuration(lagText, project, nullptr, true, true);
+                if (!lag) {
                     if (errorDescription)
                         *errorDescription = platform::Bundle::main().localizedString(
                             QStringLiteral("Wrong duration format"), {}, {});
                     return false;
                 }
-                if ((format & predecessorsdetail::percentBit) == 0)
-                    value = KPTimeSpanFormatter::durationForValue(value, format, project);
-                link[KPValueItem] = value;
-                link[KPFormatItem] = format;
+                link[KPValueItem] = lag->seconds;
+                link[KPFormatItem] = lag->format;
             }
         }
         links << link;

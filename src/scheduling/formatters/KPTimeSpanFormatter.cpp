@@ -60,6 +60,14 @@ std::optional<KPTimeSpanFormatter::Typed> KPTimeSpanFormatter::typedDuration(con
             error->clear();
         return std::nullopt;
     }
+    // The whole text is the duration: a number and a unit word, or the
+    // number alone. Anything after the number that names no unit ("1.5x",
+    // "3/35/2024", "3 days 4") would otherwise fall back to days unseen.
+    const auto split = ValueTextScanning::numberAndRest(trimmed);
+    const KPTaskHelper parser
+        = allowPercentage ? KPTaskHelper::helperWithPercentage() : KPTaskHelper::helper();
+    if (!split || !parser.isDurationUnit(split->rest))
+        return refuse("A duration is a number with its unit, such as \"3 days\".");
     Typed typed;
     // NaN marks "no number read": the formatter leaves the value alone then.
     typed.value = std::numeric_limits<double>::quiet_NaN();
@@ -80,6 +88,11 @@ std::optional<KPTimeSpanFormatter::Typed> KPTimeSpanFormatter::typedDuration(con
         || (!(typed.format & timespandetail::percentBit) && std::fabs(typed.seconds) > longest)
         || std::fabs(typed.value) > longest)
         return refuse("The duration is longer than a plan can hold (1984 to 2049).");
+    // Plans count in minutes: less than one would be kept as next to
+    // nothing and shown as 0.
+    if (!(typed.format & timespandetail::percentBit) && typed.value != 0
+        && std::fabs(typed.seconds) < 60)
+        return refuse("A duration other than 0 lasts at least a minute.");
     if (error)
         error->clear();
     return typed;

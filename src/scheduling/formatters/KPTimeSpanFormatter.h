@@ -31,10 +31,12 @@ public:
     static int formatForString(const QString &text, double *value, bool allowPercentage = false);
     // A duration the user typed for a task or a link's lag, read without
     // throwing: its code, the count typed and that count in seconds (through
-    // the project's working time). Refused, with the reason in *error: text
-    // without a number ("days"), a count that does not read as a finite
-    // number ("1e400"), a negative one unless allowed (a link's lead), and
-    // one longer than all the dates a plan can hold. Empty text is no entry:
+    // the project's working time). The whole text is read: refused, with
+    // the reason in *error, are text without a number ("days"), a number
+    // followed by anything but a unit word ("1.5x", "3 days 4", "1e400";
+    // "%" only where percentages are allowed), a negative count unless
+    // allowed (a link's lead), one shorter than a minute but not 0, and one
+    // longer than all the dates a plan can hold. Empty text is no entry:
     // nullopt with no reason.
     struct Typed
     {

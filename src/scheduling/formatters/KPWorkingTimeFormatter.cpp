@@ -49,6 +49,11 @@ void KPWorkingTimeFormatter::setBeepHandler(BeepHandler handler)
     workingtimeformatdetail::beepHandler() = std::move(handler);
 }
 
+const KPWorkingTimeFormatter::BeepHandler &KPWorkingTimeFormatter::beepHandler()
+{
+    return workingtimeformatdetail::beepHandler();
+}
+
 double KPWorkingTimeFormatter::defaultWorkInteraval() const
 {
     // A negative length would make intervals that end before they start.

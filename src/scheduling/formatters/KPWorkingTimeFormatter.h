@@ -22,6 +22,7 @@ public:
     // The beep of a corrected entry; the application installs the system's.
     using BeepHandler = std::function<void()>;
     static void setBeepHandler(BeepHandler handler);
+    static const BeepHandler &beepHandler();
 
     // Seconds; 0 (or less) stands for 4 hours.
     double defaultWorkInteraval() const;

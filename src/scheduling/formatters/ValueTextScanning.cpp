@@ -37,6 +37,20 @@ std::optional<double> leadingDouble(const QString &text)
     return value;
 }
 
+std::optional<NumberAndRest> numberAndRest(const QString &text)
+{
+    static const QRegularExpression plain(
+        QStringLiteral("^\\s*([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+))(.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = plain.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const double value = NumberScanning::strtodC(match.captured(1).toLatin1().constData());
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return NumberAndRest { value, match.captured(2).trimmed() };
+}
+
 std::optional<qint32> leadingInt(const QString &text)
 {
     const QString number = valuetextdetail::decimalPrefix(text, false);

@@ -96,8 +96,7 @@ void KPProjectNode::setDefaults()
 {
     _defStartTime = projectdetail::timeOfDay(8 * 3600);
     _defFinishTime = projectdetail::timeOfDay(17 * 3600);
-    const QNDateTime today
-        = QNDateTime::currentDate().dateWithResolution(2).value_or(QNDateTime::currentDate());
+    const QNDateTime today = QNDateTime::today();
     _startDate = projectdetail::atTime(today, _defStartTime);
     _finishDate = QNDateTime::dateTimeWithBaseSeconds(
         projectdetail::atTime(today, _defFinishTime).baseSeconds()
