@@ -239,23 +239,29 @@ void KPBibliographyCardDelegate::paint(
     }
     painter->setRenderHint(QPainter::Antialiasing);
     // The kind's badge: its picture (its initial for a kind without one) in
-    // white on the tint.
-    const QRect badge(card.left(), card.top() + (card.height() - 28) / 2, 28, 28);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(tintColorForType(type));
-    painter->drawRoundedRect(badge, 6, 6);
-    const QImage icon = KPBibliographySourceManager::iconForType(type);
-    if (icon.isNull()) {
-        painter->setPen(Qt::white);
-        painter->drawText(badge, Qt::AlignCenter, bbLocalized(type).left(1));
-    } else {
-        QImage white = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter colour(&white);
-            colour.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            colour.fillRect(white.rect(), Qt::white);
+    // white on the tint. A row that stands for no source (the search's
+    // "Load more") has no kind and shows its lines alone.
+    const bool hasKind = index.data(KPBibliographySourcesModel::TypeRole).isValid();
+    const QRect badge = hasKind
+        ? QRect(card.left(), card.top() + (card.height() - 28) / 2, 28, 28)
+        : QRect(card.left(), card.top(), 0, card.height());
+    if (hasKind) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tintColorForType(type));
+        painter->drawRoundedRect(badge, 6, 6);
+        const QImage icon = KPBibliographySourceManager::iconForType(type);
+        if (icon.isNull()) {
+            painter->setPen(Qt::white);
+            painter->drawText(badge, Qt::AlignCenter, bbLocalized(type).left(1));
+        } else {
+            QImage white = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter colour(&white);
+                colour.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                colour.fillRect(white.rect(), Qt::white);
+            }
+            painter->drawImage(QRect(badge.center() - QPoint(9, 9), QSize(18, 18)), white);
         }
-        painter->drawImage(QRect(badge.center() - QPoint(9, 9), QSize(18, 18)), white);
     }
 
     // Cards that carry no count (citations, their owners) show none.

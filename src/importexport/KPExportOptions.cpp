@@ -5,6 +5,8 @@
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 
+#include <QFileInfo>
+
 namespace KPExportOptions {
 
 namespace {
@@ -173,6 +175,17 @@ QString exportTemplate_TemplateName(const QVariant &entry)
 QString exportTemplate_PreviewImageFileName(const QVariant &entry)
 {
     return entry.toMap().value(QStringLiteral("PreviewImageFileName")).toString();
+}
+
+QString wordFileTypeForTemplate(const QString &templateFile, const QVariantList &templates)
+{
+    const QString named = templateFile.isEmpty() && !templates.isEmpty()
+        ? exportTemplate_FileName(templates.constFirst())
+        : templateFile;
+    const QString suffix = QFileInfo(named).suffix().toLower();
+    return suffix == QStringLiteral("dotm") || suffix == QStringLiteral("docm")
+        ? QStringLiteral("docm")
+        : QStringLiteral("docx");
 }
 
 } // namespace KPExportOptions

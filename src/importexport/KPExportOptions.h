@@ -348,5 +348,10 @@ qsizetype indexOfExportTemplateByFileName(const QVariantList &templates, const Q
 QString exportTemplate_FileName(const QVariant &entry);
 QString exportTemplate_TemplateName(const QVariant &entry);
 QString exportTemplate_PreviewImageFileName(const QVariant &entry);
+// The file type a Word export with that template writes: "docm" for a
+// template with macros, else "docx"; a set that names no template stands
+// for the first of the templates.
+QString wordFileTypeForTemplate(
+    const QString &templateFile, const QVariantList &templates = wordExportTemplates());
 
 } // namespace KPExportOptions

@@ -157,20 +157,6 @@ const QString pptMapView = QStringLiteral("PowerPointExport_ExportMapView");
 const QString pptBranchPictures = QStringLiteral("PowerPointExport_ExportBranchPictures");
 constexpr int templateFileRole = Qt::UserRole;
 
-// A template with macros makes a document with macros; a set that names no
-// template stands for the first Word template.
-QString wordExtensionForTemplate(const QString &templateFile)
-{
-    const QVariantList &templates = KPExportOptions::wordExportTemplates();
-    const QString named = templateFile.isEmpty() && !templates.isEmpty()
-        ? KPExportOptions::exportTemplate_FileName(templates.constFirst())
-        : templateFile;
-    const QString suffix = QFileInfo(named).suffix().toLower();
-    return suffix == QStringLiteral("dotm") || suffix == QStringLiteral("docm")
-        ? QStringLiteral("docm")
-        : QStringLiteral("docx");
-}
-
 // The file name of the browser's selected template, else a null string.
 QString selectedTemplateFile(const QListWidget *browser)
 {
@@ -289,7 +275,7 @@ QString KPExportPanelController::extensionForType(qint32 type, KPDocumentNode *n
                                                 .value(QStringLiteral("WordExport_TemplateFile"))
                                                 .toString()
                                           : QString();
-        return wordExtensionForTemplate(templateFile);
+        return KPExportOptions::wordFileTypeForTemplate(templateFile);
     }
     case PowerPoint:
         return QStringLiteral("pptx");
@@ -1076,7 +1062,7 @@ void KPExportPanelController::openSavePanel(bool quick)
         }
     } else {
         const QString extension = _exportType == Word
-            ? wordExtensionForTemplate(_exportOptions.value(wordTemplate).toString())
+            ? KPExportOptions::wordFileTypeForTemplate(_exportOptions.value(wordTemplate).toString())
             : extensionForType(_exportType, node);
         request.formats.append({ titleForType(_exportType), extension, _exportType });
     }

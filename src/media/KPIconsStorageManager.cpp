@@ -345,8 +345,15 @@ void KPIconsStorageManager::reloadOutline()
         if (_outline->topLevelItem(i)->isExpanded())
             expanded.insert(nameOf(_outline->topLevelItem(i)));
     }
-    const int selectedKind = kindOf(_outline->currentItem());
-    const QString selectedName = nameOf(_outline->currentItem());
+    QTreeWidgetItem *current = _outline->currentItem();
+    const int selectedKind = kindOf(current);
+    const QString selectedName = nameOf(current);
+    // Where the chosen row stood: a row renamed keeps its place, not its name.
+    QTreeWidgetItem *currentParent = current ? current->parent() : nullptr;
+    const int selectedGroup = current
+        ? _outline->indexOfTopLevelItem(currentParent ? currentParent : current)
+        : -1;
+    const int selectedIcon = currentParent ? currentParent->indexOfChild(current) : -1;
     _reloading = true;
     _outline->clear();
     QTreeWidgetItem *selected = nullptr;
@@ -388,6 +395,12 @@ void KPIconsStorageManager::reloadOutline()
         KPIconsOutline::NameColumn, KPIconsOutline::KindRole, KPIconsOutline::AddGroupRow);
     addRow->setFlags(Qt::ItemIsEnabled);
     addRow->setText(KPIconsOutline::NameColumn, localized(QStringLiteral("Add Group")));
+    if (!selected && selectedGroup >= 0) {
+        QTreeWidgetItem *group = _outline->topLevelItem(selectedGroup);
+        QTreeWidgetItem *placed = group && selectedIcon >= 0 ? group->child(selectedIcon) : group;
+        if (placed && kindOf(placed) == selectedKind)
+            selected = placed;
+    }
     if (selected)
         _outline->setCurrentItem(selected, KPIconsOutline::NameColumn);
     _reloading = false;

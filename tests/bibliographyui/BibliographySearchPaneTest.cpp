@@ -180,3 +180,25 @@ TEST(BibliographySearchPaneTest, HidingThePaneCancelsTheSearch)
     QTest::keyClick(f.pane->searchField(), Qt::Key_Return);
     ASSERT_TRUE(StubServer::waitFor([&] { return f.pane->results()->rowCount() == 3; }));
 }
+
+// A match's card carries its kind's tinted badge; the "more" row stands for
+// no source and shows its two lines without one.
+TEST(BibliographySearchPaneTest, TheMoreRowHasNoBadge)
+{
+    SearchPaneFixture f;
+    KPTableView *table = f.pane->sourcesTable();
+    ASSERT_TRUE(StubServer::waitFor([&] { return table->model()->rowCount() == 3; }));
+    table->clearSelection();
+    const QImage shown = table->viewport()->grab().toImage();
+    const QColor tint = KPBibliographyCardDelegate::tintColorForType(QStringLiteral("Book"));
+    const auto tinted = [&](int row) {
+        // Where the badge of a card sits: the left of the card, across its middle.
+        const QRect card = table->visualRect(table->model()->index(row, 0));
+        int count = 0;
+        for (int x = card.left() + 6; x < card.left() + 34; ++x)
+            count += shown.pixelColor(x, card.center().y()) == tint;
+        return count;
+    };
+    EXPECT_GT(tinted(0), 10);
+    EXPECT_EQ(tinted(2), 0);
+}

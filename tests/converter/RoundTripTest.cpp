@@ -12,7 +12,9 @@
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace nativeimporttest {
@@ -504,6 +506,101 @@ TEST(RoundTrip, TheTemplatesTimeTypeIsReplaced)
     const std::string reference = packageValue(written, "ZentalyData", "document", "@timetype.ref");
     EXPECT_EQ(packageValue(written, "ZentalyData", "document", "standard@OId"), reference);
     EXPECT_EQ(packageValue(written, "ZentalyData", "document", "@timescale"), "standard");
+}
+
+} // namespace roundtriptest
+
+namespace roundtriptest {
+
+// The bytes of one file of a written package; empty when it has none.
+std::string packageFile(const std::string &path, const std::string &name)
+{
+    PoolScope pool;
+    CLZipFileWrapper *package = CLZipFileWrapper::alloc()->initWithPath(path.c_str());
+    package->autorelease();
+    CLFileWrapper *file = package->lookupFileWrapperAtPath(name.c_str());
+    CLData *bytes = file ? file->regularFileContents() : nullptr;
+    return bytes ? std::string(static_cast<const char *>(bytes->bytes()), bytes->length()) : std::string();
+}
+
+// An attribute of the note element of the branch whose "OId" is owner in
+// the main part, or of the element at a path below that note; "<none>"
+// when there is no such element.
+std::string noteValue(
+    const std::string &path, const std::string &owner, const std::string &below, const char *attribute)
+{
+    PoolScope pool;
+    CLZipFileWrapper *package = CLZipFileWrapper::alloc()->initWithPath(path.c_str());
+    package->autorelease();
+    CLFileWrapper *file = package->lookupFileWrapperAtPath("ZentalyData");
+    if (!file)
+        return "<none>";
+    XMLDocument *document = XMLDocument::alloc()->initWithDataOptionsError(file->regularFileContents(), 0, nullptr);
+    document->autorelease();
+    const std::string query = "//*[@OId='" + owner + "']/branchresources.list/branchtextnote" + below;
+    CLArray *found = document->nodesForXPathError(query.c_str(), nullptr);
+    if (!found || found->count() != 1)
+        return "<none>";
+    return text(static_cast<XMLElement *>(found->objectAtIndex(0))->stringValueForAttributeName(attribute));
+}
+
+// Two notes of an older package, each a rich-text package holding its own
+// "image.png": each picture becomes a resource of its own and a file handle
+// of its note, and each note's picture group becomes a field naming the
+// resource it was stored as, with the picture's size only where the group
+// gave one.
+TEST(RoundTrip, NotePicturesBecomeResourcesAndFieldsOfTheirOwn)
+{
+    TempDirectory dir;
+    const std::string contents
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document uid=\"{D}\" title=\"Notes\">"
+          "<timescale type=\"standard\"/>"
+          "<branch uid=\"{B1}\"><title>Sized</title><note uid=\"{N1}\" title=\"one\" "
+          "target=\"local:n1.rtfd\"/></branch>"
+          "<branch uid=\"{B2}\"><title>Unsized</title><note uid=\"{N2}\" title=\"two\" "
+          "target=\"local:n2.rtfd\"/></branch></document>";
+    writeParts(dir / "older.kpd",
+        { { "contents.xml", contents },
+            { "n1.rtfd/TXT.rtf",
+                "{\\rtf1\\ansi Look {{\\NeXTGraphic image.png \\width320 \\height240}\xAC} here\\par}" },
+            { "n1.rtfd/image.png", pngHeader(16, 12) + "first" },
+            { "n2.rtfd/TXT.rtf", "{\\rtf1\\ansi See {{\\NeXTGraphic image.png}\xAC} there\\par}" },
+            { "n2.rtfd/image.png", pngHeader(16, 12) + "second" } });
+    std::string error;
+    ASSERT_EQ(convert(dir / "older.kpd", dir / "map.ztdx", resourcesPath() + "/ztdx/blank.ztdx",
+                  dir / "files", &error),
+        0)
+        << error;
+
+    const std::string written = dir / "map.ztdx";
+    struct Note
+    {
+        const char *branch;
+        const char *bytes;
+        const char *size; // what the field carries before its own group
+    };
+    const Note notes[] = { { "{B1}", "first", "\\sslinkpictw320\\sslinkpicth240" },
+        { "{B2}", "second", "" } };
+    std::set<std::string> resources;
+    for (const Note &note : notes) {
+        SCOPED_TRACE(note.branch);
+        const std::string rtfStream = noteValue(written, note.branch, "", "rtfstream");
+        const std::string resource
+            = noteValue(written, note.branch, "/LinkedFiles.list/filehandle", "streamname");
+        ASSERT_EQ(resource.rfind("Resources\\", 0), 0u) << resource;
+        const std::string name = resource.substr(10);
+        resources.insert(name);
+        EXPECT_EQ(packageFile(written, "Resources/" + name), pngHeader(16, 12) + note.bytes);
+        std::string path = rtfStream;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        const std::string rtf = packageFile(written, path);
+        EXPECT_NE(rtf.find(std::string("{") + note.size + "{\\field{\\fldinst INCLUDEPICTURE " + name
+                      + " \\\\d}{\\fldrslt}}}"),
+            std::string::npos)
+            << rtf;
+        EXPECT_EQ(rtf.find("NeXTGraphic"), std::string::npos) << rtf;
+    }
+    EXPECT_EQ(resources.size(), 2u);
 }
 
 } // namespace roundtriptest

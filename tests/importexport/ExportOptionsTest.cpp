@@ -154,6 +154,36 @@ TEST(ExportOptions, TemplatesAreFoundByFileName)
     }
 }
 
+// A Word export writes a document with macros exactly when its template has
+// them; a set that names no template goes by the first of the list, here a
+// list whose first template has macros, which the shipped one has not.
+TEST(ExportOptions, TheWordFileTypeFollowsTheTemplate)
+{
+    const auto entry = [](const char *file) {
+        return QVariant(QVariantMap { { QStringLiteral("FileName"), QString::fromLatin1(file) } });
+    };
+    const QVariantList macrosFirst { entry("Letters.dotm"), entry("Plain.dotx") };
+    const struct
+    {
+        const char *templateFile;
+        QVariantList templates;
+        const char *type;
+    } cases[] = {
+        { "", macrosFirst, "docm" },
+        { "Plain.dotx", macrosFirst, "docx" },
+        { "Own.DOCM", macrosFirst, "docm" },
+        { "", { entry("Plain.dotx") }, "docx" },
+        { "", {}, "docx" },
+        { "Letters.dotm", {}, "docm" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.templateFile);
+        EXPECT_EQ(wordFileTypeForTemplate(QString::fromLatin1(c.templateFile), c.templates),
+            QString::fromLatin1(c.type));
+    }
+    EXPECT_EQ(wordFileTypeForTemplate({}), QStringLiteral("docx")) << "the shipped list";
+}
+
 TEST(ExportOptions, SetsSurviveSavingAndOpening)
 {
     KPPackageSetup::install();

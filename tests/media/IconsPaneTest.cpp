@@ -444,7 +444,19 @@ TEST_F(IconsPaneTest, TheEditorKeepsItsEditsOnlyWhenDone)
             QTest::keyClick(name, Qt::Key_Return);
             windowtest::turnRunLoop();
             EXPECT_TRUE(editor->isVisible()) << "Return takes the name, it does not end the editor";
-            EXPECT_TRUE(editor->groupRow(birds));
+            ASSERT_TRUE(editor->groupRow(birds));
+            // The renamed group is still the one chosen, so its pictures can be added.
+            EXPECT_EQ(editor->outline()->currentItem(), editor->groupRow(birds));
+            EXPECT_TRUE(editor->groupRow(birds)->isSelected());
+            int chosenRowButtons = 0;
+            for (QPushButton *button : editor->findChildren<QPushButton *>()) {
+                if (!button->text().startsWith(QStringLiteral("Add Icons"))
+                    && button->text() != QStringLiteral("Remove"))
+                    continue;
+                ++chosenRowButtons;
+                EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+            }
+            EXPECT_EQ(chosenRowButtons, 2);
             c.end(*editor);
             EXPECT_FALSE(editor->isVisible());
         });
