@@ -54,11 +54,14 @@ KPYellowTextView::KPYellowTextView(QWidget *parent)
     setPalette(colours);
 }
 
-// The standard editing menu; a plain note has no fonts to offer.
+// The standard editing menu; a plain note has no fonts to offer. It runs
+// on its own rather than in a loop of its own: what a command of it does
+// may close the note, and with it this view.
 void KPYellowTextView::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-    menu->exec(event->globalPos());
+    QMenu *menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 // The note ------------------------------------------------------------------------------
@@ -465,9 +468,11 @@ bool KPYellowNoteTool::onSendEvent(QObject *receiver, QEvent *event)
     const bool menuClick = press->button() == Qt::RightButton
         || (press->button() == Qt::LeftButton && (press->modifiers() & Qt::MetaModifier));
     if (menuClick && _frameView->draggingRect().contains(at)) {
-        QMenu menu;
-        menu.addAction(tr("Delete"), this, [this] { removeComment(); });
-        menu.exec(press->globalPosition().toPoint());
+        // Its Delete closes the note: the menu goes with it.
+        auto *menu = new QMenu(_frameView);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(tr("Delete"), this, [this] { removeComment(); });
+        menu->popup(press->globalPosition().toPoint());
         return true;
     }
     _frameView->update();
