@@ -38,15 +38,15 @@ bool isInputEvent(const QEvent *event)
     }
 }
 
-// A menu, or a pop-up list a widget opened (a completion list, a combo
-// box's list), chooses with its own keys and clicks: they are neither the
-// tool's nor a click outside it. The popover a tool shows is a window of its
-// own, without a parent, and stays the tool's.
+// A menu, or a pop-up list a widget opened (a combo box's list, its child;
+// a completion list, which hands the focus to its text view), chooses with
+// its own keys and clicks: they are neither the tool's nor a click outside
+// it. The popover a tool shows is a window of its own and stays the tool's.
 bool isPopupOfItsOwn(const QWidget *widget)
 {
     const QWidget *window = widget->window();
     return window->windowType() == Qt::Popup
-        && (qobject_cast<const QMenu *>(window) || window->parentWidget());
+        && (qobject_cast<const QMenu *>(window) || window->parentWidget() || window->focusProxy());
 }
 
 } // namespace toolmanager

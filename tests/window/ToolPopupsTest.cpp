@@ -1,12 +1,24 @@
 #include "WindowTestSupport.h"
 
+#include "app/KPPreferences.h"
+#include "app/KPSuggestionCompletion.h"
+#include "app/KPSuggestionSources.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPCommentNode.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "views/KPAutocompleteTextView.h"
+#include "views/KPBranchTitleTool.h"
 #include "views/KPMindMapView.h"
+#include "views/KPSuggestionController.h"
 #include "views/KPToolManager.h"
 #include "views/KPYellowNoteTool.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -57,6 +69,16 @@ protected:
             .center()
             .toPoint();
     }
+    QPoint pointOf(KPBranchNode *branch) const
+    {
+        KPLayoutContext *context = controller->layoutContext();
+        context->performLayoutIfNeeded();
+        KPBranchCell *cell = context->branchCellForNode(branch);
+        return controller->mapView()
+            ->widgetRectFromView(context->convertRectFromCell(cell->bounds(), cell))
+            .center()
+            .toPoint();
+    }
     static QMenu *openMenu() { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
 };
 
@@ -100,6 +122,108 @@ TEST_F(ToolPopupsTest, TheCommentNotesMenusRunBesideTheNote)
     click(menu, menu->actionGeometry(menu->actions().first()).center());
     EXPECT_FALSE(note());
     EXPECT_FALSE(b->comment());
+}
+
+// Phrase completion from a word list, switched on as the user does it in
+// the preferences.
+class TitleCompletionTest : public ToolPopupsTest
+{
+protected:
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    KPSuggestionSources &sources = KPSuggestionSources::shared();
+    QTemporaryDir folder;
+
+    void SetUp() override
+    {
+        QFile words(folder.filePath(QStringLiteral("words.xml")));
+        ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+        words.write("<l><w>Project plan</w><w>Prototype</w></l>");
+        words.close();
+        defaults.removeObject(KPSuggestionSources::SourcesKey);
+        sources.reload();
+        const int at = sources.addSourceWithType(QStringLiteral("XMLSuggestionSource"), -1);
+        KPSuggestionSource source = sources.suggestionSources()[at];
+        source.settings.insert(QStringLiteral("enabled"), true);
+        source.settings.insert(QStringLiteral("filepath"), words.fileName());
+        source.settings.insert(QStringLiteral("xpath"), QStringLiteral("//w"));
+        sources.replaceSourceAtIndex(at, source);
+        defaults.setBool(KPPreferences::KPActiveSuggestions, true);
+        KPSuggestionCompletion::install();
+        platform::NotificationCenter::defaultCenter().addObserver(&listener,
+            KPAutocompleteTextView::autocompletedNotification, nullptr,
+            [this](const platform::Notification &) { ++autocompleted; });
+        ToolPopupsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ToolPopupsTest::TearDown();
+        platform::NotificationCenter::defaultCenter().removeObserver(&listener);
+        KPSuggestionController::sharedController().setSource({}, false);
+        KPSuggestionController::sharedController().setAutomaticSwitch({});
+        defaults.removeObject(KPPreferences::KPActiveSuggestions);
+        defaults.removeObject(KPSuggestionSources::SourcesKey);
+        sources.reload();
+    }
+    KPAutocompleteTextView *editor() const
+    {
+        auto *tool = qobject_cast<KPBranchTitleTool *>(currentTool());
+        return tool ? tool->editor() : nullptr;
+    }
+    // Types on the selected topic and waits for the list to open by itself.
+    QAbstractItemView *typeAndWaitForTheList(KPBranchNode *topic, const QString &typed)
+    {
+        // A click on the topic selects it and gives the map the keys.
+        click(controller->mapView(), pointOf(topic));
+        if (selected() != topic)
+            return nullptr;
+        QTest::keyClicks(controller->mapView(), typed.left(1));
+        if (!editor())
+            return nullptr;
+        QTest::keyClicks(editor(), typed.mid(1));
+        if (!QTest::qWaitFor([this] { return editor() && editor()->isCompletionVisible(); }, 3000))
+            return nullptr;
+        return editor()->findChild<QCompleter *>()->popup();
+    }
+
+    QObject listener;
+    int autocompleted = 0;
+};
+
+// Escape closes only the list; Return on a highlighted completion writes
+// it as the title and closes the editor; a click takes the completion and
+// leaves the editor open, announcing nothing.
+TEST_F(TitleCompletionTest, TheListIsDrivenByItsOwnKeysAndClicks)
+{
+    QAbstractItemView *list = typeAndWaitForTheList(a.get(), QStringLiteral("Pro"));
+    ASSERT_TRUE(list);
+    QTest::keyClick(list, Qt::Key_Escape);
+    turnRunLoop();
+    ASSERT_TRUE(editor()) << "the editor stays";
+    EXPECT_FALSE(editor()->isCompletionVisible());
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Pro"));
+    EXPECT_FALSE(editor()->phraseAutocomplete()) << "cancelled for the rest of the edit";
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(a->title(), QStringLiteral("Pro"));
+
+    list = typeAndWaitForTheList(b.get(), QStringLiteral("Pro"));
+    ASSERT_TRUE(list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    turnRunLoop();
+    EXPECT_EQ(b->title(), QStringLiteral("Project plan"));
+    EXPECT_FALSE(editor()) << "the accepted phrase ends the edit";
+    EXPECT_EQ(autocompleted, 1);
+
+    list = typeAndWaitForTheList(a1.get(), QStringLiteral("Pro"));
+    ASSERT_TRUE(list);
+    const QModelIndex second = list->model()->index(1, 0);
+    click(list->viewport(), list->visualRect(second).center());
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Prototype"));
+    EXPECT_EQ(a1->title(), QStringLiteral("A1")) << "nothing written yet";
+    EXPECT_EQ(autocompleted, 1) << "a click announces nothing";
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(a1->title(), QStringLiteral("Prototype"));
 }
 
 } // namespace toolpopupstest
