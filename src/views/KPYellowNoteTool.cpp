@@ -43,6 +43,8 @@ KPYellowTextView::KPYellowTextView(QWidget *parent)
 {
     setFieldEditor(false);
     setAcceptRichText(false);
+    // The text follows the note's width, line after line.
+    setLineWrapMode(QTextEdit::WidgetWidth);
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

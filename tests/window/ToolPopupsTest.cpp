@@ -19,7 +19,9 @@
 #include <QCompleter>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QWindow>
 
 using namespace windowtest;
@@ -122,6 +124,24 @@ TEST_F(ToolPopupsTest, TheCommentNotesMenusRunBesideTheNote)
     click(menu, menu->actionGeometry(menu->actions().first()).center());
     EXPECT_FALSE(note());
     EXPECT_FALSE(b->comment());
+}
+
+// A comment longer than the note is wide wraps onto more lines and shows
+// from its first word.
+TEST_F(ToolPopupsTest, ALongCommentShowsFromItsStart)
+{
+    b->setCommentText(QStringLiteral("Remember to call the supplier before Friday afternoon"));
+    click(controller->mapView(), markOf(b.get(), &KPBranchCell::commentCell));
+    ASSERT_TRUE(note());
+    auto *text = qobject_cast<QTextEdit *>(note()->textView());
+    ASSERT_TRUE(text);
+    turnRunLoop();
+    EXPECT_EQ(text->cursorForPosition(QPoint(1, 1)).position(), 0) << "the first word shows";
+    EXPECT_GT(text->document()->firstBlock().layout()->lineCount(), 1);
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(text->cursorRect(end).right(), text->viewport()->width())
+        << "no line runs past the note's edge";
 }
 
 // Phrase completion from a word list, switched on as the user does it in
