@@ -576,6 +576,14 @@ void KPYellowNoteTool::notifiedOfPropertyNodeDidChangeOldValue(
 {
     static PMReference *const titleText
         = PMReference::referenceByName(QStringLiteral("branchtext.text"));
+    static PMReference *const commentText
+        = PMReference::referenceByName(QStringLiteral("floatingtext.text"));
+    // The comment changed elsewhere (a spelling correction, an undo): the
+    // note shows it. Its own commits are not heard.
+    if (_frameView && node && node == _node && ref == commentText) {
+        reloadText();
+        return;
+    }
     KPBranchNode *topic = branch();
     // The topic retitled: the header would be stale; the note closes,
     // keeping what was typed.
