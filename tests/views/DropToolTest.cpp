@@ -7,6 +7,7 @@
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNode.h"
 #include "platform/RichTextRTF.h"
+#include "platform/SpellChecker.h"
 #include "platform/UndoManager.h"
 #include "styles/PMFloatingStyle.h"
 #include "views/KPDropTool.h"
@@ -458,6 +459,14 @@ TEST_F(DropToolTest, RichTextWithPicturesGivesTheTitleAndFloatingPictures)
             ASSERT_TRUE(made) << each.what;
             EXPECT_EQ(made->floatingTargetNode(), each.target) << each.what;
             EXPECT_FALSE(made->image().isNull()) << each.what;
+            // Titled with the id it is stored under: a word the spelling
+            // check passes over, with no extension to report.
+            EXPECT_FALSE(made->title().contains(QLatin1Char('.'))) << made->title().toStdString();
+            EXPECT_EQ(platform::SpellChecker::shared()
+                          .checkSpelling(made->title(), 0, QStringLiteral("en_US"), 0)
+                          .length,
+                0)
+                << made->title().toStdString();
         }
         if (each.target)
             EXPECT_EQ(each.target->title(), each.title) << each.what;
