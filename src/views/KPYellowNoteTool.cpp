@@ -43,6 +43,9 @@ KPYellowTextView::KPYellowTextView(QWidget *parent)
 {
     setFieldEditor(false);
     setAcceptRichText(false);
+    // The typing has an undo of its own, which goes with the note: the
+    // comment's own change is the one step the document keeps.
+    setUndoRedoEnabled(true);
     // The text follows the note's width, line after line.
     setLineWrapMode(QTextEdit::WidgetWidth);
     setFrameStyle(QFrame::NoFrame);

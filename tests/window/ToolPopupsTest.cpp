@@ -144,6 +144,25 @@ TEST_F(ToolPopupsTest, ALongCommentShowsFromItsStart)
         << "no line runs past the note's edge";
 }
 
+// The note's typing has its own undo: Ctrl+Z in the note takes back what
+// was typed there, and the comment is left as it was.
+TEST_F(ToolPopupsTest, UndoInTheNoteTakesBackItsTyping)
+{
+    click(controller->mapView(), markOf(b.get(), &KPBranchCell::commentCell));
+    ASSERT_TRUE(note());
+    auto *text = qobject_cast<QTextEdit *>(note()->textView());
+    ASSERT_TRUE(text);
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, QStringLiteral(" today"));
+    ASSERT_EQ(text->toPlainText(), QStringLiteral("Call the supplier today"));
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Call the supplier"));
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(note());
+    EXPECT_EQ(b->commentText(), QStringLiteral("Call the supplier"));
+}
+
 // Phrase completion from a word list, switched on as the user does it in
 // the preferences.
 class TitleCompletionTest : public ToolPopupsTest
