@@ -116,9 +116,12 @@ PMTextAlignment KPTextCell::alignment()
     if (node() && node()->isConnection())
         return connectionStyle()->connectionTextAttributes().alignment.value_or(
             PMTextAlignment::Center);
-    if (node() && node()->isComment())
-        return floatingStyle()->floatingTextAttributes().alignment.value_or(
-            PMTextAlignment::Left);
+    // A floating text that keeps no alignment of its own stands as its
+    // style's default, which the comment pane shows.
+    if (node() && node()->isComment()) {
+        const auto style = floatingStyle();
+        return style->floatingTextAttributes().alignment.value_or(style->floatingTextAlignment());
+    }
     KPBranchNode *branch = titledBranch(node());
     if (!branch || !context())
         return PMTextAlignment::Left;
@@ -130,10 +133,14 @@ PMTextAlignment KPTextCell::alignment()
                  : PMTextAlignment::Left;
 }
 
+Qt::Alignment KPTextCell::linesAlignment()
+{
+    return lineAlignment(alignment());
+}
+
 KPTextCell::MeasureRequest KPTextCell::measureRequest()
 {
-    MeasureRequest request { text(), font(), KPTextLines::containerWidth, false,
-        lineAlignment(alignment()) };
+    MeasureRequest request { text(), font(), KPTextLines::containerWidth, false, linesAlignment() };
     KPBranchNode *branch = titledBranch(node());
     request.wraps = context() && context()->documentLayoutValues().wordWrap;
     if (request.wraps && branch) {
@@ -197,7 +204,7 @@ QSizeF KPTextCell::cellSize()
         // A label wraps inside its box; the measured size stays the
         // unwrapped one, which chose the box.
         const double width = std::max(minimumLabelWidth, _boxSize.width());
-        _lines.setText(text(), font(), width, true, lineAlignment(alignment()));
+        _lines.setText(text(), font(), width, true, linesAlignment());
         const QSizeF used = _lines.usedSize();
         return QSizeF(used.width() < 1 ? measured.width() : used.width(),
             std::min(used.height() < 1 ? measured.height() : used.height(), _boxSize.height()));

@@ -115,6 +115,7 @@ public:
     QFont font();
     // How the lines stand to one another and in the cell's width.
     PMTextAlignment alignment();
+    Qt::Alignment linesAlignment();
 
     // A title measured in three steps, so that a layout pass can shape many
     // titles on worker threads: the request, read on the main thread (none

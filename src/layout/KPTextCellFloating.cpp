@@ -51,7 +51,7 @@ QSizeF KPTextCell::floatingCellSize()
     // The lines span the whole container, as wide as the text may run.
     const double width = wraps ? std::min(std::max(minimumWidth, box), KPTextLines::containerWidth)
                                : std::max(measured.width(), minimumWidth);
-    _lines.setText(text(), font(), width, wraps);
+    _lines.setText(text(), font(), width, wraps, linesAlignment());
     const double height
         = _lines.usedSize().height() < 1 ? measured.height() : _lines.usedSize().height();
     return floatingSize(

@@ -1,5 +1,6 @@
 #include "model/KPBranchNode.h"
 #include "model/KPConnectionNode.h"
+#include "styles/PMBranchStyle.h"
 
 namespace {
 namespace connectionnavigationdetail {
@@ -20,10 +21,13 @@ void KPConnectionNode::setNavigator(Navigator navigator)
 
 void KPConnectionNode::revealNode(KPDocumentNode *document, KPNode *node)
 {
+    // Only a collapsed ancestor is opened: showing a topic that shows
+    // already is no change of the document.
     if (auto *branch = qobject_cast<KPBranchNode *>(node)) {
         for (KPBranchNode *ancestor = branch->parentBranch(); ancestor;
              ancestor = ancestor->parentBranch())
-            ancestor->setValueForPropertyName(false, QStringLiteral("branch.collapsed"));
+            if (ancestor->branchStyle()->branchCollapsed())
+                ancestor->branchStyle()->setBranchCollapsed(false);
     }
     const Navigator &navigator = connectionnavigationdetail::navigator();
     if (navigator.select)

@@ -85,11 +85,12 @@ QSize KPAttachmentsMatrix::fittingSize() const
     return { 210, std::min(200, rows * (rowHeight + rowSpacing)) };
 }
 
+// The menu runs on its own: its commands close the list, and this list with it.
 void KPAttachmentsMatrix::contextMenuEvent(QContextMenuEvent *event)
 {
     selectRowAtPoint(event->pos());
     if (_menu)
-        _menu->exec(event->globalPos());
+        _menu->popup(event->globalPos());
 }
 
 // The tool ---------------------------------------------------------------------------------

@@ -1,14 +1,18 @@
 #include "views/KPAutocompleteTextView.h"
 
 #include "platform/NotificationCenter.h"
+#include "views/KPMapAccessibility.h"
 #include "views/KPSpellingHighlighter.h"
 #include "views/KPSpellingMenu.h"
 #include "views/KPSuggestionController.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
+#include <QAccessible>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTextBlock>
@@ -92,9 +96,12 @@ void KPAutocompleteTextView::complete()
         _completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
         _completer->popup()->installEventFilter(this);
         connect(_completer, qOverload<const QString &>(&QCompleter::activated), this,
-            [this](const QString &choice) { insertCompletion(choice, Movement::Return, true); });
+            [this](const QString &choice) {
+                insertCompletion(choice, std::exchange(_choosing, Movement::Other), true);
+            });
     }
     _completions->setStringList(words);
+    _choosing = Movement::Other;
     // The popup takes the rectangle's width, and the cursor's is one pixel:
     // the list is as wide as its longest word. The cursor's rectangle is the
     // viewport's; the completer places it in the view's, below the line.
@@ -157,27 +164,71 @@ void KPAutocompleteTextView::insertCompletion(
         cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
     if (movement == Movement::Return && isFinal) {
+        const QPointer<KPAutocompleteTextView> self(this);
         Q_EMIT autocompleted();
         platform::NotificationCenter::defaultCenter().post(autocompletedNotification, this);
+        if (!self)
+            return;
+        QAccessibleValueChangeEvent changed(this, toPlainText());
+        KPMapAccessibility::post(changed);
     }
 }
 
 bool KPAutocompleteTextView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (_completer && watched == _completer->popup() && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-        insertCompletion(QString(), Movement::Cancel, true);
+    // The completer hands the list's keys on to the text view first; what
+    // they are for is known here, before that.
+    if (_completer && watched == _completer->popup() && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Escape:
+            insertCompletion(QString(), Movement::Cancel, true);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            _choosing = Movement::Return;
+            break;
+        case Qt::Key_Tab:
+            _choosing = Movement::Tab;
+            break;
+        default:
+            break;
+        }
+    }
     return QTextEdit::eventFilter(watched, event);
 }
 
 void KPAutocompleteTextView::keyPressEvent(QKeyEvent *event)
 {
-    const bool ends = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const int key = event->key();
+    const bool ends = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // While the list is open Tab is the list's, and so is Return with a
+    // completion highlighted: ignored here, the completer takes the completion.
+    if (isCompletionVisible()
+        && (key == Qt::Key_Tab || (ends && _completer->popup()->currentIndex().isValid()))) {
+        event->ignore();
+        return;
+    }
     if (_fieldEditor && ends && !(event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
+        // Nothing highlighted: the entry ends as typed, and the list with it.
+        if (isCompletionVisible())
+            _completer->popup()->hide();
+        _choosing = Movement::Other;
         Q_EMIT editingEnded();
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void KPAutocompleteTextView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    // Assistive tools hear that the text area grew (Qt's nearest notice to
+    // a resize is a location change).
+    if (event->size().width() > event->oldSize().width()
+        || event->size().height() > event->oldSize().height()) {
+        QAccessibleEvent resized(this, QAccessible::LocationChanged);
+        KPMapAccessibility::post(resized);
+    }
 }
 
 void KPAutocompleteTextView::focusOutEvent(QFocusEvent *event)

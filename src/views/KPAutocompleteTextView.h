@@ -17,7 +17,9 @@ class QTimer;
 // switches phrase completion off for the rest of the edit.
 //
 // As a field editor, Return and Enter end the editing instead of starting a
-// new line, as losing the focus does (editingEnded()).
+// new line, as losing the focus does (editingEnded()). While the list is open
+// Return and Tab take its highlighted completion (Return as the final
+// choice), a click takes the one clicked, and Escape closes only the list.
 class KPAutocompleteTextView : public QTextEdit
 {
     Q_OBJECT
@@ -76,6 +78,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -89,4 +92,6 @@ private:
     QStringListModel *_completions = nullptr;
     QTimer *_completionTimer = nullptr;
     std::function<bool()> _completionWanted;
+    // How the open list's choice is being taken: a key names it, a click is Other.
+    Movement _choosing = Movement::Other;
 };

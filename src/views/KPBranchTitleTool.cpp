@@ -10,11 +10,13 @@
 #include "properties/PMReference.h"
 #include "styles/PMBranchStyle.h"
 #include "views/KPAutocompleteTextView.h"
+#include "views/KPMapAccessibility.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPSuggestionController.h"
 #include "views/KPWindowControlling.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -344,6 +346,8 @@ bool KPBranchTitleTool::activateTool()
     _keyCode = 0;
     text->selectAll();
     text->setFocus(Qt::OtherFocusReason);
+    QAccessibleValueChangeEvent opened(text, text->toPlainText());
+    KPMapAccessibility::post(opened);
     if (KPSuggestionController::sharedController().isAutomaticSuggestionsActive())
         startCompletionTimer();
     return KPTool::activateTool();
@@ -451,6 +455,8 @@ void KPBranchTitleTool::discardTool()
 {
     const int key = _node && _frameView ? _keyCode : 0;
     KPWindowControlling *window = controller();
+    const QPointer<KPMindMapView> map = branchtitletool::mapOf(canvasView());
+    const QPointer<KPNode> edited = _node;
     stopCompletionTimer();
     observeNode(false);
     if (auto *text = dynamic_cast<KPTextCell *>(editedCell()))
@@ -474,6 +480,8 @@ void KPBranchTitleTool::discardTool()
     KPTool::discardTool();
     if (key && window)
         window->currentToolDiscardedWithKeyCode(key);
+    // The cell shows its title again, written or as it was.
+    KPMapAccessibility::postValueChanged(map, edited);
 }
 
 void KPBranchTitleTool::observeNode(bool on)

@@ -43,7 +43,11 @@ PMTextAttributes KPCommentTitleTool::textAttributes(std::optional<QFont> *defaul
 {
     const auto style = PMStyle::styleWithContext<PMFloatingStyle>(context(), editedNode());
     *defaultFont = style->floatingTextFont();
-    return style->floatingTextAttributes();
+    // The lines stand in the editor as the map draws them.
+    PMTextAttributes attributes = style->floatingTextAttributes();
+    if (!attributes.alignment)
+        attributes.alignment = style->floatingTextAlignment();
+    return attributes;
 }
 
 bool KPCommentTitleTool::isStoredTextChange(PMReference *ref, KPNode *node) const

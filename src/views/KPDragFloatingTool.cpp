@@ -126,7 +126,9 @@ bool KPDragFloatingTool::onSendEvent(QObject *, QEvent *event)
                 _modifiers = modifiers;
                 completeDrag(modifiers);
             },
-            nullptr });
+            // Escape gives the drag up, as it does a topic's: every object
+            // goes back to its starting place and tie.
+            [this] { discardTool(); } });
 }
 
 void KPDragFloatingTool::performDrag(QPointF point, Qt::KeyboardModifiers modifiers)

@@ -42,6 +42,9 @@ void KPDropTool::startWithEvent(QEvent *)
 
 void KPDropTool::discardTool()
 {
+    // A drag given up over a topic leaves nothing of its feedback drawn.
+    if (_activeDropBranch && context())
+        context()->setHighlights(nullptr);
     setActiveDropBranch(nullptr);
     KPTool::discardTool();
 }
@@ -135,10 +138,9 @@ void KPDropTool::setActiveDropBranch(KPBranchNode *branch)
     if (KPBranchCell *previous = activeBranchCell())
         previous->setDropCell(nullptr);
     _activeDropBranch = branch;
-    KPBranchCell *cell = activeBranchCell();
-    if (!cell)
-        return;
-    cell->setDropCell(std::make_unique<KPBranchDropCell>(context(), cell, branch));
+    if (KPBranchCell *cell = activeBranchCell())
+        cell->setDropCell(std::make_unique<KPBranchDropCell>(context(), cell, branch));
+    // The zones shown or taken away.
     if (QWidget *canvas = canvasView())
         canvas->update();
 }

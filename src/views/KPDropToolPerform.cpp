@@ -51,9 +51,14 @@ bool isTemporaryPath(const QString &path)
     return !temp.isEmpty() && canonical.startsWith(temp + QLatin1Char('/'));
 }
 
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
 QString newPNGName()
 {
-    return QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".png");
+    return newId() + QStringLiteral(".png");
 }
 
 std::shared_ptr<KPPictureNode> sharedPicture(KPNode *node)
@@ -401,10 +406,11 @@ bool KPDropTool::dropRichText(Drop &drop, const platform::AttributedString &text
             = pngData(QImage::fromData(held.value<platform::TextAttachment>().contents));
         // Each character of the run is one picture.
         for (qsizetype i = 0; !png.isEmpty() && i < run.length; ++i) {
-            const QString stored = newPNGName();
+            // Titled with its id alone: "png" is no word of the picture's.
+            const QString id = newId();
             auto picture = std::make_shared<KPPictureNode>();
-            picture->addPictureData(png, stored);
-            picture->setTitle(stored);
+            picture->addPictureData(png, id + QStringLiteral(".png"));
+            picture->setTitle(id);
             addFloatingPicture(picture, drop.point, branch);
             made = true;
         }

@@ -86,6 +86,14 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     return nullptr;
 }
 
+constexpr qsizetype keptNotices = 32;
+
+QList<KPMapAccessibility::Notice> &postedNoticesTrail()
+{
+    static QList<KPMapAccessibility::Notice> posted;
+    return posted;
+}
+
 } // namespace mapaccessibility
 
 using namespace mapaccessibility;
@@ -96,6 +104,41 @@ void KPMapAccessibility::install()
     if (std::exchange(installed, true))
         return;
     QAccessible::installFactory(factory);
+}
+
+void KPMapAccessibility::postValueChanged(KPMindMapView *map, KPNode *node)
+{
+    auto *canvas = map
+        ? dynamic_cast<KPAccessibleMapView *>(QAccessible::queryAccessibleInterface(map))
+        : nullptr;
+    QAccessibleInterface *cell = canvas ? canvas->interfaceForNode(node) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleValueChangeEvent changed(cell, cell->text(QAccessible::Name));
+    post(changed);
+}
+
+void KPMapAccessibility::post(QAccessibleEvent &event)
+{
+    const void *subject = event.object();
+    if (!subject)
+        if (auto *cell = dynamic_cast<KPAccessibleCell *>(event.accessibleInterface()))
+            subject = cell->node();
+    QList<Notice> &posted = postedNoticesTrail();
+    posted.append({ event.type(), subject });
+    if (posted.size() > keptNotices)
+        posted.removeFirst();
+    QAccessible::updateAccessibility(&event);
+}
+
+QList<KPMapAccessibility::Notice> KPMapAccessibility::postedNotices()
+{
+    return postedNoticesTrail();
+}
+
+void KPMapAccessibility::clearPostedNotices()
+{
+    postedNoticesTrail().clear();
 }
 
 bool KPMapAccessibility::isCellActive(KPLayoutCell *cell)
@@ -383,14 +426,21 @@ QList<QAccessibleInterface *> KPAccessibleMapView::selectedChildren() const
     if (!context)
         return {};
     QList<QAccessibleInterface *> selected;
-    for (const auto &node : KPViewSelection::selection(context)->nodes()) {
-        KPLayoutCell *cell = context->branchCellForNode(node.get());
-        if (!cell)
-            cell = context->cellForNode(node.get());
-        if (KPMapAccessibility::isCellActive(cell))
-            selected.append(interfaceForCell(cell));
-    }
+    for (const auto &node : KPViewSelection::selection(context)->nodes())
+        if (QAccessibleInterface *cell = interfaceForNode(node.get()))
+            selected.append(cell);
     return selected;
+}
+
+QAccessibleInterface *KPAccessibleMapView::interfaceForNode(KPNode *node) const
+{
+    KPLayoutContext *context = map() ? map()->layoutContext() : nullptr;
+    if (!context || !node)
+        return nullptr;
+    KPLayoutCell *cell = context->branchCellForNode(node);
+    if (!cell)
+        cell = context->cellForNode(node);
+    return KPMapAccessibility::isCellActive(cell) ? interfaceForCell(cell) : nullptr;
 }
 
 int KPAccessibleMapView::childCount() const

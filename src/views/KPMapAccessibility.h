@@ -24,6 +24,22 @@ void install();
 
 // What a cell says about itself; an inactive cell is not exposed.
 bool isCellActive(KPLayoutCell *cell);
+// Tells assistive tools that what a node's cell on the map says has changed
+// (its title written, or left as it was when an editor over it closed).
+void postValueChanged(KPMindMapView *map, KPNode *node);
+// A notice to assistive tools: its kind and what it is about (a widget, or
+// the node of a map cell).
+struct Notice
+{
+    QAccessible::Event type;
+    const void *subject = nullptr;
+    bool operator==(const Notice &) const = default;
+};
+// Posts the notice. The platform drops notices while no assistive tool
+// listens, so the last few posted are kept, for the log and the tests.
+void post(QAccessibleEvent &event);
+QList<Notice> postedNotices();
+void clearPostedNotices();
 QString cellTitle(KPLayoutCell *cell);
 QString cellRoleTitle(KPLayoutCell *cell);
 } // namespace KPMapAccessibility
@@ -81,6 +97,8 @@ public:
     // The exposed cells in hit-test order, or the title editor alone.
     QList<QAccessibleInterface *> children() const;
     QList<QAccessibleInterface *> selectedChildren() const;
+    // The exposed cell of a node (a topic's whole cell); null when not shown.
+    QAccessibleInterface *interfaceForNode(KPNode *node) const;
 
 private:
     KPMindMapView *map() const;

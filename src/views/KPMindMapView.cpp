@@ -497,15 +497,35 @@ void KPMindMapView::changeFont(const std::function<QFont(const QFont &)> &conver
     const QWidget *keyboard = window() ? window()->focusWidget() : nullptr;
     if (!_context || !keyboard || (keyboard != this && !isAncestorOf(keyboard)))
         return;
+    // A text's underline and strike-through are kept beside its font, in its
+    // style: the converter sees them on the font and they are written back
+    // when it changed them.
+    const auto changeText = [&convert](const PMStyle &style, const QString &text, QFont own,
+                                const std::function<void(const QFont &)> &storeFont) {
+        const QString underline = text + QStringLiteral(".font.underline");
+        const QString strike = text + QStringLiteral(".font.strike");
+        own.setUnderline(style.boolAttribute(underline, false));
+        own.setStrikeOut(style.boolAttribute(strike, false));
+        const QFont changed = convert(own);
+        storeFont(changed);
+        if (changed.underline() != own.underline())
+            style.setBoolForAttribute(changed.underline(), underline);
+        if (changed.strikeOut() != own.strikeOut())
+            style.setBoolForAttribute(changed.strikeOut(), strike);
+    };
     for (const std::shared_ptr<KPNode> &selected : KPViewSelection::selection(_context.get())->nodes()) {
         KPNode *node = selected.get();
         if (node->isBranch()) {
             if (const auto style = _context->styleForBranch(node))
-                style->setBranchTextFont(convert(style->branchTextFont().value_or(font())));
+                changeText(*style, QStringLiteral("branchtext"),
+                    style->branchTextFont().value_or(font()),
+                    [&style](const QFont &changed) { style->setBranchTextFont(changed); });
         } else if (node->isComment() && node->isFloating()) {
             // The context's generic style of a node is no floating style.
             const auto style = PMStyle::styleWithContext<PMFloatingStyle>(_context.get(), node);
-            style->setFloatingTextFont(convert(style->floatingTextFont().value_or(font())));
+            changeText(*style, QStringLiteral("floatingtext"),
+                style->floatingTextFont().value_or(font()),
+                [&style](const QFont &changed) { style->setFloatingTextFont(changed); });
         }
     }
 }

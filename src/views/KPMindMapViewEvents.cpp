@@ -4,6 +4,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
+#include "views/KPDropTool.h"
 #include "views/KPMapViewInteraction.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
@@ -263,11 +264,12 @@ KPTool *KPMindMapView::dropTool(bool make)
     if (!_context)
         return nullptr;
     KPToolManager &tools = KPToolManager::sharedManager();
-    const QString name = QStringLiteral("KPDropTool");
+    // A drop tool, or one of its kind (the floating drag), takes the drag on.
     KPTool *current = tools.currentTool();
-    if (current && QLatin1String(current->metaObject()->className()) == name)
+    if (current && current->metaObject()->inherits(&KPDropTool::staticMetaObject))
         return current;
-    return make ? tools.activateToolNamed(name, _context.get(), nullptr) : nullptr;
+    return make ? tools.activateToolNamed(QStringLiteral("KPDropTool"), _context.get(), nullptr)
+                : nullptr;
 }
 
 void KPMindMapView::dragEnterEvent(QDragEnterEvent *event)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,6 +36,17 @@ bool isInputEvent(const QEvent *event)
     default:
         return false;
     }
+}
+
+// A menu, or a pop-up list a widget opened (a combo box's list, its child;
+// a completion list, which hands the focus to its text view), chooses with
+// its own keys and clicks: they are neither the tool's nor a click outside
+// it. The popover a tool shows is a window of its own and stays the tool's.
+bool isPopupOfItsOwn(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    return window->windowType() == Qt::Popup
+        && (qobject_cast<const QMenu *>(window) || window->parentWidget() || window->focusProxy());
 }
 
 } // namespace toolmanager
@@ -162,7 +174,12 @@ bool KPToolManager::isReadyForSaving() const
 
 bool KPToolManager::sendEvent(QObject *receiver, QEvent *event)
 {
-    return _currentTool && _currentTool->onSendEvent(receiver, event);
+    if (!_currentTool)
+        return false;
+    if (const auto *widget = qobject_cast<const QWidget *>(receiver);
+        widget && toolmanager::isPopupOfItsOwn(widget))
+        return false;
+    return _currentTool->onSendEvent(receiver, event);
 }
 
 bool KPToolManager::eventFilter(QObject *watched, QEvent *event)

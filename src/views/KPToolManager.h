@@ -16,7 +16,9 @@ class QEvent;
 //
 // The manager filters the application's events and offers every input event
 // meant for a widget to the current tool before it is dispatched
-// (KPTool::onSendEvent). An application object that offers events itself
+// (KPTool::onSendEvent), except those of a menu or of a pop-up list a widget
+// opened: a click in the menu a tool's text view opened is no click outside
+// the tool. An application object that offers events itself
 // (through sendEvent()) switches that off with setFiltersEvents(false), so no
 // event is offered twice. The action router asks
 // currentTool() first for a command. Window commands that change the

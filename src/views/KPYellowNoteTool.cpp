@@ -43,6 +43,11 @@ KPYellowTextView::KPYellowTextView(QWidget *parent)
 {
     setFieldEditor(false);
     setAcceptRichText(false);
+    // The typing has an undo of its own, which goes with the note: the
+    // comment's own change is the one step the document keeps.
+    setUndoRedoEnabled(true);
+    // The text follows the note's width, line after line.
+    setLineWrapMode(QTextEdit::WidgetWidth);
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -54,11 +59,14 @@ KPYellowTextView::KPYellowTextView(QWidget *parent)
     setPalette(colours);
 }
 
-// The standard editing menu; a plain note has no fonts to offer.
+// The standard editing menu; a plain note has no fonts to offer. It runs
+// on its own rather than in a loop of its own: what a command of it does
+// may close the note, and with it this view.
 void KPYellowTextView::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-    menu->exec(event->globalPos());
+    QMenu *menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 // The note ------------------------------------------------------------------------------
@@ -465,9 +473,11 @@ bool KPYellowNoteTool::onSendEvent(QObject *receiver, QEvent *event)
     const bool menuClick = press->button() == Qt::RightButton
         || (press->button() == Qt::LeftButton && (press->modifiers() & Qt::MetaModifier));
     if (menuClick && _frameView->draggingRect().contains(at)) {
-        QMenu menu;
-        menu.addAction(tr("Delete"), this, [this] { removeComment(); });
-        menu.exec(press->globalPosition().toPoint());
+        // Its Delete closes the note: the menu goes with it.
+        auto *menu = new QMenu(_frameView);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(tr("Delete"), this, [this] { removeComment(); });
+        menu->popup(press->globalPosition().toPoint());
         return true;
     }
     _frameView->update();
@@ -569,6 +579,14 @@ void KPYellowNoteTool::notifiedOfPropertyNodeDidChangeOldValue(
 {
     static PMReference *const titleText
         = PMReference::referenceByName(QStringLiteral("branchtext.text"));
+    static PMReference *const commentText
+        = PMReference::referenceByName(QStringLiteral("floatingtext.text"));
+    // The comment changed elsewhere (a spelling correction, an undo): the
+    // note shows it. Its own commits are not heard.
+    if (_frameView && node && node == _node && ref == commentText) {
+        reloadText();
+        return;
+    }
     KPBranchNode *topic = branch();
     // The topic retitled: the header would be stale; the note closes,
     // keeping what was typed.

@@ -1,6 +1,7 @@
 // The shared font panel (a non-modal font dialog) shows the font of the
 // window's last selected topic or floating comment, and what the user
-// changes there goes to every selected topic and floating comment.
+// changes there goes to every selected topic and floating comment; its
+// underline and strike-out are the text's own, kept beside its font.
 #include "window/KPWindowController.h"
 
 #include "foundation/text/FontList.h"
@@ -54,6 +55,10 @@ QFont convertedFont(QFont font, const QFont &from, const QFont &to)
         font.setWeight(to.weight());
     if (to.italic() != from.italic())
         font.setItalic(to.italic());
+    if (to.underline() != from.underline())
+        font.setUnderline(to.underline());
+    if (to.strikeOut() != from.strikeOut())
+        font.setStrikeOut(to.strikeOut());
     return font;
 }
 
@@ -114,15 +119,23 @@ void KPWindowController::updateFontPanel(QObject *)
     if (!panel || !panel->isVisible() || !context || !node || !documentViewHasKeyboard())
         return;
     std::optional<QFont> font;
+    PMTextAttributes attributes;
     if (node->isBranch()) {
-        if (const auto style = context->styleForBranch(node))
+        if (const auto style = context->styleForBranch(node)) {
             font = style->branchTextFont();
+            attributes = style->branchTextAttributes();
+        }
     } else if (node->isComment() && node->isFloating()) {
         // The context's generic style of a node is no floating style.
-        font = PMStyle::styleWithContext<PMFloatingStyle>(context, node)->floatingTextFont();
+        const auto style = PMStyle::styleWithContext<PMFloatingStyle>(context, node);
+        font = style->floatingTextFont();
+        attributes = style->floatingTextAttributes();
     }
     if (!font)
         return;
+    // The panel's effects are the text's underline and strike-through.
+    font->setUnderline(attributes.underline);
+    font->setStrikeOut(attributes.strikethrough);
     // The panel lists installed families only: a family the machine lacks
     // shows as the one the map draws it with, as the format pane does.
     font->setFamily(FontList::shownFamilyForName(font->family()));

@@ -20,8 +20,10 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPReferenceNode.h"
 #include "platform/AlertPresenter.h"
+#include "support/DesktopHandOff.h"
 #include "views/KPAttachmentsTool.h"
 #include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
@@ -33,6 +35,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -40,6 +43,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QUrl>
+#include <QWindow>
 
 using namespace windowtest;
 
@@ -234,6 +238,9 @@ TEST_F(BibliographyWindowsOpeningTest, ATopicsContextMenuOpensTheCitationsOfThat
     auto *tool = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
     QMenu *menu = tool ? tool->menu() : nullptr;
     ASSERT_TRUE(menu);
+    // The button goes up over the menu, as the user's does: a button left
+    // down would be held in every later click of the program.
+    QTest::mouseRelease(menu, Qt::RightButton);
     QAction *cite = nullptr;
     for (QAction *item : menu->actions())
         if (item->objectName() == QLatin1String("showCitations"))
@@ -249,32 +256,81 @@ TEST_F(BibliographyWindowsOpeningTest, ATopicsContextMenuOpensTheCitationsOfThat
     citations->close();
 }
 
-// "Citations..." of a topic's attachments list opens the citations window
-// for the reference chosen in the list.
-TEST_F(BibliographyWindowsOpeningTest, TheAttachmentsListCitesTheChosenReference)
+// The attachments list's menu acts on the row right-clicked (the second,
+// after a connection): Citations... cites it, Edit... shows the objects pane
+// and Execute opens it, each chosen by a click in the menu.
+TEST_F(BibliographyWindowsOpeningTest, TheAttachmentsListsMenuActsOnTheRowClicked)
 {
-    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPInspectorsSetup::install(services.services());
     KPBibliographyWindowsSetup::install(services.services());
     KPWindowController::installMapToolServices();
     const auto forget = qScopeGuard([] { KPAttachmentsTool::setServices({}); });
     std::shared_ptr<KPReferenceNode> link = b->addAttachment();
     link->setTargetRef(QStringLiteral("https://example.org/paper"));
-    controller->setSelection(KPSelection::selectionWithNode(b.get()));
-    KPToolManager::sharedManager().activateToolNamed(
-        QStringLiteral("KPAttachmentsTool"), b.get(), controller->layoutContext(), nullptr);
-    auto *tool = qobject_cast<KPAttachmentsTool *>(KPToolManager::sharedManager().currentTool());
-    ASSERT_TRUE(tool);
-    tool->matrix()->setCurrentRow(0);
-    QAction *cite = nullptr;
-    for (QAction *item : tool->contextMenu()->actions())
-        if (item->text() == QLatin1String("Citations..."))
-            cite = item;
-    ASSERT_TRUE(cite && cite->isEnabled());
-    cite->trigger();
+    link->setTitle(QStringLiteral("Paper"));
+    std::shared_ptr<KPConnectionNode> toA = b->addConnection();
+    toA->setTargetNode(a.get());
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QApplication::setActiveWindow(controller->window());
+    KPInspectorManager *sidebar = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(sidebar);
+    sidebar->setActiveInspectorType(2);
+    turnRunLoop();
+
+    KPMindMapView *map = controller->mapView();
+    KPLayoutContext *context = controller->layoutContext();
+    const auto click = [](QWidget *widget, QPoint at, Qt::MouseButton button) {
+        QWidget *window = widget->window();
+        QTest::mouseClick(window->windowHandle(), button, {}, widget->mapTo(window, at));
+        turnRunLoop();
+    };
+    const auto tool = [] {
+        return qobject_cast<KPAttachmentsTool *>(KPToolManager::sharedManager().currentTool());
+    };
+    // Opens the list from the topic's mark and chooses a command of a row's menu.
+    const auto choose = [&](int row, const QString &command) -> ::testing::AssertionResult {
+        context->performLayoutIfNeeded();
+        KPLayoutCell *mark = context->branchCellForNode(b.get())->attachmentsCell();
+        click(map,
+            map->widgetRectFromView(context->convertRectFromCell(mark->bounds(), mark))
+                .center()
+                .toPoint(),
+            Qt::LeftButton);
+        if (!tool() || !tool()->matrix())
+            return ::testing::AssertionFailure() << "no list";
+        QListWidget *list = tool()->matrix();
+        click(list->viewport(), list->visualItemRect(list->item(row)).center(), Qt::RightButton);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return ::testing::AssertionFailure() << "no menu";
+        for (QAction *item : menu->actions()) {
+            if (item->text() == command) {
+                click(menu, menu->actionGeometry(item).center(), Qt::LeftButton);
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << "no item " << command.toStdString();
+    };
+    // The rows: the connection, then the attachment.
+    ASSERT_TRUE(choose(1, QStringLiteral("Citations...")));
     ASSERT_EQ(dialogs<KPCitationsManager>().size(), 1);
     EXPECT_EQ(dialogs<KPCitationsManager>().first()->citationTarget(), link->uniqueId());
     dialogs<KPCitationsManager>().first()->close();
     KPToolManager::sharedManager().finalizeCurrentTool();
+    turnRunLoop();
+
+    ASSERT_TRUE(choose(1, QStringLiteral("Edit...")));
+    EXPECT_FALSE(tool()) << "the list closes";
+    EXPECT_EQ(sidebar->activeInspectorType(), 0);
+    EXPECT_EQ(sidebar->selectedTab(0), QStringLiteral("Objects"));
+    EXPECT_EQ(controller->selectedBranch(), b.get());
+
+    QList<QUrl> &opened = testsupport::desktopUrlRequests();
+    opened.clear();
+    ASSERT_TRUE(choose(1, QStringLiteral("Execute")));
+    EXPECT_FALSE(tool());
+    turnRunLoop();
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(QStringLiteral("https://example.org/paper")) });
 }
 
 // The citations window hands over to the sources window, and the object

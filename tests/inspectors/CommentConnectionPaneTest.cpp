@@ -11,6 +11,7 @@
 #include "model/KPConnectionNode.h"
 #include "platform/UndoManager.h"
 #include "styles/PMFloatingStyle.h"
+#include "views/KPMindMapView.h"
 #include "window/KPWindowController.h"
 #include "window/KPWindowServices.h"
 
@@ -351,6 +352,56 @@ TEST_F(CommentConnectionPaneTest, ACommentWithoutItsOwnFontShowsItsFaceAndReache
     ASSERT_TRUE(font);
     EXPECT_EQ(QFontInfo(*font).family(), QStringLiteral("DejaVu Serif"));
     panel->hide();
+}
+
+// The pane's Alignment shows how the comment's lines stand on the map, and
+// a choice there moves them.
+TEST_F(CommentConnectionPaneTest, TheAlignmentShownIsTheOneDrawnAndAChoiceMovesTheLines)
+{
+    notes[0]->setTitle(QStringLiteral("Short\nA much longer second line"));
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->activateInspector(2);
+    controller->setSelection(KPSelection::selectionWithArray({ notes[0] }));
+    windowtest::turnRunLoop();
+    QWidget *view = comments->inspectorView();
+    ASSERT_TRUE(view && view->isVisible());
+    QComboBox *alignment = nullptr;
+    for (QComboBox *box : view->findChildren<QComboBox *>())
+        if (box->findText(QStringLiteral("Justified")) >= 0)
+            alignment = box;
+    ASSERT_TRUE(alignment);
+    KPLayoutContext *context = controller->layoutContext();
+    const auto drawn = [context, this] {
+        context->performLayoutIfNeeded();
+        return dynamic_cast<KPTextCell *>(context->cellForNode(notes[0]))->alignment();
+    };
+    const QStringList names { QStringLiteral("Left"), QStringLiteral("Centre"),
+        QStringLiteral("Right"), QStringLiteral("Justified") };
+    EXPECT_EQ(
+        alignment->currentText(), names.value(int(PMStyle::ZTAlignmentFromTextAlignment(drawn()))))
+        << "a comment that keeps no alignment of its own";
+
+    // What the map shows of the comment, chosen by keys in the box.
+    QWidget *map = controller->documentView();
+    const QRect shown = [&] {
+        KPLayoutCell *cell = context->cellForNode(notes[0]);
+        return controller->mapView()
+            ->widgetRectFromView(context->convertRectFromCell(cell->bounds(), cell))
+            .toAlignedRect();
+    }();
+    QList<QImage> looks;
+    alignment->setFocus();
+    for (const auto &[key, expected] : { std::pair { Qt::Key_Home, PMTextAlignment::Left },
+             std::pair { Qt::Key_Down, PMTextAlignment::Center },
+             std::pair { Qt::Key_Down, PMTextAlignment::Right } }) {
+        QTest::keyClick(alignment, key);
+        windowtest::turnRunLoop();
+        EXPECT_EQ(drawn(), expected) << alignment->currentText().toStdString();
+        EXPECT_EQ(style(0)->floatingTextAlignment(), expected);
+        looks.append(map->grab(shown).toImage());
+    }
+    EXPECT_TRUE(looks[0] != looks[1] && looks[1] != looks[2] && looks[0] != looks[2])
+        << "the lines move with the choice";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
 #include "properties/PMStorage.h"
+#include "styles/PMBranchStyle.h"
 #include "styles/PMFloatingStyle.h"
 #include "support/RotatedJPEG.h"
 
@@ -535,8 +536,8 @@ TEST_F(NoteNodesTest, OpeningAConnectionExpandsAndSelectsItsTarget)
     const auto connection = root->addConnection();
     connection->setTargetNode(aa.get());
     EXPECT_TRUE(connection->showTarget());
-    EXPECT_FALSE(root->boolPropertyOr("branch.collapsed", true));
-    EXPECT_FALSE(a->boolPropertyOr("branch.collapsed", true));
+    EXPECT_FALSE(root->branchStyle()->branchCollapsed());
+    EXPECT_FALSE(a->branchStyle()->branchCollapsed());
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.last().first, document.get());
     EXPECT_EQ(selected.last().second->firstNode(), aa.get());

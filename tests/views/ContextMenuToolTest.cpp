@@ -122,6 +122,8 @@ TEST_F(ContextMenuToolTest, EscapeClosesTheMenuAndReadOnlyDocumentsShowNone)
     rightClick(controller.pointOfBranch(first));
     QTest::keyClick(&branchMenu, Qt::Key_Escape);
     EXPECT_FALSE(branchMenu.isVisible());
+    // The tool ends once the menu has let go, as after a chosen item.
+    settle();
     EXPECT_EQ(KPToolManager::sharedManager().currentTool(), nullptr);
 
     controller.documentNode()->setStyleTemplate(true);

@@ -524,6 +524,39 @@ TEST_F(FloatingDragTest, APictureReleasedOnTheTieOrAttachmentZoneOfATopic)
     }
 }
 
+// Escape gives the drag up: released over a topic's attachment zone the
+// picture stays a floating picture where it was, and nothing is undone. A
+// system drag passing meanwhile is handed to the drag under way, which is a
+// drop tool too, and does not end it.
+TEST_F(FloatingDragTest, EscapeGivesAFloatingDragUp)
+{
+    KPLayoutContext *context = controller.context();
+    const QPointF before = offsetOf(picture);
+    controller.select(picture);
+    startDrag(pointOfNode(picture));
+    KPTool *dragging = current();
+    ASSERT_TRUE(qobject_cast<KPDragFloatingTool *>(dragging));
+    KPBranchCell *cell = context->branchCellForNode(second);
+    const QRectF box = KPBranchDropCell::frameFromFrame(cell->bodyFrame(), 5);
+    const QPointF inView = context->convertPointFromCell(box.center(), cell);
+    const QPoint at = map()->widgetRectFromView(QRectF(inView, QSizeF())).topLeft().toPoint();
+    QTest::mouseMove(map(), at);
+    QMimeData text;
+    text.setText(QStringLiteral("passing"));
+    QDragMoveEvent passing(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(map(), &passing);
+    EXPECT_EQ(current(), dragging);
+
+    QTest::keyClick(map(), Qt::Key_Escape);
+    EXPECT_EQ(current(), nullptr);
+    QTest::mouseRelease(map(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(controller.documentNode()->pictures().size(), 1);
+    EXPECT_TRUE(second->allReferences().isEmpty());
+    EXPECT_EQ(offsetOf(picture), before);
+    EXPECT_EQ(cell->dropCell(), nullptr);
+    EXPECT_EQ(undoSteps(), 0);
+}
+
 TEST_F(FloatingDragTest, CommittingAFloatingDragTwiceStoresItOnce)
 {
     controller.select(notes[0]);

@@ -7,6 +7,7 @@
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNode.h"
 #include "platform/RichTextRTF.h"
+#include "platform/SpellChecker.h"
 #include "platform/UndoManager.h"
 #include "styles/PMFloatingStyle.h"
 #include "views/KPDropTool.h"
@@ -17,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 
 namespace droptooltest {
@@ -206,6 +208,36 @@ TEST_F(DropToolTest, TheFeedbackFollowsTheKindAndTheZoneUnderThePointer)
     QMimeData unknown;
     unknown.setData(QStringLiteral("x-unknown/x"), "1");
     EXPECT_EQ(dragOver(&unknown, pointInZone(first, 1)), Qt::IgnoreAction);
+}
+
+// A drag given up over a topic (Escape, or the pointer leaving the window)
+// leaves neither the drop zones nor the topic's highlight on the screen:
+// what the window shows is read from the screen, not painted afresh.
+TEST_F(DropToolTest, ACancelledDragLeavesNothingDrawn)
+{
+    QMimeData picture;
+    picture.setImageData(imageOfSize(QSize(20, 20)));
+    settle(50);
+    const auto shown = [this] {
+        QWidget *window = map()->window();
+        const QPoint at = map()->mapTo(window, QPoint());
+        return map()
+            ->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), map()->width(), map()->height())
+            .toImage();
+    };
+    const QImage before = shown();
+    dragOver(&picture, pointInZone(first, 4));
+    settle(50);
+    ASSERT_TRUE(shown() != before) << "the zones and the highlight show";
+    EXPECT_FALSE(context()->highlights()->isEmpty());
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(map(), &leave);
+    settle(50);
+    EXPECT_EQ(tool(), nullptr);
+    EXPECT_TRUE(context()->highlights()->isEmpty());
+    EXPECT_TRUE(shown() == before) << "the map shows as before the drag";
 }
 
 TEST_F(DropToolTest, PlainTextIsTextNeverAMove)
@@ -427,6 +459,14 @@ TEST_F(DropToolTest, RichTextWithPicturesGivesTheTitleAndFloatingPictures)
             ASSERT_TRUE(made) << each.what;
             EXPECT_EQ(made->floatingTargetNode(), each.target) << each.what;
             EXPECT_FALSE(made->image().isNull()) << each.what;
+            // Titled with the id it is stored under: a word the spelling
+            // check passes over, with no extension to report.
+            EXPECT_FALSE(made->title().contains(QLatin1Char('.'))) << made->title().toStdString();
+            EXPECT_EQ(platform::SpellChecker::shared()
+                          .checkSpelling(made->title(), 0, QStringLiteral("en_US"), 0)
+                          .length,
+                0)
+                << made->title().toStdString();
         }
         if (each.target)
             EXPECT_EQ(each.target->title(), each.title) << each.what;

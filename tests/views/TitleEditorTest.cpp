@@ -5,6 +5,7 @@
 #include "platform/UndoManager.h"
 #include "views/KPAutocompleteTextView.h"
 #include "views/KPBranchTitleTool.h"
+#include "views/KPMapAccessibility.h"
 #include "views/KPSuggestionController.h"
 
 #include <QAccessible>
@@ -21,6 +22,8 @@ protected:
     void SetUp() override
     {
         ViewsTest::SetUp();
+        // As at the program's start, before any map shows.
+        KPMapAccessibility::install();
         root = controller.addRoot(QStringLiteral("Centre"));
         topic = controller.addChild(root, QStringLiteral("Old title"));
         controller.show();
@@ -301,6 +304,27 @@ TEST_F(TitleEditorTest, ARightAlignedTitleShowsItsLastLetterWhole)
     QTest::keyClick(editor(), Qt::Key_Escape);
 }
 
+// The value changes posted to assistive tools: what each was about.
+QList<const void *> valueChanges()
+{
+    QList<const void *> subjects;
+    for (const KPMapAccessibility::Notice &notice : KPMapAccessibility::postedNotices())
+        if (notice.type == QAccessible::ValueChanged)
+            subjects.append(notice.subject);
+    return subjects;
+}
+
+// Opening tells of the editor's text, closing of the topic's cell.
+TEST_F(TitleEditorTest, AssistiveToolsHearTheEditorOpenAndTheTopicAfterIt)
+{
+    KPMapAccessibility::clearPostedNotices();
+    QTest::keyClick(controller.mapView, Qt::Key_F2);
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(valueChanges(), QList<const void *> { editor() });
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_EQ(valueChanges(), (QList<const void *> { valueChanges().value(0), topic }));
+}
+
 TEST(AutocompleteTextView, PhraseCompletionReplacesTheEntryAndAnnouncesReturn)
 {
     KPAutocompleteTextView view;
@@ -309,14 +333,30 @@ TEST(AutocompleteTextView, PhraseCompletionReplacesTheEntryAndAnnouncesReturn)
     EXPECT_EQ(view.rangeForUserCompletion(), std::make_pair(0, 7));
     int announced = 0;
     QObject::connect(&view, &KPAutocompleteTextView::autocompleted, [&] { ++announced; });
+    KPMapAccessibility::clearPostedNotices();
     view.insertCompletion(
         QStringLiteral("new project plan"), KPAutocompleteTextView::Movement::Tab, true);
     EXPECT_EQ(announced, 0);
+    EXPECT_TRUE(valueChanges().isEmpty());
     view.insertCompletion(
         QStringLiteral("new project plan"), KPAutocompleteTextView::Movement::Return, true);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("new project plan"));
     EXPECT_EQ(view.textCursor().position(), 16);
     EXPECT_EQ(announced, 1);
+    EXPECT_EQ(valueChanges(), QList<const void *> { &view });
+    // Grown, the text area tells where it now lies; made smaller, nothing.
+    const auto moves = [&view] {
+        return KPMapAccessibility::postedNotices().count(
+            KPMapAccessibility::Notice { QAccessible::LocationChanged, &view });
+    };
+    view.resize(200, 40);
+    view.show();
+    const auto afterShow = moves();
+    view.resize(260, 40);
+    EXPECT_EQ(moves(), afterShow + 1);
+    view.resize(100, 40);
+    EXPECT_EQ(moves(), afterShow + 1);
+    view.hide();
 
     view.insertCompletion(QString(), KPAutocompleteTextView::Movement::Cancel, true);
     EXPECT_FALSE(view.phraseAutocomplete());

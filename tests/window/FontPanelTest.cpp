@@ -1,9 +1,12 @@
 #include "WindowTestSupport.h"
 
+#include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPTextCell.h"
 #include "styles/PMBranchStyle.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDialog>
 
 using namespace windowtest;
@@ -82,6 +85,64 @@ TEST_F(FontPanelTest, ChangesTheSelectedTopicsFonts)
     chosen.setPointSize(12);
     panel->setCurrentFont(chosen);
     EXPECT_EQ(a->branchStyle()->branchTextFont()->pointSize(), 24);
+    panel->hide();
+}
+
+// The panel's Underline and Strikeout reach the selected topics: stored
+// in their text style and drawn by their titles; unticked, they go again.
+TEST_F(FontPanelTest, UnderlineAndStrikeoutReachTheSelectedTopics)
+{
+    ASSERT_NO_FATAL_FAILURE(showMapWithTwoFonts());
+    select({ a.get(), b.get() });
+    turnRunLoop();
+    controller->showFontPanel(nullptr);
+    QFontDialog *panel = KPWindowController::sharedFontPanel();
+    ASSERT_TRUE(panel);
+    const auto box = [panel](const QString &text) -> QCheckBox * {
+        for (QCheckBox *check : panel->findChildren<QCheckBox *>())
+            if (check->text().remove(QLatin1Char('&')) == text)
+                return check;
+        return nullptr;
+    };
+    QCheckBox *underline = box(QStringLiteral("Underline"));
+    QCheckBox *strike = box(QStringLiteral("Strikeout"));
+    ASSERT_TRUE(underline && strike);
+    ASSERT_FALSE(underline->isChecked());
+    KPLayoutContext *context = controller->layoutContext();
+    const auto titleFont = [context](KPBranchNode *branch) {
+        context->performLayoutIfNeeded();
+        return context->branchCellForNode(branch)->titleCell()->font();
+    };
+
+    QTest::mouseClick(underline, Qt::LeftButton, {}, QPoint(4, underline->height() / 2));
+    for (KPBranchNode *branch : { a.get(), b.get() }) {
+        EXPECT_TRUE(branch->branchStyle()->branchTextAttributes().underline);
+        EXPECT_TRUE(titleFont(branch).underline());
+        EXPECT_EQ(branch->branchStyle()->branchTextFont()->pointSize(), branch == a.get() ? 31 : 17)
+            << "the sizes stay";
+    }
+    EXPECT_FALSE(root->branchStyle()->branchTextAttributes().underline);
+    QTest::mouseClick(strike, Qt::LeftButton, {}, QPoint(4, strike->height() / 2));
+    EXPECT_TRUE(titleFont(a.get()).strikeOut());
+
+    QTest::mouseClick(underline, Qt::LeftButton, {}, QPoint(4, underline->height() / 2));
+    for (KPBranchNode *branch : { a.get(), b.get() }) {
+        EXPECT_FALSE(branch->branchStyle()->branchTextAttributes().underline);
+        EXPECT_FALSE(titleFont(branch).underline());
+        EXPECT_TRUE(titleFont(branch).strikeOut());
+    }
+
+    // Opened again on a topic, the panel shows its text's effects.
+    panel->hide();
+    ASSERT_NO_FATAL_FAILURE(showMapWithTwoFonts());
+    select({ root.get() });
+    controller->showFontPanel(nullptr);
+    EXPECT_FALSE(strike->isChecked());
+    panel->hide();
+    select({ b.get() });
+    controller->showFontPanel(nullptr);
+    EXPECT_TRUE(strike->isChecked());
+    EXPECT_FALSE(underline->isChecked());
     panel->hide();
 }
 

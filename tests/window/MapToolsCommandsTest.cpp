@@ -1,7 +1,10 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPActionRouter.h"
+#include "layout/KPConnectionCell.h"
 #include "layout/KPLayoutContext.h"
+#include "model/KPConnectionNode.h"
+#include "platform/UndoManager.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPAccessibilityAnnouncer.h"
@@ -11,6 +14,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace windowtest;
@@ -124,6 +128,35 @@ TEST_F(MapToolsCommandsTest, AutomaticLayoutSwitchesFreePlacementAndResetsTheMai
     controller->setDocumentLayout(100);
     turnRunLoop();
     EXPECT_FALSE(KPActionRouter::shared().validateAction(item)) << "an outline has no places";
+}
+
+// A double click on a connection shows the topic it leads to: looking is
+// no edit, so no undo step is left and the document stays unedited.
+TEST_F(MapToolsCommandsTest, ADoubleClickOnAConnectionEditsNothing)
+{
+    const std::shared_ptr<KPConnectionNode> connection = a1->addConnection();
+    connection->setTargetNode(b.get());
+    node()->undoSaveState({});
+    node()->undoManager()->removeAllActions();
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QTemporaryDir folder;
+    ASSERT_TRUE(document.saveAs(folder.filePath(QStringLiteral("map.ztdx")), nullptr));
+    pauseBetweenEdits();
+    ASSERT_FALSE(document.isDocumentEdited());
+    ASSERT_FALSE(node()->undoManager()->canUndo());
+    KPLayoutContext *context = controller->layoutContext();
+    context->performLayoutIfNeeded();
+    auto *cell = dynamic_cast<KPConnectionCell *>(context->cellForNode(connection.get()));
+    ASSERT_TRUE(cell);
+    KPMindMapView *map = controller->mapView();
+    const QPointF onCurve
+        = context->convertPointFromCell(cell->connectionPath().pointAtPercent(0.5), cell);
+    const QPoint at = map->widgetRectFromView(QRectF(onCurve, QSizeF())).topLeft().toPoint();
+    QTest::mouseDClick(map, Qt::LeftButton, {}, at);
+    pauseBetweenEdits();
+    EXPECT_TRUE(controller->selection()->containsNode(connection.get()));
+    EXPECT_FALSE(node()->undoManager()->canUndo());
+    EXPECT_FALSE(document.isDocumentEdited());
 }
 
 } // namespace

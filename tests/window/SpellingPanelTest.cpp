@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTextEdit>
@@ -295,6 +296,37 @@ TEST_F(SpellingPanelTest, AMisspellingInACommentIsSelectedInItsNote)
     EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("mispeled"));
     KPToolManager::sharedManager().finalizeCurrentTool();
     spelling.panel()->hide();
+}
+
+// Change on a word of an open comment changes the comment and what its note
+// shows, and the walk goes on from there.
+TEST_F(SpellingPanelTest, ChangeInACommentShowsInItsNote)
+{
+    a->setTitle(QStringLiteral("The plan"));
+    b->setTitle(QStringLiteral("fine"));
+    a1->setCommentText(QStringLiteral("Call the mispeled hotel"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->checkSpelling(nullptr);
+    turnRunLoop();
+    ASSERT_EQ(spelling.misspelledWord(), QStringLiteral("mispeled"));
+    KPTool *tool = KPToolManager::sharedManager().currentTool();
+    ASSERT_TRUE(qobject_cast<KPYellowNoteTool *>(tool));
+    auto *text = qobject_cast<QTextEdit *>(tool->textView());
+    ASSERT_TRUE(text);
+    QDialog *panel = spelling.panel();
+    auto *word = panel->findChild<QLineEdit *>(QStringLiteral("word"));
+    auto *change = panel->findChild<QPushButton *>(QStringLiteral("change"));
+    ASSERT_TRUE(word && change);
+    word->setText(QStringLiteral("misspelled"));
+    QTest::mouseClick(change, Qt::LeftButton);
+    turnRunLoop();
+    EXPECT_EQ(a1->commentText(), QStringLiteral("Call the misspelled hotel"));
+    ASSERT_EQ(KPToolManager::sharedManager().currentTool(), tool) << "the note stays open";
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Call the misspelled hotel"));
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    EXPECT_EQ(a1->commentText(), QStringLiteral("Call the misspelled hotel"))
+        << "closing the note keeps the change";
+    panel->hide();
 }
 
 // Show Spelling Panel brings the panel back on the word it was showing;

@@ -15,6 +15,7 @@
 #include "model/KPDocumentLayout.h"
 #include "package/KPDocumentController.h"
 #include "styles/KPStylesStorage.h"
+#include "styles/PMBranchStyle.h"
 #include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
 #include "window/KPWindowServices.h"
@@ -329,7 +330,7 @@ TEST_F(OpenedWindowTest, AConnectionShowsItsTargetTopic)
     std::shared_ptr<KPReferenceNode> reference = connection;
     reference->execute();
     windowtest::turnRunLoop();
-    EXPECT_FALSE(folded->boolPropertyOr("branch.collapsed", true));
+    EXPECT_FALSE(folded->branchStyle()->branchCollapsed());
     EXPECT_EQ(controller->selectedBranch(), inside.get());
 
     auto link = std::make_shared<KPReferenceNode>();
