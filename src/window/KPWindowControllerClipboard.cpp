@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 using namespace KPPasteboardTypes;
@@ -114,6 +115,14 @@ QByteArray firstPictureOfRichText(const QMimeData &mime)
             return contents;
     }
     return {};
+}
+
+// A file copied in a file manager comes as its address; an address of the
+// web is text, never a picture the paste could read.
+bool hasLocalFile(const QMimeData &mime)
+{
+    const QList<QUrl> urls = mime.urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
 }
 
 QByteArray imageFileData(const QMimeData &mime)
@@ -255,7 +264,7 @@ void KPWindowController::paste(QObject *sender)
             if (node->isReference())
                 target->addReference(std::static_pointer_cast<KPReferenceNode>(node));
         }
-    } else if ((mime->hasImage() || mime->hasUrls())
+    } else if ((mime->hasImage() || windowclipboarddetail::hasLocalFile(*mime))
         && !windowclipboarddetail::isFromSpreadsheet(*mime)) {
         QByteArray data = windowclipboarddetail::imageFileData(*mime);
         if (data.isEmpty() && mime->hasImage()) {

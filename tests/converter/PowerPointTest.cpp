@@ -686,6 +686,39 @@ TEST_F(PowerPoint, AttachedPicturesAndVideosFitThePicturePlaceholder)
     EXPECT_EQ(lint(pptx), "");
 }
 
+// A picture kept as an icon file goes into the presentation as a PNG, which
+// office suites show; the icon file would show as nothing.
+TEST_F(PowerPoint, IconFilesGoInAsPNGPictures)
+{
+    const std::string packed = pngHeader(8, 8);
+    mapScript() = [&packed](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch icons(root.addBranchWithTitle("Icons"));
+        for (const auto &[name, bytes] : { std::pair { "drawn.ico", icoWith(bitmap2x2(), 2, 32) },
+                 std::pair { "packed.ico", icoWith(packed, 8, 32) } }) {
+            CLFileWrapper *file = CLFileWrapper::alloc()->initRegularFileWithContents(
+                CLData::dataWithBytesLength(bytes.data(), bytes.size()));
+            file->autorelease()->setPreferredFilename(name);
+            kp_reference(icons.addAttachmentFile(name, file, document)).setType("picture");
+        }
+    };
+    const std::string pptx = exportMap({ { "powerpoint-attached-image_in_document", "1" } });
+    std::vector<std::string> pictures;
+    for (int n = 1; n < 6; ++n) {
+        const std::string rels = part(pptx, "ppt/slides/_rels/slide" + std::to_string(n) + ".xml.rels");
+        const std::regex image("relationships/image\" Target=\"\\.\\./media/([^\"]+)\"");
+        for (std::sregex_iterator it(rels.begin(), rels.end(), image), end; it != end; ++it)
+            pictures.push_back((*it)[1].str());
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const std::string &name : pictures)
+        EXPECT_EQ(fs::path(name).extension(), ".png") << name;
+    EXPECT_EQ(part(pptx, "ppt/media/" + pictures[0]).compare(0, 8, "\x89PNG\r\n\x1A\n"), 0);
+    EXPECT_EQ(part(pptx, "ppt/media/" + pictures[1]), packed) << "a PNG inside the icon goes in as it is";
+    EXPECT_EQ(part(pptx, "[Content_Types].xml").find("image/x-icon"), std::string::npos);
+    EXPECT_EQ(lint(pptx), "");
+}
+
 // Link addresses: a "file:" path gains the "//" of a file URL; files of the
 // map are copied out to the resources folder, one of a taken name under a
 // free one, and without a folder keep their target with a warning.

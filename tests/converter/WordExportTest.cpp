@@ -934,52 +934,6 @@ TEST_F(WordExport, PicturesAreSizedFromTheirFileAndNamedInOrder)
     EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
 }
 
-// An icon file as the map keeps a topic's icon: one entry, either a 32-bit
-// bitmap (bottom row first, then an empty mask) or a PNG file.
-std::string icoWith(const std::string &entry, uint8_t side, uint16_t depth)
-{
-    const auto le = [](std::string &out, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += char((value >> (8 * i)) & 0xFF);
-    };
-    std::string ico;
-    le(ico, 0, 2);
-    le(ico, 1, 2);
-    le(ico, 1, 2);
-    ico += char(side);
-    ico += char(side);
-    le(ico, 0, 2);
-    le(ico, 1, 2);
-    le(ico, depth, 2);
-    le(ico, uint32_t(entry.size()), 4);
-    le(ico, 22, 4);
-    return ico + entry;
-}
-
-// A 2 by 2 bitmap: red above, the lower left clear (with a colour under it),
-// the lower right blue.
-std::string bitmap2x2()
-{
-    std::string dib;
-    const auto le = [&dib](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            dib += char((value >> (8 * i)) & 0xFF);
-    };
-    for (const uint32_t field : { 40u, 2u, 4u })
-        le(field, 4);
-    le(1, 2);
-    le(32, 2);
-    for (int i = 0; i < 6; ++i)
-        le(0, 4);
-    dib += std::string("\x00\xff\x00\x00"
-                       "\xff\x00\x00\xff",
-        8);
-    dib += std::string("\x00\x00\xff\xff"
-                       "\x00\x00\xff\xff",
-        8);
-    return dib + std::string(8, '\0');
-}
-
 // The straight RGBA rows of a PNG file this writer made; empty when it is
 // none.
 std::string pngPixels(const std::string &png)

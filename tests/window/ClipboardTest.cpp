@@ -19,11 +19,13 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace windowtest;
 
@@ -77,7 +79,29 @@ TEST(TabularText, BranchesWriteOneLinePerTopicIndentedByLevel)
     EXPECT_EQ(parsed(text), QStringLiteral("A(B(C)) B(C)"));
 }
 
-using ClipboardTest = WindowTest;
+class ClipboardTest : public WindowTest
+{
+protected:
+    // The window active with the map in front, as the user has it when
+    // choosing Edit > Paste.
+    void showMapInFront()
+    {
+        ASSERT_TRUE(showWindowOn(*controller, document));
+        controller->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+        controller->documentView()->setFocus();
+    }
+
+    // Edit > Paste as the menu does it: vetted when the menu opens, then
+    // chosen.
+    void choosePaste()
+    {
+        QAction *paste = controller->actionNamed(QStringLiteral("paste"));
+        ASSERT_TRUE(KPActionRouter::shared().validateAction(paste)) << "the Edit menu opens";
+        paste->trigger();
+        turnRunLoop();
+    }
+};
 
 TEST_F(ClipboardTest, CopyingABranchWithItsSubbranchCopiesItOnceAndPastesAreIndependent)
 {
@@ -227,10 +251,7 @@ TEST_F(ClipboardTest, APicturePastedWithAltHeldIsAttachedAsAFile)
     mime->setImageData(image);
     mime->setData(KPPasteboardTypes::KPMCItemNamePboardType, QByteArrayLiteral("Plan.png"));
     QGuiApplication::clipboard()->setMimeData(mime.release());
-    ASSERT_TRUE(showWindowOn(*controller, document));
-    controller->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
-    controller->documentView()->setFocus();
+    ASSERT_NO_FATAL_FAILURE(showMapInFront());
     select({ b.get() });
     const qsizetype before = b->allReferences().size();
 
@@ -270,16 +291,7 @@ TEST_F(ClipboardTest, APictureCopiedOutOfATextPastesAsThatPicture)
         mime->setData(QStringLiteral("text/rtf"), rtf);
         QGuiApplication::clipboard()->setMimeData(mime.release());
     };
-    ASSERT_TRUE(showWindowOn(*controller, document));
-    controller->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
-    controller->documentView()->setFocus();
-    QAction *paste = controller->actionNamed(QStringLiteral("paste"));
-    const auto choosePaste = [&] {
-        ASSERT_TRUE(KPActionRouter::shared().validateAction(paste)) << "the Edit menu opens";
-        paste->trigger();
-        turnRunLoop();
-    };
+    ASSERT_NO_FATAL_FAILURE(showMapInFront());
 
     copy(withPicture);
     select({ b.get() });
@@ -301,6 +313,38 @@ TEST_F(ClipboardTest, APictureCopiedOutOfATextPastesAsThatPicture)
     choosePaste();
     EXPECT_FALSE(a->picture());
     EXPECT_EQ(a->branches().size(), topics);
+}
+
+// A web address copied from a browser comes as its text and as a link; no
+// file is copied, so it pastes as a topic named after it. A copied file that
+// is no picture adds nothing.
+TEST_F(ClipboardTest, ACopiedWebAddressPastesAsATopic)
+{
+    const auto copy = [](const QUrl &url) {
+        auto mime = std::make_unique<QMimeData>();
+        mime->setUrls({ url });
+        mime->setText(url.isLocalFile() ? url.toLocalFile() : url.toString());
+        QGuiApplication::clipboard()->setMimeData(mime.release());
+    };
+    ASSERT_NO_FATAL_FAILURE(showMapInFront());
+
+    copy(QUrl(QStringLiteral("https://example.com/plan")));
+    select({ b.get() });
+    choosePaste();
+    EXPECT_EQ(shape(b->branches()), QStringLiteral("https://example.com/plan"));
+
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("notes.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("notes");
+    file.close();
+    copy(QUrl::fromLocalFile(text));
+    select({ a.get() });
+    const qsizetype topics = a->branches().size();
+    choosePaste();
+    EXPECT_EQ(a->branches().size(), topics);
+    EXPECT_FALSE(a->picture());
 }
 
 // A copied link has no place of its own on the map: it goes to the topic it

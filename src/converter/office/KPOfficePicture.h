@@ -2,10 +2,10 @@
 
 class CLData;
 
-// Pictures in the formats Office documents carry. Word and LibreOffice show
-// PNG, JPEG, GIF, BMP, TIFF, EMF and WMF pictures of a document, but no icon
-// file: a topic's icon, which the map keeps as an ICO file, goes into the
-// document as a PNG of its largest image.
+// Pictures in the formats Office documents carry. Office suites show PNG,
+// JPEG, GIF, BMP, TIFF, EMF and WMF pictures of a document or a presentation,
+// but no icon file: a topic's icon, which the map keeps as an ICO file, and
+// any picture of the map that is one go in as a PNG of its largest image.
 class KPOfficePicture
 {
 public:

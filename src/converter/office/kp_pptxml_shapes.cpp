@@ -5,6 +5,7 @@
 #include "converter/MMDocument.h"
 #include "converter/QNImageUtility.h"
 #include "converter/kp_node.h"
+#include "converter/office/KPOfficePicture.h"
 #include "converter/office/KPPPTXMLPackager.h"
 
 #include "core/CLArray.h"
@@ -476,6 +477,10 @@ CLString *kp_PPTXML_export::addImageToContentFolder(CLData *bytes, CLString *mim
 {
     if (!bytes)
         return nullptr;
+    if (CLData *png = KPOfficePicture::PNGDataFromICOData(bytes)) {
+        bytes = png;
+        mimeType = CLString::stringWithUTF8String("image/png");
+    }
     CLString *type = mimeType ? mimeType : QNImageUtility::mimeTypeAndImageInfo(bytes, nullptr, nullptr, nullptr, nullptr);
     if (!type)
         return nullptr;
