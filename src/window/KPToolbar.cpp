@@ -22,6 +22,11 @@ QString KPToolbar::configurationKey(const QString &identifier)
     return QStringLiteral("KPToolbarConfiguration ") + identifier;
 }
 
+QString KPToolbar::displayModeKey(const QString &identifier)
+{
+    return QStringLiteral("KPToolbarDisplayMode ") + identifier;
+}
+
 KPToolbar::KPToolbar(const QString &identifier, QWidget *parent)
     : QToolBar(parent)
     , _identifier(identifier)
@@ -71,6 +76,13 @@ void KPToolbar::setDisplayMode(DisplayMode mode)
         if (entry.item)
             entry.item->setCaptionShown(mode != DisplayModeIconOnly);
     }
+}
+
+void KPToolbar::chooseDisplayMode(DisplayMode mode)
+{
+    setDisplayMode(mode);
+    if (_autosavesConfiguration)
+        platform::UserDefaults::standard().setObject(displayModeKey(_identifier), int(mode));
 }
 
 bool KPToolbar::insertItemWithIdentifier(const QString &identifier, int index)
@@ -134,6 +146,12 @@ QStringList KPToolbar::savedItemIdentifiers() const
 
 void KPToolbar::loadConfiguration()
 {
+    if (_autosavesConfiguration) {
+        const QVariant mode
+            = platform::UserDefaults::standard().object(displayModeKey(_identifier));
+        if (mode.isValid())
+            setDisplayMode(DisplayMode(std::clamp(mode.toInt(), 0, int(DisplayModeIconOnly))));
+    }
     QStringList identifiers = _autosavesConfiguration ? savedItemIdentifiers() : QStringList();
     if (identifiers.isEmpty() && _delegate)
         identifiers = _delegate->toolbarDefaultItemIdentifiers(this);

@@ -65,6 +65,11 @@ public:
     DisplayMode displayMode() const { return _displayMode; }
     // Also for the items inserted later.
     void setDisplayMode(DisplayMode mode);
+    // The mode the user chose from the toolbar's menu, kept with its items
+    // when autosaving.
+    void chooseDisplayMode(DisplayMode mode);
+    // The user default that keeps the chosen mode of a toolbar identifier.
+    static QString displayModeKey(const QString &identifier);
 
     QString identifier() const { return _identifier; }
     KPToolbarDelegate *delegate() const { return _delegate; }
@@ -85,9 +90,9 @@ public:
     void removeItemAtIndex(int index);
     // Replaces every item, as the user's choice.
     void setItemIdentifiers(const QStringList &identifiers);
-    // The saved items when autosaving and some were saved, else the
-    // delegate's defaults; then those no longer allowed are dropped. What
-    // is saved stays as it was.
+    // The saved display mode and items when autosaving and some were
+    // saved, else the delegate's defaults; then those no longer allowed are
+    // dropped. What is saved stays as it was.
     void loadConfiguration();
     // Drops, from the last to the first, the items the delegate does not
     // allow (a saved choice may name items a skill level has taken away),

@@ -130,17 +130,29 @@ void KPWindowController::setupToolbar()
     _toolbar->setDelegate(this);
     _toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(_toolbar, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        // The two display modes that show every item's picture (no text
+        // alone, no small size), then customising; no separators.
         QMenu menu;
+        const bool iconsOnly = _toolbar->displayMode() == KPToolbar::DisplayModeIconOnly;
+        const auto addMode = [&](const QString &title, KPToolbar::DisplayMode mode, bool on) {
+            QAction *action = menu.addAction(title, _toolbar,
+                [toolbar = _toolbar, mode] { toolbar->chooseDisplayMode(mode); });
+            action->setCheckable(true);
+            action->setChecked(on);
+        };
+        addMode(tr("Icon and Text"), KPToolbar::DisplayModeIconAndLabel, !iconsOnly);
+        addMode(tr("Icon Only"), KPToolbar::DisplayModeIconOnly, iconsOnly);
         menu.addAction(
             tr("Customize Toolbar..."), this, [this] { runToolbarCustomizationPalette(nullptr); });
         menu.exec(_toolbar->mapToGlobal(at));
     });
     main->addToolBar(Qt::TopToolBarArea, _toolbar);
-    // The simplified interface shows the items' icons alone.
-    _toolbar->setDisplayMode(KPPreferences::sharedController().simpleUI()
-            ? KPToolbar::DisplayModeIconOnly
-            : KPToolbar::DisplayModeDefault);
+    _toolbar->setDisplayMode(KPToolbar::DisplayModeIconAndLabel);
     _toolbar->loadConfiguration();
+    // The simplified interface shows the items' icons alone, whatever mode
+    // was chosen.
+    if (KPPreferences::sharedController().simpleUI())
+        _toolbar->setDisplayMode(KPToolbar::DisplayModeIconOnly);
     toolbarAdapt();
     _toolbar->validateVisibleItems();
 }

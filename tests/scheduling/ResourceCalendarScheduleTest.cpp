@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace schedulingtest;
@@ -444,4 +445,97 @@ TEST_F(ResourceCalendarScheduleTest, FromItsFinishEveryTaskKeepsToItsPeoplesDays
     EXPECT_EQ(*planned[14]->endDate(), at(2027, 2, 2, 17));
     EXPECT_EQ(*planned[16]->beginDate(), at(2027, 2, 4, 8));
     EXPECT_EQ(*planned[16]->endDate(), at(2027, 2, 4, 17));
+}
+
+// Scheduled from its finish, a task as soon as possible that moves back by
+// all of its slack lands where the walk of its people's days starts it
+// after its links: Check, a day after Frame's lag and after Order, begins
+// with the first of its people to work. Order, Ann's, linked to nothing,
+// begins with the project: moved back by Check's shorter slack first, to a
+// Friday she does not work, its finish went back past what that slack
+// allows, and its own move then took it before the project's start.
+TEST_F(ResourceCalendarScheduleTest, FromItsFinishAMoveBackByTheSlackEndsWhereTheLinksAllow)
+{
+    for (const bool withBob : { false, true }) {
+        SCOPED_TRACE(withBob ? "Check by Ann and Bob" : "Check by Ann");
+        if (withBob) {
+            reset();
+            planned.clear();
+        }
+        ASSERT_NO_FATAL_FAILURE(plan(at(2027, 2, 5, 17)));
+        KPNode *annNode = document->taskResources()[0].get();
+        KPNode *bobNode = document->taskResources()[1].get();
+        const auto add = [&](const char *title, QList<KPNode *> people, double days) {
+            KPTaskNode *task = addTask(QString::fromLatin1(title), 0);
+            task->parentBranch()->setTaskReferencesForResources(people);
+            task->setDuration(QNTimeSpanTask::initWithDuration(days * workingDay));
+            task->setConstraintType(KPTaskNode::AsSoonAsPossible);
+            return task;
+        };
+        KPTaskNode *order = add("Order", { annNode }, 3);
+        KPTaskNode *check = add("Check",
+            withBob ? QList<KPNode *> { annNode, bobNode } : QList<KPNode *> { annNode }, 1);
+        link(planned[7], check, FS, workingDay);
+        link(order, check, FS, 0);
+        schedule();
+
+        const qint64 projectStart = seconds(project->projectStartDate());
+        ASSERT_EQ(dateAt(projectStart), at(2027, 1, 12, 8));
+        const qint64 orderStart = ann.firstWorking(projectStart);
+        EXPECT_EQ(*order->beginDate(), dateAt(orderStart));
+        EXPECT_EQ(*order->endDate(), dateAt(ann.walk(orderStart, 3 * qint64(workingDay), true)));
+        std::vector<const Calendar *> checkers { &ann };
+        if (withBob)
+            checkers.push_back(&bob);
+        const qint64 bound
+            = std::max(lagged(seconds(planned[7]->endDate()), 1), seconds(order->endDate()));
+        qint64 checkStart = std::numeric_limits<qint64>::max();
+        qint64 checkFinish = 0;
+        for (const Calendar *calendar : checkers)
+            checkStart = std::min(checkStart, calendar->firstWorking(bound));
+        for (const Calendar *calendar : checkers)
+            checkFinish = std::max(checkFinish, calendar->walk(checkStart, qint64(workingDay), true));
+        EXPECT_EQ(*check->beginDate(), dateAt(checkStart));
+        EXPECT_EQ(*check->endDate(), dateAt(checkFinish));
+    }
+    // Where it matters: with Bob, Check begins on his Saturday morning.
+    EXPECT_EQ(*tasks.last()->beginDate(), at(2027, 1, 30, 8));
+}
+
+// A finish that a constraint names stays on the constraint's date, from the
+// finish as from the start, also on a day the task's people do not work: a
+// Must Finish On task moved back to Ann's Thursday would finish off its day,
+// a Finish No Earlier Than one before its date. The start is counted back
+// through her working days.
+TEST_F(ResourceCalendarScheduleTest, AConstraintsFinishStaysOnItsDateOnADayOff)
+{
+    const struct
+    {
+        bool fromFinish;
+        KPTaskNode::ConstraintType type;
+        QNDateTime date;
+    } cases[] = {
+        { false, KPTaskNode::MustFinishOn, at(2027, 1, 25, 17) },
+        { true, KPTaskNode::MustFinishOn, at(2027, 1, 25, 17) },
+        { true, KPTaskNode::FinishNoEarlierThan, at(2027, 2, 8, 17) },
+        { true, KPTaskNode::FinishNoLaterThan, at(2027, 1, 25, 17) },
+    };
+    bool first = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, type %2").arg(c.fromFinish ? "from the finish" : "from the start").arg(int(c.type)).toStdString());
+        if (!std::exchange(first, false)) {
+            reset();
+            planned.clear();
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            c.fromFinish ? plan(at(2027, 2, 5, 17)) : plan());
+        KPTaskNode *permit = addTask(QStringLiteral("Permit"), 0);
+        permit->parentBranch()->setTaskReferencesForResources({ document->taskResources()[0].get() });
+        permit->setDuration(QNTimeSpanTask::initWithDuration(2 * workingDay));
+        permit->setConstraintType(c.type);
+        permit->setConstraintDate(c.date);
+        schedule();
+        EXPECT_EQ(*permit->endDate(), c.date);
+        EXPECT_EQ(*permit->beginDate(), dateAt(ann.walk(seconds(c.date), 2 * qint64(workingDay), false)));
+    }
 }

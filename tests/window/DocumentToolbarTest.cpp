@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace windowtest;
@@ -27,10 +28,11 @@ namespace {
 void forgetSavedToolbars()
 {
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    defaults.removeObject(
-        KPToolbar::configurationKey(KPWindowController_Toolbar::toolbarIdentifier));
-    defaults.removeObject(
-        KPToolbar::configurationKey(KPWindowController_Toolbar::styleToolbarIdentifier));
+    for (const QString &identifier : { KPWindowController_Toolbar::toolbarIdentifier,
+             KPWindowController_Toolbar::styleToolbarIdentifier }) {
+        defaults.removeObject(KPToolbar::configurationKey(identifier));
+        defaults.removeObject(KPToolbar::displayModeKey(identifier));
+    }
 }
 
 // The default items, as the toolbar shows them.
@@ -313,6 +315,73 @@ TEST_F(DocumentToolbar, TheSimplifiedInterfaceShowsIconsOnly)
     turnRunLoop();
     EXPECT_FALSE(captions().contains(false));
     preferences.setSimpleUI(before);
+}
+
+// The toolbar's menu offers the two display modes that keep the pictures,
+// the current one checked, and customising, with no separators; the mode
+// chosen there is kept for the next window.
+TEST_F(DocumentToolbar, ItsMenuChoosesIconsWithTextOrIconsAlone)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    const auto captions = [](KPWindowController &window) {
+        QList<bool> shown;
+        for (const QNToolbarItem *each : window.toolbar()->items())
+            shown << each->isCaptionShown();
+        return shown;
+    };
+    // A right click on the toolbar, as the window delivers it; the menu
+    // runs its own loop, in which the entry is clicked.
+    const auto choose = [this](const QString &entry) {
+        QStringList offered;
+        QString checked;
+        QTimer::singleShot(0, controller->toolbar(), [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                offered << (action->isSeparator() ? QStringLiteral("-") : action->text());
+                if (action->isChecked())
+                    checked = action->text();
+                if (action->text() == entry)
+                    chosen = action;
+            }
+            // A menu left open would hold the test in its loop.
+            if (!chosen) {
+                menu->close();
+                FAIL() << "no entry " << entry.toStdString();
+            }
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        });
+        KPToolbar *toolbar = controller->toolbar();
+        const QPoint at(toolbar->width() - 4, toolbar->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, toolbar->mapToGlobal(at));
+        QApplication::sendEvent(toolbar, &event);
+        turnRunLoop();
+        return std::pair { offered, checked };
+    };
+    KPPreferences &preferences = KPPreferences::sharedController();
+    const bool simple = preferences.simpleUI();
+    preferences.setSimpleUI(false);
+    turnRunLoop();
+    ASSERT_FALSE(captions(*controller).contains(false));
+
+    const auto [offered, checked] = choose(QStringLiteral("Icon Only"));
+    EXPECT_EQ(offered,
+        QStringList({ QStringLiteral("Icon and Text"), QStringLiteral("Icon Only"),
+            QStringLiteral("Customize Toolbar...") }));
+    EXPECT_EQ(checked, QStringLiteral("Icon and Text"));
+    EXPECT_FALSE(captions(*controller).contains(true));
+
+    KPDocument other;
+    ASSERT_TRUE(other.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController second;
+    second.setDocument(&other);
+    ASSERT_TRUE(second.toolbar());
+    EXPECT_FALSE(captions(second).contains(true));
+
+    EXPECT_EQ(choose(QStringLiteral("Icon and Text")).second, QStringLiteral("Icon Only"));
+    EXPECT_FALSE(captions(*controller).contains(false));
+    preferences.setSimpleUI(simple);
 }
 
 TEST(ToolbarValidation, RulesByLayoutAndSelection)

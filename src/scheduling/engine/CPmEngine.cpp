@@ -1098,6 +1098,8 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force)
         date = projectFinish;
     const double constraint = record->m_ConstraintDate;
     bool isStart = false;
+    // A finish a constraint names is the user's date.
+    bool isConstraint = false;
     switch (record->m_ConstraintType) {
     case CTaskTimeInfo::MustStartOn:
         date = constraint;
@@ -1105,6 +1107,7 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force)
         break;
     case CTaskTimeInfo::MustFinishOn:
         date = constraint;
+        isConstraint = true;
         break;
     case CTaskTimeInfo::StartNoEarlierThan:
         if (constraint > TaskStart(*record, date)) {
@@ -1119,18 +1122,23 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force)
         }
         break;
     case CTaskTimeInfo::FinishNoEarlierThan:
-        date = std::max(date, constraint);
+        if (constraint > date) {
+            date = constraint;
+            isConstraint = true;
+        }
         break;
     case CTaskTimeInfo::FinishNoLaterThan:
-        if (date > constraint)
+        if (date > constraint) {
             date = constraint;
+            isConstraint = true;
+        }
         break;
     default:
         break;
     }
     if (date == 0) {
         date = projectFinish;
-        isStart = false;
+        isStart = isConstraint = false;
     }
     if (isStart) {
         date = AdjustStartToWorkingTime(*record, date);
@@ -1138,7 +1146,12 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force)
         record->SetEndTime(TaskFinish(*record, date));
         return;
     }
-    date = AdjustFinishToWorkingTime(*record, date);
+    // A latest finish moves back to the end of the people's working time;
+    // a constraint's stays on its date, as from the start: moved back it
+    // would finish a Must Finish On task off its day and a Finish No Earlier
+    // Than one before its date. The start counted back from it is theirs.
+    if (!isConstraint)
+        date = AdjustFinishToWorkingTime(*record, date);
     const double start = TaskStart(*record, date);
     record->SetEndTime(date);
     record->SetStartTime(start);
@@ -1335,8 +1348,8 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo *record)
     switch (ConstrainedDates(*record, start, finish)) {
     case ConstraintBound::Pinned:
         record->SetTotalSlack(0);
-        record->m_EarlyStart = record->GetStartTime();
-        record->m_EarlyFinish = record->GetEndTime();
+        record->m_EarlyStart = record->m_SlackStart = record->GetStartTime();
+        record->m_EarlyFinish = record->m_SlackFinish = record->GetEndTime();
         return;
     case ConstraintBound::Bounded:
         break;
@@ -1359,8 +1372,8 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo *record)
         HoldFinishBound(*record, start, finish, LinkedFinishBound(*record, true));
         break;
     }
-    record->m_EarlyStart = start;
-    record->m_EarlyFinish = finish;
+    record->m_EarlyStart = record->m_SlackStart = start;
+    record->m_EarlyFinish = record->m_SlackFinish = finish;
     SetSlack(record, record->m_EarlyFinish, record->m_LateFinish);
 }
 
@@ -1528,6 +1541,17 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo *record, double span, bool cascade)
         finish = AdjustFinishToWorkingTime(
             *record, m_pProject->GetStartDate(record->GetEndTime(), shift, false));
         start = TaskStart(*record, finish);
+        // All of the slack takes the task back to its early dates: the start
+        // its links allow, where a task of several people begins with the
+        // first of them to work, which the start counted back from the finish
+        // is not. Nor does a move take it past them: a finish moved back to
+        // the people's working time goes further than the slack it uses.
+        if (!record->IsSummary()
+            && (shift >= slack || finish < record->m_SlackFinish
+                || start < record->m_SlackStart)) {
+            start = record->m_SlackStart;
+            finish = record->m_SlackFinish;
+        }
     }
     HoldFinishBound(*record, start, finish, LinkedFinishBound(*record, true));
     record->m_EarlyStart = start;

@@ -457,6 +457,11 @@ public:
     std::size_t m_OrderIndex = 0;
     unsigned m_QueuedStamp = 0;
     unsigned m_KeptStamp = 0;
+    // The early dates a plan from the finish gave the task, kept apart from
+    // the ones its moves within the slack write: moved by all of its slack
+    // the task lands on them, and no move takes it before them.
+    double m_SlackStart = 0;
+    double m_SlackFinish = 0;
 
 private:
     friend class CTaskRelation;
