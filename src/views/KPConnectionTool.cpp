@@ -146,24 +146,15 @@ void KPConnectionTool::switchToContext(KPLayoutContext *target)
     moveToContext(target);
 }
 
-bool KPConnectionTool::canLinkToDocument(KPDocument *document)
+QString KPConnectionTool::linkRefusal(KPDocument *document)
 {
     const QString type = document ? document->fileType() : QString();
-    if (type != KPDocument::ZentalyDocumentType
-        && type != KPDocument::ZentalyTemplateDocumentType) {
-        QNRunAlertPanel(connectionText("The connection cannot be created"),
-            connectionText("Documents of the type %1 cannot hold connections from other maps.")
-                .arg(type),
-            connectionText("OK"));
-        return false;
-    }
-    if (document->fileName().isEmpty()) {
-        QNRunAlertPanel(connectionText("The connection cannot be created"),
-            connectionText("Save the other document first: a connection names its file."),
-            connectionText("OK"));
-        return false;
-    }
-    return true;
+    if (type != KPDocument::ZentalyDocumentType && type != KPDocument::ZentalyTemplateDocumentType)
+        return connectionText("Documents of the type %1 cannot hold connections from other maps.")
+            .arg(type);
+    if (document->fileName().isEmpty())
+        return connectionText("Save the other document first: a connection names its file.");
+    return {};
 }
 
 std::optional<QPointF> KPConnectionTool::initialCurveOffset(
@@ -194,8 +185,15 @@ bool KPConnectionTool::commitTool()
         connection->setSubtype(connectionSubtype);
     } else {
         KPDocument *other = document();
-        if (!canLinkToDocument(other)) {
+        if (const QString refusal = linkRefusal(other); !refusal.isEmpty()) {
             discardTool();
+            // The alert runs a loop of its own: it asks once the click that
+            // chose the topic is done and the tool has ended, so that its
+            // keys are its own and nothing it runs ends the tool under it.
+            QTimer::singleShot(0, qApp, [refusal] {
+                QNRunAlertPanel(connectionText("The connection cannot be created"), refusal,
+                    connectionText("OK"));
+            });
             return false;
         }
         connection = _branch1->addConnection();
