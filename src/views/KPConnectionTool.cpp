@@ -116,7 +116,9 @@ bool KPConnectionTool::onSendEvent(QObject *receiver, QEvent *event)
         return true;
     }
     setHighlights(context(), topic, _context1 == context() ? _branch1.data() : nullptr);
-    setPointer(_branch1 ? Qt::CrossCursor : Qt::PointingHandCursor);
+    // Over the first topic and the second alike: the pictures that would
+    // tell them apart are not shipped.
+    setPointer(Qt::PointingHandCursor);
     if (event->type() != QEvent::MouseButtonPress || mouse->button() != Qt::LeftButton)
         return true;
     if (!_branch1) {
