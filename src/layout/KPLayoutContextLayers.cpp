@@ -146,8 +146,6 @@ std::vector<KPLayoutCell *> KPLayoutContext::shownFloatings(const QRectF *meetin
             // A focused map shows no floating object that belongs to no topic.
             if (!target && focused)
                 continue;
-            if (!target && focusedBranch())
-                continue;
             auto *floating = qobject_cast<KPFloatingNode *>(cell->node());
             KPLayoutCell *connector = floating && floating->connection()
                 ? cellForNode(floating->connection().get())

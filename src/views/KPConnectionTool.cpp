@@ -116,7 +116,9 @@ bool KPConnectionTool::onSendEvent(QObject *receiver, QEvent *event)
         return true;
     }
     setHighlights(context(), topic, _context1 == context() ? _branch1.data() : nullptr);
-    setPointer(_branch1 ? Qt::CrossCursor : Qt::PointingHandCursor);
+    // Over the first topic and the second alike: the pictures that would
+    // tell them apart are not shipped.
+    setPointer(Qt::PointingHandCursor);
     if (event->type() != QEvent::MouseButtonPress || mouse->button() != Qt::LeftButton)
         return true;
     if (!_branch1) {
@@ -146,24 +148,15 @@ void KPConnectionTool::switchToContext(KPLayoutContext *target)
     moveToContext(target);
 }
 
-bool KPConnectionTool::canLinkToDocument(KPDocument *document)
+QString KPConnectionTool::linkRefusal(KPDocument *document)
 {
     const QString type = document ? document->fileType() : QString();
-    if (type != KPDocument::ZentalyDocumentType
-        && type != KPDocument::ZentalyTemplateDocumentType) {
-        QNRunAlertPanel(connectionText("The connection cannot be created"),
-            connectionText("Documents of the type %1 cannot hold connections from other maps.")
-                .arg(type),
-            connectionText("OK"));
-        return false;
-    }
-    if (document->fileName().isEmpty()) {
-        QNRunAlertPanel(connectionText("The connection cannot be created"),
-            connectionText("Save the other document first: a connection names its file."),
-            connectionText("OK"));
-        return false;
-    }
-    return true;
+    if (type != KPDocument::ZentalyDocumentType && type != KPDocument::ZentalyTemplateDocumentType)
+        return connectionText("Documents of the type %1 cannot hold connections from other maps.")
+            .arg(type);
+    if (document->fileName().isEmpty())
+        return connectionText("Save the other document first: a connection names its file.");
+    return {};
 }
 
 std::optional<QPointF> KPConnectionTool::initialCurveOffset(
@@ -194,8 +187,15 @@ bool KPConnectionTool::commitTool()
         connection->setSubtype(connectionSubtype);
     } else {
         KPDocument *other = document();
-        if (!canLinkToDocument(other)) {
+        if (const QString refusal = linkRefusal(other); !refusal.isEmpty()) {
             discardTool();
+            // The alert runs a loop of its own: it asks once the click that
+            // chose the topic is done and the tool has ended, so that its
+            // keys are its own and nothing it runs ends the tool under it.
+            QTimer::singleShot(0, qApp, [refusal] {
+                QNRunAlertPanel(connectionText("The connection cannot be created"), refusal,
+                    connectionText("OK"));
+            });
             return false;
         }
         connection = _branch1->addConnection();

@@ -46,8 +46,8 @@ public:
 private:
     void setHighlights(KPLayoutContext *context, KPBranchNode *a, KPBranchNode *b);
     void setPointer(Qt::CursorShape shape);
-    // Whether the other document can hold a connection's link; false after telling the user.
-    bool canLinkToDocument(KPDocument *document);
+    // Why the other document cannot hold a connection's link; empty when it can.
+    static QString linkRefusal(KPDocument *document);
 
     QPointer<KPBranchNode> _branch1;
     QPointer<KPLayoutContext> _context1;

@@ -11,7 +11,6 @@
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
 
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -236,17 +235,13 @@ QMenu *KPContextMenuTool::chooseMenu()
     return menu;
 }
 
-bool KPContextMenuTool::onSendEvent(QObject *, QEvent *event)
+// While the menu shows it takes its own keys, Escape among them (the
+// manager offers the tool none of a menu's events), and the tool ends once
+// it hides. Without a menu (nothing to show) the next event ends it.
+bool KPContextMenuTool::onSendEvent(QObject *, QEvent *)
 {
-    if (!_menu) {
+    if (!_menu)
         discardTool();
-        return false;
-    }
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        discardTool();
-        return true;
-    }
     return false;
 }
 

@@ -102,7 +102,7 @@ KPDropTool::DropInfo KPDropTool::dropInfoForMimeData(const QMimeData *mime, KPBr
         (onePicture ? info.picture : info.file) = true;
         return info;
     }
-    info.text = mime->hasText();
+    info.text = mime->hasText() || carriesRichText(mime);
     return info;
 }
 

@@ -115,6 +115,9 @@ public:
     // The web address a drag carries (its first listed one with a host, else
     // its text when that is one); empty when it carries plain text.
     static QUrl linkOfMimeData(const QMimeData *mime);
+    // The text a drag carries: its plain text, else the words of its rich
+    // text (RTF or HTML, as another program may hand over no plain text).
+    static QString textOfMimeData(const QMimeData *mime);
     // The picture a drag carries as image data (or PNG bytes); null without.
     static QImage imageOfMimeData(const QMimeData *mime);
     // Rich text holding at least one picture that a drag carries as RTF (its
@@ -164,6 +167,10 @@ protected:
         const QImage &image, KPBranchNode *branch, const QString &name);
 
 private:
+    // The rich text a drag carries as RTF, else as HTML; empty without.
+    static platform::AttributedString richTextOfMimeData(const QMimeData *mime);
+    // Whether it carries any, without reading it: a drag's every move asks.
+    static bool carriesRichText(const QMimeData *mime);
     // Cites the research note's source for what its drop made.
     void citeResearch(const ResearchNote &research, KPNode *owner);
     static ResearchReader &researchReader()

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
 #include <exception>
 
 namespace droptoolperform_cpp {
@@ -59,6 +60,17 @@ QString newId()
 QString newPNGName()
 {
     return newId() + QStringLiteral(".png");
+}
+
+// The formats a desktop drag carries rich text in, standing in for RTFD.
+const char *const rtfFormats[] = { "text/rtf", "application/rtf" };
+
+// The words of a rich text, without its pictures.
+QString wordsOf(const platform::AttributedString &text)
+{
+    QString words = text.string();
+    words.remove(platform::AttributedString::AttachmentCharacter);
+    return words.trimmed();
 }
 
 std::shared_ptr<KPPictureNode> sharedPicture(KPNode *node)
@@ -123,7 +135,7 @@ bool KPDropTool::performDragOperation(QDropEvent *event)
             performed = dropImage(drop);
         else if (const auto rich = research.contents ? std::nullopt : richTextWithPictures(mime))
             performed = dropRichText(drop, *rich);
-        else if (mime->hasText() || mime->hasUrls())
+        else if (drop.info.text || mime->hasUrls())
             performed = dropText(drop);
     } catch (const std::exception &) {
         performed = false;
@@ -367,14 +379,14 @@ QUrl KPDropTool::linkOfMimeData(const QMimeData *mime)
     for (const QUrl &listed : mime->urls())
         if (!listed.isLocalFile() && !listed.scheme().isEmpty() && !listed.host().isEmpty())
             return listed;
-    const QUrl typed(mime->text().trimmed(), QUrl::StrictMode);
+    const QUrl typed(textOfMimeData(mime).trimmed(), QUrl::StrictMode);
     return !typed.scheme().isEmpty() && !typed.host().isEmpty() ? typed : QUrl();
 }
 
-std::optional<platform::AttributedString> KPDropTool::richTextWithPictures(const QMimeData *mime)
+platform::AttributedString KPDropTool::richTextOfMimeData(const QMimeData *mime)
 {
     platform::AttributedString text;
-    for (const char *rtf : { "text/rtf", "application/rtf" }) {
+    for (const char *rtf : rtfFormats) {
         if (mime->hasFormat(QLatin1String(rtf))) {
             text = platform::RichTextRTF::attributedStringFromRTF(mime->data(QLatin1String(rtf)));
             break;
@@ -382,6 +394,26 @@ std::optional<platform::AttributedString> KPDropTool::richTextWithPictures(const
     }
     if (text.isEmpty() && mime->hasHtml())
         text = HTML::attributedStringFromHTML(mime->html());
+    return text;
+}
+
+bool KPDropTool::carriesRichText(const QMimeData *mime)
+{
+    return std::any_of(std::begin(rtfFormats), std::end(rtfFormats), [mime](const char *rtf) {
+        return mime->hasFormat(QLatin1String(rtf));
+    }) || mime->hasHtml();
+}
+
+QString KPDropTool::textOfMimeData(const QMimeData *mime)
+{
+    if (!mime)
+        return {};
+    return mime->hasText() ? mime->text() : wordsOf(richTextOfMimeData(mime));
+}
+
+std::optional<platform::AttributedString> KPDropTool::richTextWithPictures(const QMimeData *mime)
+{
+    platform::AttributedString text = richTextOfMimeData(mime);
     if (!text.string().contains(platform::AttributedString::AttachmentCharacter))
         return std::nullopt;
     return text;
@@ -392,11 +424,8 @@ bool KPDropTool::dropRichText(Drop &drop, const platform::AttributedString &text
     KPBranchNode *branch = drop.branch;
     // The topic takes the words; each picture becomes a floating picture
     // beside it (or at the point on empty canvas).
-    if (branch) {
-        QString words = text.string();
-        words.remove(platform::AttributedString::AttachmentCharacter);
-        branch->setTitle(words.trimmed());
-    }
+    if (branch)
+        branch->setTitle(wordsOf(text));
     bool made = false;
     for (const auto &run : text.runs()) {
         const QVariant held = run.attributes.value(platform::AttributedString::Attachment);
@@ -421,7 +450,7 @@ bool KPDropTool::dropRichText(Drop &drop, const platform::AttributedString &text
 bool KPDropTool::dropText(Drop &drop)
 {
     const QMimeData *mime = drop.info.mime;
-    const QString text = mime->text();
+    const QString text = textOfMimeData(mime);
     KPBranchNode *branch = drop.branch;
     const QUrl url = linkOfMimeData(mime);
     if (!url.isEmpty()) {

@@ -140,6 +140,7 @@ bool KPToolManager::makeCurrentTool(KPTool *tool)
     if (!tool->becomeCurrentTool())
         return false;
     _currentTool = tool;
+    Q_EMIT currentToolChanged();
     return true;
 }
 
@@ -157,6 +158,7 @@ void KPToolManager::discardCurrentTool()
     if (!tool->resignCurrentTool())
         tool->discardTool();
     release(tool);
+    Q_EMIT currentToolChanged();
 }
 
 void KPToolManager::finalizeCurrentTool()

@@ -66,6 +66,12 @@ public:
     bool sendEvent(QObject *receiver, QEvent *event);
     void setFiltersEvents(bool filters) { _filtersEvents = filters; }
 
+Q_SIGNALS:
+    // Another tool is current, or none: what the commands answer, which ask
+    // the current tool first (the connection item shows the connection tool
+    // running), changed with it.
+    void currentToolChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,5 +1,6 @@
 #include "views/KPYellowNoteTool.h"
 
+#include "foundation/graphics/ShadowEx.h"
 #include "layout/KPBranchCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
@@ -192,10 +193,11 @@ void KPYellowNoteView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF page = QRectF(rect()).adjusted(2, 2, -2, -2);
-    // A soft edge in place of the shadow.
-    painter.setPen(QPen(QColor(0, 0, 0, 40), 2));
-    painter.setBrush(yellownote::pageColor1);
-    painter.drawRect(page);
+    // The page lifts off the map on a grey glow all round; the note's own
+    // margin is all of it that shows.
+    Shadow::withOffset({ 0, 0 }, 4, QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.5f))
+        .drawUsingRect(painter, page, 1.0, false);
+    painter.fillRect(page, yellownote::pageColor1);
     QRadialGradient gradient(
         QPointF(page.center().x(), page.top()), std::max(page.width(), page.height()));
     gradient.setColorAt(0, yellownote::pageColor1);

@@ -409,7 +409,10 @@ void QNPopoverController::dismissPopover()
     setContentInspector(nullptr);
     setContentView(nullptr);
     frameView()->setParent(nullptr);
-    _window.reset();
+    // The press or key that closes the popover is still being delivered to
+    // its window (Qt sends both to the open pop-up first): it goes once
+    // that event is done.
+    _window.release()->deleteLater();
     _dismissing = false;
     platform::NotificationCenter::defaultCenter().post(DidHideNotification, this);
 }

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 KPSpellingPanel &KPSpellingPanel::sharedController()
 {
@@ -147,6 +148,12 @@ void KPSpellingPanel::showPanelFor(KPWindowController *controller)
         setController(controller);
     QDialog *window = panel();
     window->show();
+    // The walk selects the word's topic, which activates the document's
+    // window: a panel of no window would go behind it as it opens.
+    if (QWidget *document = _controller ? _controller->window() : nullptr) {
+        if (QWindow *over = document->windowHandle())
+            window->windowHandle()->setTransientParent(over);
+    }
     window->raise();
 }
 

@@ -248,6 +248,10 @@ void KPWindowController::loadWindow()
     qApp->installEventFilter(this);
     linkResponders(nullptr);
     buildActions();
+    connect(&KPToolManager::sharedManager(), &KPToolManager::currentToolChanged, this, [this] {
+        if (_document)
+            validateActions();
+    });
     // The setting the window's arrangement reads, the sidebar's side,
     // applies at once. Other settings leave the panes alone: a pass
     // rebuilds the sidebar, which would take a field being typed in away.

@@ -4,6 +4,12 @@
 #include "platform/AlertPresenter.h"
 #include "styles/PMFloatingStyle.h"
 #include "views/KPConnectionTool.h"
+#include "widgets/MessageBoxAlertPresenter.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace connectiontooltest {
 
@@ -154,9 +160,10 @@ TEST_F(ConnectionToolTest, ATopicOfAnotherDocumentIsLinkedByItsFileWithoutACurve
     click(otherWindow, there);
     EXPECT_EQ(tool()->context(), otherWindow.context()) << "the first event there moves the tool";
     click(otherWindow, there);
+    EXPECT_EQ(tool(), nullptr);
+    settle();
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_TRUE(first->connections().isEmpty());
-    EXPECT_EQ(tool(), nullptr);
 
     otherWindow.doc.setFileName(QStringLiteral("/tmp/elsewhere.ztdx"));
     otherWindow.doc.setFileType(KPDocument::ZentalyDocumentType);
@@ -180,6 +187,47 @@ TEST_F(ConnectionToolTest, ATopicOfAnotherDocumentIsLinkedByItsFileWithoutACurve
     start(controller);
     click(otherWindow, there);
     EXPECT_EQ(tool(), nullptr);
+}
+
+// The refusal is a modal alert of its own: Escape, the user's way out of
+// it, reaches it and closes it, and the tool has already ended.
+TEST_F(ConnectionToolTest, TheRefusalsAlertTakesItsOwnEscape)
+{
+    FakeWindowController otherWindow;
+    KPBranchNode *there = otherWindow.addRoot(QStringLiteral("Elsewhere"));
+    otherWindow.show();
+    otherWindow.context()->performLayoutIfNeeded();
+    settle();
+    MessageBoxAlertPresenter boxes;
+    platform::AlertPresenter *before = platform::AlertPresenter::current();
+    platform::AlertPresenter::setCurrent(&boxes);
+    const auto restore = qScopeGuard([&] { platform::AlertPresenter::setCurrent(before); });
+    // Answers the alert as the user does, with Escape; a box Escape left
+    // open is closed with its button, so the test ends either way.
+    int escapes = 0;
+    bool toolWhileShown = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        toolWhileShown = toolWhileShown || tool();
+        if (escapes++ == 0)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->buttons().constFirst()->click();
+    });
+    answer.start(20);
+
+    start(controller);
+    click(controller, first);
+    click(otherWindow, there);
+    click(otherWindow, there);
+    QTest::qWait(200);
+    EXPECT_EQ(escapes, 1) << "Escape closed the alert";
+    EXPECT_FALSE(toolWhileShown) << "the tool ends before the alert asks";
+    EXPECT_EQ(tool(), nullptr);
+    EXPECT_TRUE(first->connections().isEmpty());
 }
 
 } // namespace connectiontooltest

@@ -132,6 +132,11 @@ TEST_F(DropToolTest, WhatADragCarriesDecidesItsKind)
         { "a document", [&](QMimeData &m) { setFiles(m, { text }); }, false, true, false },
         { "plain text", [](QMimeData &m) { m.setText(QStringLiteral("words")); }, false, false,
             true },
+        { "rich text alone",
+            [](QMimeData &m) { m.setData(QStringLiteral("text/rtf"), "{\\rtf1 words}"); }, false,
+            false, true },
+        { "HTML alone", [](QMimeData &m) { m.setHtml(QStringLiteral("<b>words</b>")); }, false,
+            false, true },
         { "nothing known", [](QMimeData &m) { m.setData(QStringLiteral("x-unknown/x"), "1"); },
             false, false, false },
     };
@@ -478,6 +483,36 @@ TEST_F(DropToolTest, RichTextWithPicturesGivesTheTitleAndFloatingPictures)
     EXPECT_TRUE(drop(&words, pointInZone(second, 1)));
     EXPECT_EQ(second->title(), QStringLiteral("Second"));
     ASSERT_EQ(second->textnotes().size(), 1) << "no pictures: the plain text as a note";
+}
+
+// Another program may hand over rich text with no plain text beside it:
+// it drops as it would with one, its words standing for the plain text.
+TEST_F(DropToolTest, RichTextAloneDropsAsRichTextWithItsWords)
+{
+    const QByteArray picture
+        = platform::RichTextRTF::pictureGroupForImageData(pngOfSize(QSize(30, 20)));
+    QMimeData withPicture;
+    withPicture.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi Sea " + picture + " view}");
+    const qsizetype before = controller.documentNode()->pictures().size();
+    EXPECT_EQ(dragOver(&withPicture, pointInZone(first, 1)), Qt::CopyAction);
+    EXPECT_TRUE(drop(&withPicture, pointInZone(first, 1)));
+    EXPECT_EQ(first->title(), QStringLiteral("Sea  view"));
+    EXPECT_EQ(controller.documentNode()->pictures().size(), before + 1);
+
+    QMimeData words;
+    words.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi Only {\\b words}}");
+    EXPECT_TRUE(drop(&words, pointInZone(second, 1)));
+    ASSERT_EQ(second->textnotes().size(), 1);
+    EXPECT_EQ(second->title(), QStringLiteral("Second"));
+
+    QMimeData html;
+    html.setHtml(QStringLiteral("<p>Call <b>home</b></p>"));
+    const qsizetype comments = controller.documentNode()->comments().size();
+    EXPECT_TRUE(drop(&html, emptyPoint()));
+    ASSERT_EQ(controller.documentNode()->comments().size(), comments + 1);
+    auto *note = qobject_cast<KPCommentNode *>(controller.documentNode()->comments().last().get());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->title(), QStringLiteral("Call home"));
 }
 
 TEST_F(DropToolTest, DroppedPicturesAreSizedWithinTheirLimits)

@@ -10,6 +10,8 @@
 #include "layout/KPLayoutContext.h"
 #include "platform/UserDefaults.h"
 #include "views/KPSuggestionController.h"
+#include "views/KPTool.h"
+#include "views/KPToolManager.h"
 #include "window/KPToolbar.h"
 #include "window/KPToolbarCustomizationDialog.h"
 #include "window/KPToolbarValidation.h"
@@ -135,6 +137,44 @@ TEST_F(DocumentToolbar, TheSuggestionsItemSwitchesWordCompletion)
     }
     KPSuggestionController::sharedController().setSource({}, false);
     defaults.setObject(KPPreferences::KPActiveSuggestions, kept);
+}
+
+// The Connection item shows pressed while the connection tool runs, however
+// it was started, and no longer once the tool has ended, however it ended.
+TEST_F(DocumentToolbar, TheConnectionItemShowsWhetherTheToolRuns)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QApplication::setActiveWindow(controller->window());
+    turnRunLoop();
+    QNToolbarItem *item = this->item("KPBranchCnct");
+    ASSERT_TRUE(item);
+    const auto running = [] {
+        KPTool *tool = KPToolManager::sharedManager().currentTool();
+        return tool && tool->metaObject()->className() == QByteArrayLiteral("KPConnectionTool");
+    };
+    QAction *menuItem = controller->actionNamed(QStringLiteral("makeBranchConnection"));
+    ASSERT_TRUE(menuItem);
+    const QList<std::pair<const char *, std::function<void()>>> starts {
+        { "the toolbar item", [&] { item->sendAction(); } },
+        { "the menu item", [&] { menuItem->trigger(); } },
+    };
+    const QList<std::pair<const char *, std::function<void()>>> ends {
+        { "Escape",
+            [&] { QTest::keyClick(controller->window()->windowHandle(), Qt::Key_Escape); } },
+        { "the command again", [&] { menuItem->trigger(); } },
+    };
+    for (const auto &[start, starting] : starts) {
+        for (const auto &[end, ending] : ends) {
+            starting();
+            turnRunLoop();
+            ASSERT_TRUE(running()) << start;
+            EXPECT_TRUE(item->state()) << start;
+            ending();
+            turnRunLoop();
+            ASSERT_FALSE(running()) << end;
+            EXPECT_FALSE(item->state()) << start << ", then " << end;
+        }
+    }
 }
 
 // Switched on with every source off, suggestions would offer nothing: the

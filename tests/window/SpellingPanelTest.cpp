@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 using namespace windowtest;
 
@@ -340,6 +341,9 @@ TEST_F(SpellingPanelTest, ShowingThePanelChecksOnlyWhenNothingIsFound)
     ASSERT_TRUE(show->isEnabled());
     show->trigger();
     EXPECT_TRUE(spelling.panel()->isVisible());
+    EXPECT_EQ(spelling.panel()->windowHandle()->transientParent(),
+        controller->window()->windowHandle())
+        << "kept above the window, which the walk's selection activates";
     EXPECT_EQ(spelling.misspelledWord(), QStringLiteral("Teh"));
     spelling.panel()->hide();
     show->trigger();

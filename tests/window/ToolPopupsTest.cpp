@@ -6,14 +6,17 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPCommentNode.h"
+#include "model/KPReferenceNode.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "views/KPAttachmentsTool.h"
 #include "views/KPAutocompleteTextView.h"
 #include "views/KPBranchTitleTool.h"
 #include "views/KPMindMapView.h"
 #include "views/KPSuggestionController.h"
 #include "views/KPToolManager.h"
 #include "views/KPYellowNoteTool.h"
+#include "widgets/QNPopoverController.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -161,6 +164,37 @@ TEST_F(ToolPopupsTest, UndoInTheNoteTakesBackItsTyping)
     QTest::keyClick(text, Qt::Key_Escape);
     EXPECT_FALSE(note());
     EXPECT_EQ(b->commentText(), QStringLiteral("Call the supplier"));
+}
+
+// The attachments list is a pop-up window: the desktop sends a press
+// anywhere else, or Escape, to it first, and either closes the list while
+// it is being delivered there.
+TEST_F(ToolPopupsTest, TheAttachmentsListClosesOnAClickElsewhereOrEscape)
+{
+    std::shared_ptr<KPReferenceNode> link = b->addAttachment();
+    link->setTargetRef(QStringLiteral("https://example.org/paper"));
+    link->setTitle(QStringLiteral("Paper"));
+    const auto list = [] { return qobject_cast<KPAttachmentsTool *>(currentTool()); };
+    const auto open = [&] {
+        const QPoint mark = markOf(b.get(), &KPBranchCell::attachmentsCell);
+        click(controller->mapView(), mark);
+        return list() && QNPopoverController::sharedInstance()->popoverVisible();
+    };
+
+    ASSERT_TRUE(open());
+    click(controller->mapView(), pointOf(a.get()));
+    turnRunLoop();
+    EXPECT_FALSE(list());
+    EXPECT_FALSE(QNPopoverController::sharedInstance()->popoverVisible());
+
+    ASSERT_TRUE(open());
+    QWidget *popover = QApplication::activePopupWidget();
+    ASSERT_TRUE(popover);
+    QTest::keyClick(popover->windowHandle(), Qt::Key_Escape);
+    turnRunLoop();
+    EXPECT_FALSE(list());
+    EXPECT_FALSE(QNPopoverController::sharedInstance()->popoverVisible());
+    EXPECT_EQ(b->allReferences().size(), 1) << "closing changes nothing";
 }
 
 // Phrase completion from a word list, switched on as the user does it in
