@@ -34,7 +34,6 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTextEdit>
-#include <optional>
 
 namespace windowviewsdetail {
 
@@ -316,24 +315,21 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     if (made && _shownOnce)
         fitDocumentView();
     KPWindowFilters::refilterShownViews(*this);
+    // Another layout shows the same topics another way: the document
+    // remembers it (the orientation tells right from left) for its next
+    // save, but a change of layout is no edit to undo or to be asked about
+    // on closing.
     if (tag == 2 || tag == 6) {
         const qint32 orientation = tag == 2 ? 0 : 1;
         if (KPLayoutContext *context = layoutContext();
-            context && context->documentStyle().documentLayoutOrientation() != orientation)
+            context && context->documentStyle().documentLayoutOrientation() != orientation) {
+            const KPUndoPause unrecorded(node);
             context->documentStyle().setDocumentLayoutOrientation(orientation);
+        }
     }
     KPWindowResponders::didShowLayout(_responders, tag);
     if (store && !layoutNameForTag(tag).isEmpty()) {
-        // The outline and the Gantt chart list the same topics as the map:
-        // the document remembers which one it shows, for its next opening,
-        // but turning to them or back is no edit to undo or to be asked about.
-        const auto isTable = [](qint32 layout) {
-            const qint32 type = KPDocumentLayoutTypeForTag(layout);
-            return type == KPDocumentLayoutTypeOutline || type == KPDocumentLayoutTypeGantt;
-        };
-        std::optional<KPUndoPause> unrecorded;
-        if (isTable(tag) || isTable(previous))
-            unrecorded.emplace(node);
+        const KPUndoPause unrecorded(node);
         node->setDocumentLayout(tag);
     }
     if (KPDocumentLayoutTypeForTag(previous) != -1) {
