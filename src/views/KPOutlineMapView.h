@@ -198,6 +198,10 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
+    // The window's keys the list answers itself (Return adds its own way and
+    // opens the new title, Delete removes the rows, F2 and Space edit);
+    // the others, Tab among them, stay the window's commands.
+    bool isOwnShortcutKey(const QKeyEvent *event) const;
     // The columns whose double click opens a sheet, picker or quick view
     // instead of editing the cell.
     static bool opensPanelOnDoubleClick(int column);

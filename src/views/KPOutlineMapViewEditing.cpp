@@ -259,6 +259,25 @@ void KPOutlineMapView::removeSelectedBranches(QObject *)
 
 // Keys and mouse -----------------------------------------------------------------------------
 
+bool KPOutlineMapView::isOwnShortcutKey(const QKeyEvent *event) const
+{
+    // With Control the window's command of the key wins, as on the map.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_F2:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();

@@ -29,6 +29,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -272,6 +273,60 @@ TEST_F(TripOutline, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
 // only; a click on a note card of the selected row stays on the card (its
 // strip opens and closes it) and never opens the title's editor, which a
 // click on the title line still does.
+// The window's commands on bare keys the outline does not answer itself
+// act there as on the map: Tab adds a last sub-topic to the row picked,
+// while Return and Delete stay the list's. Topic > Edit Title opens the
+// row's own title, where what is typed shows, not an editor of the map,
+// which is not on screen.
+TEST_F(TripOutline, TheWindowsKeysAndEditTitleActOnThePickedRow)
+{
+    QMainWindow *window = controller.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    outline->expandAll();
+    turnRunLoop();
+    clickRow(outline, hotel);
+    ASSERT_EQ(controller.selectedBranch(), hotel);
+    ASSERT_EQ(QApplication::focusWidget(), outline);
+
+    const qsizetype before = hotel->subbranchCount();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    turnRunLoop();
+    ASSERT_EQ(hotel->subbranchCount(), before + 1);
+    KPBranchNode *added = hotel->branches().last().get();
+    EXPECT_EQ(controller.selectedBranch(), added);
+    EXPECT_EQ(QApplication::focusWidget(), outline);
+
+    // Return is the outline's: a sibling, with its title open at once.
+    KPBranchNode *parent = hotel;
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    turnRunLoop();
+    EXPECT_EQ(parent->subbranchCount(), before + 2);
+    EXPECT_TRUE(outline->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    turnRunLoop();
+    ASSERT_FALSE(outline->isEditing());
+
+    clickRow(outline, flights);
+    QAction *editTitle = controller.actionNamed(QStringLiteral("editTitle"));
+    ASSERT_TRUE(editTitle);
+    ASSERT_TRUE(KPActionRouter::shared().validateAction(editTitle));
+    editTitle->trigger();
+    turnRunLoop();
+    ASSERT_TRUE(outline->isEditing());
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && outline->viewport()->isAncestorOf(editor));
+    const QRect row = outline->visualRect(
+        outline->outlineModel()->indexForBranch(flights, KPOutlineColumns::Title));
+    EXPECT_TRUE(row.intersects(editor->geometry())) << "over the row's title";
+    QTest::keyClicks(editor, QStringLiteral("Air"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    turnRunLoop();
+    EXPECT_EQ(flights->title(), QStringLiteral("Air"));
+}
+
 TEST_F(TripOutline, TextNotesAreSwitchedFromTheViewMenuAndTheirCardsKeepTheirClicks)
 {
     QStringList lines;
