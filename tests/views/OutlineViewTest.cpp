@@ -413,15 +413,15 @@ TEST_F(OutlineTest, RemovingANestedSelectionRemovesTheSubtreeOnceAndSelectsThePa
     expectInStep();
 }
 
-// Topic drags carry the program's selection type; plain text is text, even
-// text that reads like a selection.
+// Topic drags carry the program's selection type alone; plain text is
+// text, even text that reads like a selection.
 TEST_F(OutlineTest, DragsCarryAPrivateTypeAndPlainTextIsNeverAMove)
 {
     outline->expandAll();
     std::unique_ptr<QMimeData> drag(model()->mimeData({ model()->indexForBranch(c) }));
     ASSERT_TRUE(drag);
     EXPECT_TRUE(drag->hasFormat(KPPasteboardTypes::KPSelectionPboardType));
-    EXPECT_EQ(drag->text(), QStringLiteral("C"));
+    EXPECT_EQ(drag->formats(), QStringList { KPPasteboardTypes::KPSelectionPboardType });
 
     QMimeData text;
     text.setText(KPSelection::selectionWithNode(c)->stringRepresentation());

@@ -29,6 +29,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -633,11 +634,8 @@ protected:
 };
 
 // Presses on a row's title and moves with the button held until the list
-// starts its drag, then lets go at a point of the list. The offscreen
-// platform carries no drag itself: what the desktop sends the list under
-// the pointer (entering, moving, the drop on release) is sent by hand, with
-// what the drag carried.
-::testing::AssertionResult dragRow(KPOutlineMapView *outline, const QRect &row, QPoint to)
+// starts its drag; null when it starts none. The button stays down.
+QPointer<QDrag> startRowDrag(KPOutlineMapView *outline, const QRect &row)
 {
     QWidget *rows = outline->viewport();
     const QPoint from = row.center();
@@ -650,6 +648,18 @@ protected:
         QCoreApplication::sendEvent(rows, &move);
         drag = outline->findChild<QDrag *>();
     }
+    return drag;
+}
+
+// Drags a row (startRowDrag), then lets go at a point of the list. The
+// offscreen platform carries no drag itself: what the desktop sends the
+// list under the pointer (entering, moving, the drop on release) is sent by
+// hand, with what the drag carried.
+::testing::AssertionResult dragRow(KPOutlineMapView *outline, const QRect &row, QPoint to)
+{
+    QWidget *rows = outline->viewport();
+    const QPoint from = row.center();
+    const QPointer<QDrag> drag = startRowDrag(outline, row);
     if (!drag) {
         QTest::mouseRelease(rows, Qt::LeftButton, {}, from);
         return ::testing::AssertionFailure() << "the row starts no drag";
@@ -701,6 +711,34 @@ TEST_F(TripInApplication, ARowDraggedWithTheMouseMovesItsTopic)
     controller->undo(nullptr);
     turnRunLoop();
     EXPECT_EQ(titles(plan->branches()), QStringList({ "Flights", "Hotel", "Museums" }));
+}
+
+// A row's drag names topics of this running program: it carries nothing
+// another program could take, so a text field there (here one of the
+// program's own, standing in for it) refuses it and the topic stays.
+TEST_F(TripInApplication, ARowsDragOffersOtherProgramsNothing)
+{
+    KPBranchNode *hotel = topic("Hotel");
+    ASSERT_TRUE(hotel);
+    KPBranchNode *parent = hotel->parentBranch();
+    const QRect row = rowOf(hotel);
+    const QPointer<QDrag> drag = startRowDrag(outline, row);
+    ASSERT_TRUE(drag) << "the row starts no drag";
+    QMimeData *data = drag->mimeData();
+    EXPECT_FALSE(data->hasText());
+    EXPECT_FALSE(data->hasUrls());
+    EXPECT_FALSE(data->hasHtml());
+
+    QLineEdit field;
+    field.show();
+    const QPoint inside = field.rect().center();
+    QDragEnterEvent enter(inside, drag->supportedActions(), data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&field, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QTest::mouseRelease(outline->viewport(), Qt::LeftButton, {}, row.center());
+    turnRunLoop();
+    EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_EQ(hotel->parentBranch(), parent);
 }
 
 // The pointer coming onto a topic's comment cell opens its note at once,
