@@ -173,7 +173,11 @@ bool KPAutocompleteTextView::eventFilter(QObject *watched, QEvent *event)
 void KPAutocompleteTextView::keyPressEvent(QKeyEvent *event)
 {
     const bool ends = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (_fieldEditor && ends && !(event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
+    // A field editor holds one line: Tab ends it as a text field's Tab does,
+    // instead of typing a tab into the title.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (_fieldEditor
+        && (tab || (ends && !(event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))))) {
         Q_EMIT editingEnded();
         return;
     }

@@ -16,8 +16,9 @@ class QTimer;
 // object: the view, and autocompleted()). Dismissing the list with Escape
 // switches phrase completion off for the rest of the edit.
 //
-// As a field editor, Return and Enter end the editing instead of starting a
-// new line, as losing the focus does (editingEnded()).
+// As a field editor, Return, Enter and Tab end the editing instead of
+// starting a new line or typing a tab, as losing the focus does
+// (editingEnded()).
 class KPAutocompleteTextView : public QTextEdit
 {
     Q_OBJECT

@@ -1014,15 +1014,18 @@ TEST_F(InplaceOutlineTest, ItClosesWhenItsTopicLeavesTheDocument)
 }
 
 // A completed task's indicator tells it is done (and inactive), never of its
-// deadline.
+// deadline. Its dates read as the date cells write them.
 TEST_F(OutlineTest, TheIndicatorHoverOfACompletedTaskLeavesOutItsDeadline)
 {
     node()->setTimeScaleType(5);
     auto *task = static_cast<KPTaskNode *>(b->ensuredTaskNode());
     ASSERT_TRUE(task);
     task->setDeadline(QNDateTime::initWithYears(2026, 1, 5));
-    EXPECT_TRUE(KPOutlineMapView::indicatorsText(b).contains(
-        QStringLiteral("deadline"), Qt::CaseInsensitive));
+    const QString deadline = KPOutlineMapView::indicatorsText(b);
+    EXPECT_TRUE(deadline.contains(QStringLiteral("deadline"), Qt::CaseInsensitive));
+    EXPECT_TRUE(deadline.contains(QLocale().toString(QDate(2026, 1, 5), QLocale::ShortFormat)))
+        << deadline.toStdString();
+    EXPECT_FALSE(deadline.contains(QStringLiteral("Y2026"))) << deadline.toStdString();
     task->setActive(false);
     b->setComplete(100);
     const QStringList lines = KPOutlineMapView::indicatorsText(b).split(QStringLiteral("\n\n"));

@@ -276,9 +276,9 @@ TEST_F(TripOutline, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
 // click on the title line still does.
 // The window's commands on bare keys the outline does not answer itself
 // act there as on the map: Tab adds a last sub-topic to the row picked,
-// while Return and Delete stay the list's. Topic > Edit Title opens the
-// row's own title, where what is typed shows, not an editor of the map,
-// which is not on screen.
+// while Return stays the list's. Topic > Edit Title opens the row's own
+// title, where what is typed shows, not an editor of the map, which is not
+// on screen; Tab there is the editor's.
 TEST_F(TripOutline, TheWindowsKeysAndEditTitleActOnThePickedRow)
 {
     QMainWindow *window = controller.window();
@@ -323,9 +323,13 @@ TEST_F(TripOutline, TheWindowsKeysAndEditTitleActOnThePickedRow)
         outline->outlineModel()->indexForBranch(flights, KPOutlineColumns::Title));
     EXPECT_TRUE(row.intersects(editor->geometry())) << "over the row's title";
     QTest::keyClicks(editor, QStringLiteral("Air"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    // Tab in the title's editor ends the edit, as Return does, and adds nothing.
+    const qsizetype under = flights->subbranchCount();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
     turnRunLoop();
     EXPECT_EQ(flights->title(), QStringLiteral("Air"));
+    EXPECT_FALSE(outline->isEditing());
+    EXPECT_EQ(flights->subbranchCount(), under);
 }
 
 TEST_F(TripOutline, TextNotesAreSwitchedFromTheViewMenuAndTheirCardsKeepTheirClicks)
