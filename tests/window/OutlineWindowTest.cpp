@@ -794,6 +794,60 @@ TEST_F(TripOutline, APunctuationMarkIsTheListsTypeSelect)
     EXPECT_EQ(controller.selectedBranch(), packing.get());
 }
 
+// Notes of a package just opened are read from it when the outline shows
+// them: each card shows its note's text, in the notes' own font, so a note
+// under a topic with sub-topics (whose title is bold) is laid out as the
+// same note under a topic without.
+TEST(OutlineNotes, NotesOfAnOpenedPackageShowTheirTextInTheirOwnFont)
+{
+    QTemporaryDir folder;
+    const QString path = copyOfTrip(folder);
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += QStringLiteral("Pack the warm jacket, the camera and the charger %1. ").arg(i);
+    {
+        KPPackageSetup::install();
+        KPDocument written;
+        ASSERT_TRUE(written.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+        KPBranchNode *hotel = branchTitledIn(written.documentNode(), QStringLiteral("Hotel"));
+        ASSERT_TRUE(hotel && hotel->parentBranch());
+        hotel->addTextnote()->setTextString(text);
+        hotel->parentBranch()->addTextnote()->setTextString(text);
+        ASSERT_TRUE(written.saveAs(path, nullptr));
+    }
+    KPDocument document;
+    KPWindowController controller;
+    ASSERT_TRUE(openInWindow(document, controller, path));
+    KPBranchNode *hotel = branchTitledIn(document.documentNode(), QStringLiteral("Hotel"));
+    ASSERT_TRUE(hotel);
+    KPBranchNode *parent = hotel->parentBranch();
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    QApplication::setActiveWindow(controller.window());
+    controller.actionNamed(QStringLiteral("toggleTextNoteInOutline"))->trigger();
+    outline->expandAll();
+    turnRunLoop();
+    ASSERT_TRUE(outline->isTextNotesShown());
+    const auto notesOf = [outline](KPBranchNode *branch) {
+        const QModelIndex title
+            = outline->outlineModel()->indexForBranch(branch, KPOutlineColumns::Title);
+        QStyleOptionViewItem option;
+        option.rect = outline->visualRect(title);
+        option.rect.setWidth(outline->columnWidth(KPOutlineColumns::Title));
+        return std::make_pair(title.data(KPOutlineModel::NotesRole).toList(),
+            outline->outlineDelegate()->noteLayout(option, title));
+    };
+    const auto [hotelNotes, hotelCards] = notesOf(hotel);
+    const auto [parentNotes, parentCards] = notesOf(parent);
+    ASSERT_EQ(hotelNotes.size(), 1);
+    ASSERT_EQ(parentNotes.size(), 1);
+    EXPECT_EQ(hotelNotes.first().toMap().value(QStringLiteral("text")).toString(), text);
+    ASSERT_EQ(hotelCards.size(), 1);
+    ASSERT_EQ(parentCards.size(), 1);
+    EXPECT_EQ(parentCards.first().textHeight, hotelCards.first().textHeight);
+    EXPECT_GT(hotelCards.first().textHeight, 40) << "the card holds the text";
+}
+
 // A note's "Show more..." and "Show less" strips take their clicks where
 // they are drawn, in the outline's own font, which need not be the list's;
 // with two notes, the second's strip is the second's. The row is as tall as
