@@ -223,7 +223,9 @@ private:
     void columnResized(int column, int oldSize, int newSize);
     void userExpanded(const QModelIndex &index, bool expanded);
     bool dropTargetAt(QPoint position, KPBranchNode **parent, qint64 *childIndex) const;
-    void moveTopicsInto(
+    // The topics where they landed: a topic from another document arrives
+    // as a copy, which stands for it.
+    QList<KPBranchNode *> moveTopicsInto(
         const QList<KPBranchNode *> &topics, KPBranchNode *parent, qint64 childIndex);
     std::shared_ptr<KPBranchNode> copyFromOtherDocument(KPBranchNode *topic);
     void adjustHeightForStyle();

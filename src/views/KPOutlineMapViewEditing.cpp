@@ -717,12 +717,13 @@ std::shared_ptr<KPBranchNode> KPOutlineMapView::copyFromOtherDocument(KPBranchNo
     return copy;
 }
 
-void KPOutlineMapView::moveTopicsInto(
+QList<KPBranchNode *> KPOutlineMapView::moveTopicsInto(
     const QList<KPBranchNode *> &topics, KPBranchNode *parent, qint64 childIndex)
 {
     KPNode *target = parent ? static_cast<KPNode *>(parent) : _documentNode.data();
     const qint64 base = childIndex < 0 ? 0 : childIndex;
     qint64 placed = 0;
+    QList<KPBranchNode *> landed;
     for (KPBranchNode *topic : topics) {
         const qint64 wanted = base + placed++;
         KPNode *from = topic->parentNode();
@@ -735,8 +736,10 @@ void KPOutlineMapView::moveTopicsInto(
             const std::shared_ptr<KPBranchNode> copy = copyFromOtherDocument(topic);
             insertInto(target, copy, wanted);
             removeFrom(from, original);
+            landed << copy.get();
             continue;
         }
+        landed << topic;
         const auto *siblings = siblingsOf(topic);
         const qint64 index = siblings ? indexIn(*siblings, topic) : -1;
         if (index < 0)
@@ -747,6 +750,7 @@ void KPOutlineMapView::moveTopicsInto(
             continue;
         moveItem(index, from, wanted, target);
     }
+    return landed;
 }
 
 bool KPOutlineMapView::isDocumentPacked() const
@@ -856,9 +860,8 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
         const QList<KPBranchNode *> branches
             = topics ? topics->allTopBranches() : QList<KPBranchNode *>();
         if (!branches.isEmpty()) {
-            for (KPBranchNode *branch : branches)
+            for (KPBranchNode *branch : moveTopicsInto(branches, parent, childIndex))
                 moved.append(branch);
-            moveTopicsInto(branches, parent, childIndex);
             performed = true;
         }
     } else if (data->hasFormat(KPPasteboardTypes::KPMCItemPboardType)) {

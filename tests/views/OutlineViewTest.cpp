@@ -461,7 +461,8 @@ TEST_F(OutlineTest, DragsCarryAPrivateTypeAndPlainTextIsNeverAMove)
 }
 
 // A topic dragged from another document arrives as a copy, with the data of
-// its embedded picture, and leaves its own document.
+// its embedded picture, and leaves its own document; the copy stays the
+// row picked and opens, as a topic dragged within the outline does.
 TEST_F(OutlineTest, ATopicFromAnotherDocumentArrivesAsACopyAndLeavesItsOwn)
 {
     FakeWindowController other;
@@ -472,6 +473,8 @@ TEST_F(OutlineTest, ATopicFromAnotherDocumentArrivesAsACopyAndLeavesItsOwn)
     const QByteArray png = pngOfSize({ 8, 8 });
     auto picture = guest->addPicture();
     picture->setTargetRef(otherHost->addInternalResource(png, QStringLiteral("guest.png")));
+    FakeWindowController::addChild(guest, QStringLiteral("Luggage"));
+    guest->branchStyle()->setBranchCollapsed(true);
     otherDocument = other.documentNode();
     QMimeData drag;
     drag.setData(KPPasteboardTypes::KPSelectionPboardType,
@@ -487,6 +490,9 @@ TEST_F(OutlineTest, ATopicFromAnotherDocumentArrivesAsACopyAndLeavesItsOwn)
     ASSERT_TRUE(arrived->picture());
     KPReferenceHost *host = KPReferenceHost::of(node());
     EXPECT_EQ(host->packageData(arrived->picture()->targetReferenceId()), png);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(KPViewSelection::selection(outline->layoutContext())->lastNode(), arrived);
+    EXPECT_FALSE(arrived->branchStyle()->branchCollapsed());
 }
 
 // Outside any window nothing can be edited, so a reload runs at once even
