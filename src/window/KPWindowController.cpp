@@ -306,6 +306,10 @@ bool KPWindowController::isBareKeyForControl(QObject *watched, QEvent *event) co
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
+    // Function keys are commands, not typing (full screen from a field):
+    // only F2, which lists take to edit a row, stays with the control.
+    if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35 && key->key() != Qt::Key_F2)
+        return false;
     const KPMindMapView *view = mapView();
     const QWidget *map = view ? view->scalingScrollView() : nullptr;
     if (map && (widget == map || map->isAncestorOf(widget)))
