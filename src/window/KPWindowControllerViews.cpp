@@ -72,9 +72,17 @@ void followSelection(KPWindowController *controller, KPLayoutContext *context)
 
 // The timeline and its table keep one selection: each follows the other's,
 // and an equal one tells nobody, so the two settle at once. Either view may
-// go first when the window closes.
-void shareSelection(KPMindMapView *timeline, KPOutlineMapView *table)
+// go first when the window closes. A view shown again after it let its
+// context go comes with a new one, so the two are joined again on every
+// attach, and the old joins are dropped.
+void shareSelection(
+    KPMindMapView *timeline, KPOutlineMapView *table, QList<QMetaObject::Connection> &share)
 {
+    for (const QMetaObject::Connection &each : std::as_const(share))
+        QObject::disconnect(each);
+    share.clear();
+    if (!timeline || !table || !timeline->layoutContext() || !table->layoutContext())
+        return;
     QPointer<KPMindMapView> map(timeline);
     QPointer<KPOutlineMapView> rows(table);
     const auto copy = [map, rows](bool toTable) {
@@ -87,10 +95,14 @@ void shareSelection(KPMindMapView *timeline, KPOutlineMapView *table)
         else
             KPViewSelection::setSelection(mapContext, KPViewSelection::selection(tableContext));
     };
-    KPViewSelection::observe(timeline->layoutContext(), table,
-        [copy](bool isSelection) { if (isSelection) copy(true); });
-    KPViewSelection::observe(table->layoutContext(), timeline,
-        [copy](bool isSelection) { if (isSelection) copy(false); });
+    share << KPViewSelection::observe(timeline->layoutContext(), table, [copy](bool isSelection) {
+        if (isSelection)
+            copy(true);
+    });
+    share << KPViewSelection::observe(table->layoutContext(), timeline, [copy](bool isSelection) {
+        if (isSelection)
+            copy(false);
+    });
 }
 
 } // namespace windowviewsdetail
@@ -131,7 +143,7 @@ KPMindMapView *KPWindowController::makeMapView(qint32 tag)
         split->addWidget(table);
         split->setStretchFactor(0, 3);
         split->setStretchFactor(1, 1);
-        windowviewsdetail::shareSelection(view, table);
+        windowviewsdetail::shareSelection(view, table, _timelineSelectionShare);
     }
     return view;
 }
@@ -561,6 +573,11 @@ void KPWindowController::selectNode(KPNode *node)
 void KPWindowController::viewDidAttachLayoutContext(KPLayoutContext *context)
 {
     windowviewsdetail::followSelection(this, context);
+    KPMindMapView *timeline = _views.value(KPDocumentLayoutTimeline);
+    KPOutlineMapView *table = timeOutlineView();
+    if (context && timeline && table
+        && (context == timeline->layoutContext() || context == table->layoutContext()))
+        windowviewsdetail::shareSelection(timeline, table, _timelineSelectionShare);
     // A context made anew starts with a selection of its own.
     notifiedOfLayoutContextDidChangeSelection(context);
 }

@@ -534,6 +534,23 @@ TEST_F(TimelineTableTest, TheTableUnderTheTimelineSharesItsSelectionAndRowComman
     select({ a1.get() });
     turnRunLoop();
     EXPECT_EQ(table->selectedRow(), table->rowForBranch(a1.get()));
+
+    // Away long enough for the line to let its context go, and back: the
+    // line's new context and the table still pick the same topic.
+    QPointer<KPLayoutContext> before = controller->mapView()->layoutContext();
+    controller->setDocumentLayout(KPLayoutContext::Outline);
+    platform::RunLoop::runFor(0.7);
+    controller->setDocumentLayout(KPDocumentLayoutTimeline);
+    turnRunLoop();
+    ASSERT_TRUE(before.isNull());
+    select({ b.get() });
+    turnRunLoop();
+    EXPECT_EQ(table->selectedRow(), table->rowForBranch(b.get()));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+        table->visualRect(table->outlineModel()->indexForBranch(a1.get(), KPOutlineColumns::Title))
+            .center());
+    turnRunLoop();
+    EXPECT_EQ(controller->selectedBranch(), a1.get());
 }
 
 // Stands in for the media layer's popover: where it was asked to show.
