@@ -18,6 +18,7 @@
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPAttachmentsTool.h"
+#include "views/KPAutocompleteTextView.h"
 #include "views/KPInplaceOutlineTool.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPOutlineCells.h"
@@ -25,6 +26,7 @@
 #include "views/KPOutlineItemDelegate.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
+#include "views/KPSuggestionController.h"
 #include "views/KPToolManager.h"
 #include "views/KPYellowNoteTool.h"
 #include "widgets/KPQuickViewController.h"
@@ -368,6 +370,36 @@ TEST_F(OutlineTest, KeysOnTheSelectedRow)
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("B"));
     EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("B"));
     outline->discardEditing();
+}
+
+// Typing a title opens the completion list half a second after the keystroke
+// that found no list on its way, however many keys follow it; with automatic
+// suggestions off the list waits to be asked for.
+TEST_F(OutlineTest, TitleCompletionOpensHalfASecondAfterTheFirstKeystroke)
+{
+    KPSuggestionController &suggestions = KPSuggestionController::sharedController();
+    const auto restore = qScopeGuard([&suggestions] { suggestions.setSource({}, false); });
+    controller->show();
+    for (const bool automatic : { true, false }) {
+        suggestions.setSource(
+            [](const QString &, bool) { return QStringList { QStringLiteral("Milestones") }; },
+            automatic);
+        select(b);
+        outline->setFocus();
+        QTest::keyClick(outline, Qt::Key_M);
+        ASSERT_TRUE(outline->isEditing());
+        auto *editor = qobject_cast<KPAutocompleteTextView *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        platform::RunLoop::runFor(0.4);
+        EXPECT_FALSE(editor->isCompletionVisible());
+        QTest::keyClick(editor, Qt::Key_I);
+        // Put off by the second key, it would open only 0.5 s after it.
+        platform::RunLoop::runFor(0.35);
+        EXPECT_EQ(editor->isCompletionVisible(), automatic) << automatic;
+        platform::RunLoop::runFor(0.4);
+        EXPECT_EQ(editor->isCompletionVisible(), automatic) << automatic;
+        outline->discardEditing();
+    }
 }
 
 TEST_F(OutlineTest, WhichCellsMayBeEdited)
