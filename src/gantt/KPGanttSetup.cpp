@@ -64,6 +64,9 @@ QWidget *ganttSetupMakeSplit(KPWindowController &window, QWidget *parent)
     KPGanttWindowMenus::attach(chart, window);
     split->addWidget(table);
     split->addWidget(chart);
+    // The chart is the layout's document view: the window's keys go to it
+    // when the window hands the layout the focus.
+    split->setFocusProxy(chart);
     // The table and the chart share the window's width half and half, and
     // keep their shares as it changes; the table keeps room for its columns.
     table->setMinimumWidth(ganttMinimumTableWidth);

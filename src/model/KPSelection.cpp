@@ -259,8 +259,9 @@ QList<KPNode *> KPSelection::allPictures() const
 {
     QList<KPNode *> pictures;
     if (isBranches()) {
+        // A branch may stand in the selection twice; its picture is listed once.
         for (KPBranchNode *branch : allBranches()) {
-            if (branch->picture())
+            if (branch->picture() && !pictures.contains(branch->picture().get()))
                 pictures.append(branch->picture().get());
         }
     } else {

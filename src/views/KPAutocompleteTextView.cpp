@@ -208,7 +208,11 @@ void KPAutocompleteTextView::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    if (_fieldEditor && ends && !(event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
+    // A field editor holds one line: Tab ends it as a text field's Tab does,
+    // instead of typing a tab into the title.
+    const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    if (_fieldEditor
+        && (tab || (ends && !(event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))))) {
         // Nothing highlighted: the entry ends as typed, and the list with it.
         if (isCompletionVisible())
             _completer->popup()->hide();

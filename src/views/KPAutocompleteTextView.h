@@ -16,10 +16,11 @@ class QTimer;
 // object: the view, and autocompleted()). Dismissing the list with Escape
 // switches phrase completion off for the rest of the edit.
 //
-// As a field editor, Return and Enter end the editing instead of starting a
-// new line, as losing the focus does (editingEnded()). While the list is open
-// Return and Tab take its highlighted completion (Return as the final
-// choice), a click takes the one clicked, and Escape closes only the list.
+// As a field editor, Return, Enter and Tab end the editing instead of
+// starting a new line or typing a tab, as losing the focus does
+// (editingEnded()). While the list is open Return and Tab take its
+// highlighted completion (Return as the final choice), a click takes the one
+// clicked, and Escape closes only the list.
 class KPAutocompleteTextView : public QTextEdit
 {
     Q_OBJECT

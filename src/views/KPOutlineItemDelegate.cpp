@@ -44,6 +44,14 @@ KPOutlineItemDelegate::KPOutlineItemDelegate(QObject *parent)
     });
 }
 
+QFont KPOutlineItemDelegate::noteFont(const QFont &rowFont)
+{
+    // A topic with sub-topics has a bold title; its notes are text of their own.
+    QFont font = rowFont;
+    font.setBold(false);
+    return font;
+}
+
 QList<KPOutlineItemDelegate::NoteLayout> KPOutlineItemDelegate::noteLayout(
     const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -55,6 +63,7 @@ QList<KPOutlineItemDelegate::NoteLayout> KPOutlineItemDelegate::noteLayout(
     // hit test and the drawing must find the same strips.
     QStyleOptionViewItem row = option;
     initStyleOption(&row, index);
+    const QFont font = noteFont(row.font);
     double top = row.rect.top() + _rowHeight + outlinedelegatedetail::noteSpacing;
     const double width = row.rect.width();
     for (const QVariant &each : notes) {
@@ -63,7 +72,7 @@ QList<KPOutlineItemDelegate::NoteLayout> KPOutlineItemDelegate::noteLayout(
         item.uid = note.value(QStringLiteral("uid")).toString();
         item.expanded = _expanded && _expanded->contains(item.uid);
         item.textHeight = QNOutlineTextNoteCell::textHeight(
-            note.value(QStringLiteral("text")).toString(), row.font, width - 16);
+            note.value(QStringLiteral("text")).toString(), font, width - 16);
         const double height = QNOutlineTextNoteCell::cellHeight(item.textHeight, item.expanded);
         item.rect = QRectF(row.rect.left(), top, width, height);
         top += height + outlinedelegatedetail::noteSpacing;
@@ -177,8 +186,8 @@ void KPOutlineItemDelegate::paintTitle(
     for (qsizetype i = 0; i < notes.size(); ++i) {
         const NoteLayout &note = notes.at(i);
         QNOutlineTextNoteCell::draw(*painter, note.rect,
-            texts.at(i).toMap().value(QStringLiteral("text")).toString(), opt.font, note.textHeight,
-            note.expanded);
+            texts.at(i).toMap().value(QStringLiteral("text")).toString(), noteFont(opt.font),
+            note.textHeight, note.expanded);
     }
 }
 

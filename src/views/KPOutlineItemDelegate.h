@@ -85,6 +85,8 @@ Q_SIGNALS:
     void valueEntered() const;
 
 private:
+    // The font a title's notes are measured and drawn in, from the row's.
+    static QFont noteFont(const QFont &rowFont);
     void paintContent(
         QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintTitle(

@@ -229,6 +229,11 @@ bool KPOutlineMapView::event(QEvent *event)
         viewDidEnterWindow();
     else if (event->type() == QEvent::WindowDeactivate)
         commitEditing();
+    else if (event->type() == QEvent::ShortcutOverride
+        && isOwnShortcutKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     return QTreeView::event(event);
 }
 

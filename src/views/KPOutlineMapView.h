@@ -200,6 +200,10 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
+    // The window's keys the list answers itself (Return adds its own way and
+    // opens the new title, Delete removes the rows, F2 and Space edit);
+    // the others, Tab among them, stay the window's commands.
+    bool isOwnShortcutKey(const QKeyEvent *event) const;
     // The columns whose double click opens a sheet, picker or quick view
     // instead of editing the cell.
     static bool opensPanelOnDoubleClick(int column);
@@ -225,7 +229,9 @@ private:
     void columnResized(int column, int oldSize, int newSize);
     void userExpanded(const QModelIndex &index, bool expanded);
     bool dropTargetAt(QPoint position, KPBranchNode **parent, qint64 *childIndex) const;
-    void moveTopicsInto(
+    // The topics where they landed: a topic from another document arrives
+    // as a copy, which stands for it.
+    QList<KPBranchNode *> moveTopicsInto(
         const QList<KPBranchNode *> &topics, KPBranchNode *parent, qint64 childIndex);
     std::shared_ptr<KPBranchNode> copyFromOtherDocument(KPBranchNode *topic);
     void adjustHeightForStyle();

@@ -259,6 +259,25 @@ void KPOutlineMapView::removeSelectedBranches(QObject *)
 
 // Keys and mouse -----------------------------------------------------------------------------
 
+bool KPOutlineMapView::isOwnShortcutKey(const QKeyEvent *event) const
+{
+    // With Control the window's command of the key wins, as on the map.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_F2:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
@@ -729,12 +748,13 @@ std::shared_ptr<KPBranchNode> KPOutlineMapView::copyFromOtherDocument(KPBranchNo
     return copy;
 }
 
-void KPOutlineMapView::moveTopicsInto(
+QList<KPBranchNode *> KPOutlineMapView::moveTopicsInto(
     const QList<KPBranchNode *> &topics, KPBranchNode *parent, qint64 childIndex)
 {
     KPNode *target = parent ? static_cast<KPNode *>(parent) : _documentNode.data();
     const qint64 base = childIndex < 0 ? 0 : childIndex;
     qint64 placed = 0;
+    QList<KPBranchNode *> landed;
     for (KPBranchNode *topic : topics) {
         const qint64 wanted = base + placed++;
         KPNode *from = topic->parentNode();
@@ -747,8 +767,10 @@ void KPOutlineMapView::moveTopicsInto(
             const std::shared_ptr<KPBranchNode> copy = copyFromOtherDocument(topic);
             insertInto(target, copy, wanted);
             removeFrom(from, original);
+            landed << copy.get();
             continue;
         }
+        landed << topic;
         const auto *siblings = siblingsOf(topic);
         const qint64 index = siblings ? indexIn(*siblings, topic) : -1;
         if (index < 0)
@@ -759,6 +781,7 @@ void KPOutlineMapView::moveTopicsInto(
             continue;
         moveItem(index, from, wanted, target);
     }
+    return landed;
 }
 
 bool KPOutlineMapView::isDocumentPacked() const
@@ -868,9 +891,8 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
         const QList<KPBranchNode *> branches
             = topics ? topics->allTopBranches() : QList<KPBranchNode *>();
         if (!branches.isEmpty()) {
-            for (KPBranchNode *branch : branches)
+            for (KPBranchNode *branch : moveTopicsInto(branches, parent, childIndex))
                 moved.append(branch);
-            moveTopicsInto(branches, parent, childIndex);
             performed = true;
         }
     } else if (data->hasFormat(KPPasteboardTypes::KPMCItemPboardType)) {

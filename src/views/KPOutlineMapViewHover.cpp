@@ -1,5 +1,6 @@
 #include "views/KPOutlineMapView.h"
 
+#include "dates/QNDateTimeFormatter.h"
 #include "model/KPBranchNode.h"
 #include "model/KPPictureNode.h"
 #include "platform/Bundle.h"
@@ -33,6 +34,17 @@ QString constraintName(qint32 type)
     return type >= 0 && type < names.size() ? localized(names.at(type)) : QString();
 }
 
+// A task's date as the task cells write it; none outside the years a task
+// may have.
+QString taskDate(const std::optional<QNDateTime> &date)
+{
+    if (!date)
+        return {};
+    QNDateTimeFormatter formatter;
+    formatter.setFormatType(QNDateTimeFormatter::TaskDate);
+    return formatter.stringForObjectValue(QVariant::fromValue(*date));
+}
+
 } // namespace outlinehoverdetail
 
 QString KPOutlineMapView::indicatorsText(KPBranchNode *branch)
@@ -47,22 +59,21 @@ QString KPOutlineMapView::indicatorsText(KPBranchNode *branch)
         lines << localized(QStringLiteral("IDS_TASKINACTIVE_INFO"));
     if (branch->complete() >= 100) {
         // A completed task tells nothing of its constraint or deadline.
-        const auto end = branch->endDate();
         lines << localized(QStringLiteral("IDS_TASKCOMPLETED_INFO"))
-                     .arg(end ? end->description() : QString());
+                     .arg(outlinehoverdetail::taskDate(branch->endDate()));
         return lines.join(QStringLiteral("\n\n"));
     }
     if (const auto constraint = task->constraintDate()) {
         lines << localized(QStringLiteral("IDS_TASKCONSTRAINT_INFO"))
                      .arg(outlinehoverdetail::constraintName(task->constraintType()),
-                         constraint->description());
+                         outlinehoverdetail::taskDate(constraint));
         if (!task->isLinksEnforced())
             lines << localized(QStringLiteral("IDS_CONSTRAINT_OVERRIDE_WARNING"));
     }
     if (const auto deadline = task->deadline()) {
-        const auto end = branch->endDate();
         lines << localized(QStringLiteral("IDS_TASKDEADLINE_INFO"))
-                     .arg(end ? end->description() : QString(), deadline->description());
+                     .arg(outlinehoverdetail::taskDate(branch->endDate()),
+                         outlinehoverdetail::taskDate(deadline));
     }
     return lines.join(QStringLiteral("\n\n"));
 }

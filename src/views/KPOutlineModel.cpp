@@ -540,21 +540,19 @@ QStringList KPOutlineModel::mimeTypes() const
 QMimeData *KPOutlineModel::mimeData(const QModelIndexList &indexes) const
 {
     QList<KPNode *> nodes;
-    QStringList titles;
     for (const QModelIndex &index : indexes) {
         KPBranchNode *branch = branchForIndex(index);
         if (!branch || index.column() != 0 || nodes.contains(branch))
             continue;
         nodes << branch;
-        titles << branch->title();
     }
     if (nodes.isEmpty())
         return nullptr;
     auto *data = new QMimeData;
-    // Topics travel under the program's own selection type; the titles are
-    // an extra flavour for other programs, never read back as topics.
+    // Topics travel under the program's own selection type alone: a drag
+    // names topics of this running program, so no other program, and no
+    // text field of this one, has anything to take from it.
     data->setData(KPPasteboardTypes::KPSelectionPboardType,
         KPSelection::selectionWithArray(nodes)->stringRepresentation().toUtf8());
-    data->setText(titles.join(QLatin1Char('\n')));
     return data;
 }

@@ -322,7 +322,10 @@ QVariant KPOutlineModel::data(const QModelIndex &index, int role) const
             auto *note = qobject_cast<KPCommentNode *>(reference.get());
             if (!note)
                 continue;
-            notes << QVariantMap { { QStringLiteral("text"), note->textString() },
+            // A note read from its package holds no text until it is asked
+            // for: the card reads it as every reader of a note does.
+            const std::optional<platform::AttributedString> text = note->text();
+            notes << QVariantMap { { QStringLiteral("text"), text ? text->string() : QString() },
                 { QStringLiteral("uid"), note->uniqueId() } };
         }
         return notes;

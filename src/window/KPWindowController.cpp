@@ -285,10 +285,12 @@ bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-// The map's commands on keys without Ctrl, Alt or Meta (Return, Tab, Delete,
-// F2) are the map's only: a control beside it (the sidebar's fields and
-// lists, the note editor, the footer) takes such a key as typing, as it
-// would in any other window.
+// The window's commands on keys without Ctrl, Alt or Meta (Return, Tab,
+// Delete, F2) belong to the document views: a control beside them (the
+// sidebar's fields and lists, the note editor, the footer, a table's cell
+// editor) takes such a key as typing, as it would in any other window. The
+// map and the tables take the keys they answer themselves through their own
+// shortcut overrides; the Gantt chart answers none.
 bool KPWindowController::isBareKeyForControl(QObject *watched, QEvent *event) const
 {
     // The override travels up from the focused widget: only its own counts.
@@ -309,9 +311,17 @@ bool KPWindowController::isBareKeyForControl(QObject *watched, QEvent *event) co
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
+    // Function keys are commands, not typing (full screen from a field):
+    // only F2, which lists take to edit a row, stays with the control.
+    if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35 && key->key() != Qt::Key_F2)
+        return false;
     const KPMindMapView *view = mapView();
     const QWidget *map = view ? view->scalingScrollView() : nullptr;
-    return !map || !(widget == map || map->isAncestorOf(widget));
+    if (map && (widget == map || map->isAncestorOf(widget)))
+        return false;
+    const bool table = qobject_cast<KPOutlineMapView *>(widget) != nullptr;
+    const bool chart = _ganttView && widget->parentWidget() == _ganttView;
+    return !table && !chart;
 }
 
 // The views were made before the window had its size: the first showing

@@ -796,6 +796,8 @@ private:
     // The pane the View menu's Inspector item brings back.
     qint32 _lastInspectorType = 0;
     QList<QMetaObject::Connection> _documentConnections;
+    // What keeps the classic timeline and its table on one selection.
+    QList<QMetaObject::Connection> _timelineSelectionShare;
     QList<QAction *> _actions;
     QPointer<QMenu> _rootMenu;
     QPointer<QMenu> _branchMenu;

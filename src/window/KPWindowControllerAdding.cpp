@@ -15,6 +15,7 @@
 #include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
 #include "window/KPExportPanels.h"
@@ -212,6 +213,13 @@ void KPWindowController::editTitle(QObject *)
     KPLayoutContext *context = layoutContext();
     if (!branch || !context) {
         beep();
+        return;
+    }
+    // The outline and the Gantt table draw no topic to type over in place:
+    // the row's own title opens, where the user sees what is typed.
+    if (KPOutlineMapView *table = activeOutlineView(); table && table->layoutContext() == context) {
+        table->setFocus();
+        table->performStartEditSelectedTitle();
         return;
     }
     KPToolManager::sharedManager().activateToolNamed(QStringLiteral("KPBranchTitleTool"),

@@ -34,7 +34,6 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTextEdit>
-#include <optional>
 
 namespace windowviewsdetail {
 
@@ -73,9 +72,17 @@ void followSelection(KPWindowController *controller, KPLayoutContext *context)
 
 // The timeline and its table keep one selection: each follows the other's,
 // and an equal one tells nobody, so the two settle at once. Either view may
-// go first when the window closes.
-void shareSelection(KPMindMapView *timeline, KPOutlineMapView *table)
+// go first when the window closes. A view shown again after it let its
+// context go comes with a new one, so the two are joined again on every
+// attach, and the old joins are dropped.
+void shareSelection(
+    KPMindMapView *timeline, KPOutlineMapView *table, QList<QMetaObject::Connection> &share)
 {
+    for (const QMetaObject::Connection &each : std::as_const(share))
+        QObject::disconnect(each);
+    share.clear();
+    if (!timeline || !table || !timeline->layoutContext() || !table->layoutContext())
+        return;
     QPointer<KPMindMapView> map(timeline);
     QPointer<KPOutlineMapView> rows(table);
     const auto copy = [map, rows](bool toTable) {
@@ -88,10 +95,14 @@ void shareSelection(KPMindMapView *timeline, KPOutlineMapView *table)
         else
             KPViewSelection::setSelection(mapContext, KPViewSelection::selection(tableContext));
     };
-    KPViewSelection::observe(timeline->layoutContext(), table,
-        [copy](bool isSelection) { if (isSelection) copy(true); });
-    KPViewSelection::observe(table->layoutContext(), timeline,
-        [copy](bool isSelection) { if (isSelection) copy(false); });
+    share << KPViewSelection::observe(timeline->layoutContext(), table, [copy](bool isSelection) {
+        if (isSelection)
+            copy(true);
+    });
+    share << KPViewSelection::observe(table->layoutContext(), timeline, [copy](bool isSelection) {
+        if (isSelection)
+            copy(false);
+    });
 }
 
 } // namespace windowviewsdetail
@@ -132,7 +143,7 @@ KPMindMapView *KPWindowController::makeMapView(qint32 tag)
         split->addWidget(table);
         split->setStretchFactor(0, 3);
         split->setStretchFactor(1, 1);
-        windowviewsdetail::shareSelection(view, table);
+        windowviewsdetail::shareSelection(view, table, _timelineSelectionShare);
     }
     return view;
 }
@@ -316,24 +327,21 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     if (made && _shownOnce)
         fitDocumentView();
     KPWindowFilters::refilterShownViews(*this);
+    // Another layout shows the same topics another way: the document
+    // remembers it (the orientation tells right from left) for its next
+    // save, but a change of layout is no edit to undo or to be asked about
+    // on closing.
     if (tag == 2 || tag == 6) {
         const qint32 orientation = tag == 2 ? 0 : 1;
         if (KPLayoutContext *context = layoutContext();
-            context && context->documentStyle().documentLayoutOrientation() != orientation)
+            context && context->documentStyle().documentLayoutOrientation() != orientation) {
+            const KPUndoPause unrecorded(node);
             context->documentStyle().setDocumentLayoutOrientation(orientation);
+        }
     }
     KPWindowResponders::didShowLayout(_responders, tag);
     if (store && !layoutNameForTag(tag).isEmpty()) {
-        // The outline and the Gantt chart list the same topics as the map:
-        // the document remembers which one it shows, for its next opening,
-        // but turning to them or back is no edit to undo or to be asked about.
-        const auto isTable = [](qint32 layout) {
-            const qint32 type = KPDocumentLayoutTypeForTag(layout);
-            return type == KPDocumentLayoutTypeOutline || type == KPDocumentLayoutTypeGantt;
-        };
-        std::optional<KPUndoPause> unrecorded;
-        if (isTable(tag) || isTable(previous))
-            unrecorded.emplace(node);
+        const KPUndoPause unrecorded(node);
         node->setDocumentLayout(tag);
     }
     if (KPDocumentLayoutTypeForTag(previous) != -1) {
@@ -565,6 +573,11 @@ void KPWindowController::selectNode(KPNode *node)
 void KPWindowController::viewDidAttachLayoutContext(KPLayoutContext *context)
 {
     windowviewsdetail::followSelection(this, context);
+    KPMindMapView *timeline = _views.value(KPDocumentLayoutTimeline);
+    KPOutlineMapView *table = timeOutlineView();
+    if (context && timeline && table
+        && (context == timeline->layoutContext() || context == table->layoutContext()))
+        windowviewsdetail::shareSelection(timeline, table, _timelineSelectionShare);
     // A context made anew starts with a selection of its own.
     notifiedOfLayoutContextDidChangeSelection(context);
 }

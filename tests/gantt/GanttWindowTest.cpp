@@ -226,6 +226,57 @@ TEST_F(GanttWindowTest, ShowingTheGanttChartOfAProjectEditsNothing)
     EXPECT_FALSE(document.undoManager()->canUndo());
 }
 
+// Turned to with the View menu, the Gantt layout gives the keyboard to its
+// chart, the layout's document view, where the window's keys act on the
+// task picked as on the map: Tab adds a sub-task, Return a task after it.
+// Edit Title opens the task's title in the table beside the chart.
+TEST_F(GanttWindowTest, TheChartTakesTheWindowsKeysAndEditTitleOpensTheTable)
+{
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    // A window made once the chart's library is in, as the program's are.
+    controller = std::make_unique<KPWindowController>();
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    QMainWindow *window = controller->window();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    controller->setSelection(KPSelection::selectionWithNode(a.get()));
+    windowtest::turnRunLoop();
+    QAction *gantt = nullptr;
+    for (QAction *item : window->findChildren<QAction *>(QStringLiteral("switchToView"))) {
+        if (item->data().toInt() == KPDocumentLayoutGantt && !item->menu())
+            gantt = item;
+    }
+    ASSERT_TRUE(gantt) << "View > Gantt Chart";
+    gantt->trigger();
+    windowtest::turnRunLoop();
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutGantt);
+    auto *chart = controller->documentView()->findChild<KPGanttView *>();
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(QApplication::focusWidget(), chart);
+    ASSERT_EQ(controller->selectedBranch(), a.get());
+
+    const qsizetype before = a->subbranchCount();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    windowtest::turnRunLoop();
+    ASSERT_EQ(a->subbranchCount(), before + 1);
+    EXPECT_EQ(controller->selectedBranch(), a->branches().last().get());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    windowtest::turnRunLoop();
+    EXPECT_EQ(a->subbranchCount(), before + 2);
+
+    KPOutlineMapView *table = controller->documentView()->findChild<KPOutlineMapView *>();
+    ASSERT_TRUE(table);
+    QAction *editTitle = controller->actionNamed(QStringLiteral("editTitle"));
+    ASSERT_TRUE(editTitle);
+    editTitle->trigger();
+    windowtest::turnRunLoop();
+    EXPECT_TRUE(table->isEditing());
+    QWidget *editor = QApplication::focusWidget();
+    EXPECT_TRUE(editor && table->viewport()->isAncestorOf(editor));
+}
+
 // The Edit menu's row commands move the rows of the task table beside the
 // chart as they move the outline's.
 // The Styles gallery of the Format tab pictures the styles with their own

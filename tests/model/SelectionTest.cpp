@@ -119,6 +119,8 @@ TEST_F(SelectionTest, PicturesOfBranchesThenFloatingOnesOnce)
     const auto pictures = KPSelection::selectionWithArray(
         QList<KPNode *> { floating.get(), topic.get(), floating.get() });
     EXPECT_EQ(pictures->allPictures(), (QList<KPNode *> { floating.get(), topic.get() }));
+    const auto twice = KPSelection::selectionWithNode(a.get())->selectionByAddingNode(a.get());
+    EXPECT_EQ(twice->allPictures(), QList<KPNode *> { topic.get() });
     EXPECT_TRUE(pictures->isPictures());
     EXPECT_EQ(both->allReferencesForType(KPReferenceNode::KindPicture).size(), 0);
 

@@ -3,8 +3,7 @@
 // the desktop destroying it from outside (a window manager that crashed,
 // xkill), from its title bar, by Escape, and by its own Cancel, Close or
 // Done button where it has one. After each, nothing is modal any more and
-// the document window takes the user's keys again: Tab adds a topic on the
-// map, Ctrl+Shift+Return a floating one beside the Gantt chart.
+// the document window takes the user's keys again: Tab adds a topic.
 #include "ZentalyProgram.h"
 #include "support/LostWindows.h"
 
@@ -300,21 +299,10 @@ protected:
             return false;
         controller->selectNode(topic);
         turn();
-        bool added = false;
-        if (controller->documentLayout() == KPDocumentLayoutGantt) {
-            // Tab is the map's own key; the chart's window takes its New
-            // Floating Topic from any of its controls.
-            const qsizetype before = controller->documentNode()->rootBranches().size();
-            QTest::keyClick(
-                main->windowHandle(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
-            turn();
-            added = controller->documentNode()->rootBranches().size() == before + 1;
-        } else {
-            const qsizetype before = topic->subbranchCount();
-            QTest::keyClick(main->windowHandle(), Qt::Key_Tab);
-            turn();
-            added = topic->subbranchCount() == before + 1;
-        }
+        const qsizetype before = topic->subbranchCount();
+        QTest::keyClick(main->windowHandle(), Qt::Key_Tab);
+        turn();
+        const bool added = topic->subbranchCount() == before + 1;
         KPToolManager::sharedManager().finalizeCurrentTool();
         turn();
         return added;

@@ -18,6 +18,7 @@
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPAttachmentsTool.h"
+#include "views/KPAutocompleteTextView.h"
 #include "views/KPInplaceOutlineTool.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPOutlineCells.h"
@@ -25,6 +26,7 @@
 #include "views/KPOutlineItemDelegate.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
+#include "views/KPSuggestionController.h"
 #include "views/KPToolManager.h"
 #include "views/KPYellowNoteTool.h"
 #include "widgets/KPQuickViewController.h"
@@ -370,6 +372,36 @@ TEST_F(OutlineTest, KeysOnTheSelectedRow)
     outline->discardEditing();
 }
 
+// Typing a title opens the completion list half a second after the keystroke
+// that found no list on its way, however many keys follow it; with automatic
+// suggestions off the list waits to be asked for.
+TEST_F(OutlineTest, TitleCompletionOpensHalfASecondAfterTheFirstKeystroke)
+{
+    KPSuggestionController &suggestions = KPSuggestionController::sharedController();
+    const auto restore = qScopeGuard([&suggestions] { suggestions.setSource({}, false); });
+    controller->show();
+    for (const bool automatic : { true, false }) {
+        suggestions.setSource(
+            [](const QString &, bool) { return QStringList { QStringLiteral("Milestones") }; },
+            automatic);
+        select(b);
+        outline->setFocus();
+        QTest::keyClick(outline, Qt::Key_M);
+        ASSERT_TRUE(outline->isEditing());
+        auto *editor = qobject_cast<KPAutocompleteTextView *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        platform::RunLoop::runFor(0.4);
+        EXPECT_FALSE(editor->isCompletionVisible());
+        QTest::keyClick(editor, Qt::Key_I);
+        // Put off by the second key, it would open only 0.5 s after it.
+        platform::RunLoop::runFor(0.35);
+        EXPECT_EQ(editor->isCompletionVisible(), automatic) << automatic;
+        platform::RunLoop::runFor(0.4);
+        EXPECT_EQ(editor->isCompletionVisible(), automatic) << automatic;
+        outline->discardEditing();
+    }
+}
+
 TEST_F(OutlineTest, WhichCellsMayBeEdited)
 {
     b->setBeginDate(QNDateTime::initWithYears(2026, 3, 2));
@@ -413,15 +445,15 @@ TEST_F(OutlineTest, RemovingANestedSelectionRemovesTheSubtreeOnceAndSelectsThePa
     expectInStep();
 }
 
-// Topic drags carry the program's selection type; plain text is text, even
-// text that reads like a selection.
+// Topic drags carry the program's selection type alone; plain text is
+// text, even text that reads like a selection.
 TEST_F(OutlineTest, DragsCarryAPrivateTypeAndPlainTextIsNeverAMove)
 {
     outline->expandAll();
     std::unique_ptr<QMimeData> drag(model()->mimeData({ model()->indexForBranch(c) }));
     ASSERT_TRUE(drag);
     EXPECT_TRUE(drag->hasFormat(KPPasteboardTypes::KPSelectionPboardType));
-    EXPECT_EQ(drag->text(), QStringLiteral("C"));
+    EXPECT_EQ(drag->formats(), QStringList { KPPasteboardTypes::KPSelectionPboardType });
 
     QMimeData text;
     text.setText(KPSelection::selectionWithNode(c)->stringRepresentation());
@@ -461,7 +493,8 @@ TEST_F(OutlineTest, DragsCarryAPrivateTypeAndPlainTextIsNeverAMove)
 }
 
 // A topic dragged from another document arrives as a copy, with the data of
-// its embedded picture, and leaves its own document.
+// its embedded picture, and leaves its own document; the copy stays the
+// row picked and opens, as a topic dragged within the outline does.
 TEST_F(OutlineTest, ATopicFromAnotherDocumentArrivesAsACopyAndLeavesItsOwn)
 {
     FakeWindowController other;
@@ -472,6 +505,8 @@ TEST_F(OutlineTest, ATopicFromAnotherDocumentArrivesAsACopyAndLeavesItsOwn)
     const QByteArray png = pngOfSize({ 8, 8 });
     auto picture = guest->addPicture();
     picture->setTargetRef(otherHost->addInternalResource(png, QStringLiteral("guest.png")));
+    FakeWindowController::addChild(guest, QStringLiteral("Luggage"));
+    guest->branchStyle()->setBranchCollapsed(true);
     otherDocument = other.documentNode();
     QMimeData drag;
     drag.setData(KPPasteboardTypes::KPSelectionPboardType,
@@ -487,6 +522,9 @@ TEST_F(OutlineTest, ATopicFromAnotherDocumentArrivesAsACopyAndLeavesItsOwn)
     ASSERT_TRUE(arrived->picture());
     KPReferenceHost *host = KPReferenceHost::of(node());
     EXPECT_EQ(host->packageData(arrived->picture()->targetReferenceId()), png);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(KPViewSelection::selection(outline->layoutContext())->lastNode(), arrived);
+    EXPECT_FALSE(arrived->branchStyle()->branchCollapsed());
 }
 
 // Outside any window nothing can be edited, so a reload runs at once even
@@ -1020,15 +1058,18 @@ TEST_F(InplaceOutlineTest, ItClosesWhenItsTopicLeavesTheDocument)
 }
 
 // A completed task's indicator tells it is done (and inactive), never of its
-// deadline.
+// deadline. Its dates read as the date cells write them.
 TEST_F(OutlineTest, TheIndicatorHoverOfACompletedTaskLeavesOutItsDeadline)
 {
     node()->setTimeScaleType(5);
     auto *task = static_cast<KPTaskNode *>(b->ensuredTaskNode());
     ASSERT_TRUE(task);
     task->setDeadline(QNDateTime::initWithYears(2026, 1, 5));
-    EXPECT_TRUE(KPOutlineMapView::indicatorsText(b).contains(
-        QStringLiteral("deadline"), Qt::CaseInsensitive));
+    const QString deadline = KPOutlineMapView::indicatorsText(b);
+    EXPECT_TRUE(deadline.contains(QStringLiteral("deadline"), Qt::CaseInsensitive));
+    EXPECT_TRUE(deadline.contains(QLocale().toString(QDate(2026, 1, 5), QLocale::ShortFormat)))
+        << deadline.toStdString();
+    EXPECT_FALSE(deadline.contains(QStringLiteral("Y2026"))) << deadline.toStdString();
     task->setActive(false);
     b->setComplete(100);
     const QStringList lines = KPOutlineMapView::indicatorsText(b).split(QStringLiteral("\n\n"));

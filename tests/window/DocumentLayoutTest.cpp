@@ -217,7 +217,7 @@ TEST(DocumentLayout, APackageOpensInTheLayoutItsDocumentDeclares)
 }
 
 // The View menu offers the layouts that have views; choosing one shows it,
-// checks it, stores it in the document (an edit) and undoes like one.
+// checks it and stores it in the document.
 TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
 {
     KPSchedulingSetup::install();
@@ -242,7 +242,7 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         [](const QAction *menu) { return menu->text() == QStringLiteral("&View"); });
     ASSERT_NE(view, menus.end());
 
-    // The topic selected stays selected, and the step is named for the user.
+    // The topic selected stays selected.
     KPBranchNode *topic = document.documentNode()->rootBranches().first().get();
     for (const qint32 tag : { 1, 6, 0 }) {
         QAction *item = viewMenuItem(window, tag);
@@ -253,7 +253,6 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         item->trigger();
         turnRunLoop();
         EXPECT_EQ(controller.selectedBranch(), topic) << tag;
-        EXPECT_EQ(document.undoManager()->undoActionName(), QStringLiteral("Change Layout")) << tag;
         EXPECT_EQ(controller.documentLayout(), tag);
         EXPECT_EQ(controller.mapView()->layoutTag(), tag);
         EXPECT_TRUE(controller.mapView()->isVisible()) << tag;
@@ -269,7 +268,6 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         }
         pauseBetweenEdits();
     }
-    EXPECT_TRUE(document.isDocumentEdited());
     // The web-drawn layouts, each from the one before.
     for (const qint32 tag : { 400, 500, 600, 401, 300, 600, 0 }) {
         QAction *item = viewMenuItem(window, tag);
@@ -303,24 +301,23 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
     viewMenuItem(window, 300)->trigger();
     EXPECT_EQ(controller.documentLayout(), 300);
     pauseBetweenEdits();
-    // A layout of the type shown is taken as it is, and undoes like an edit.
+    // A map form from another: none of the switches is a step to undo.
     viewMenuItem(window, 5)->trigger();
     pauseBetweenEdits();
     QAction mapType;
     mapType.setData(0);
     controller.switchToView(&mapType);
     EXPECT_EQ(controller.documentLayout(), 0);
-
-    controller.undo(nullptr);
-    EXPECT_EQ(controller.documentLayout(), 5);
-    EXPECT_EQ(document.documentNode()->documentLayout(), 5);
+    EXPECT_EQ(document.documentNode()->documentLayout(), 0);
+    EXPECT_FALSE(document.undoManager()->canUndo());
 }
 
-// Looking at a map as its outline, and back, is no edit of it: the window's
-// title keeps no mark and there is nothing to undo, while the document
-// remembers the outline for its next save; another layout of the map is an
-// edit that undoes.
-TEST(DocumentLayout, ShowingTheOutlineEditsNothing)
+// Looking at a map another way is no edit of it: whichever layout the View
+// menu turns to (the outline, another map form, the left-hand map whose
+// orientation the document stores, a board), the window's title keeps no
+// mark and there is nothing to undo, while the document remembers the layout
+// for its next save.
+TEST(DocumentLayout, ChangingTheLayoutEditsNothing)
 {
     KPSchedulingSetup::install();
     QTemporaryDir folder;
@@ -340,28 +337,25 @@ TEST(DocumentLayout, ShowingTheOutlineEditsNothing)
     turnRunLoop();
     ASSERT_FALSE(document->isDocumentEdited());
 
-    viewMenuItem(window, KPLayoutContext::Outline)->trigger();
-    pauseBetweenEdits();
-    EXPECT_EQ(controller->documentLayout(), KPLayoutContext::Outline);
-    EXPECT_TRUE(controller->outlineView() && controller->outlineView()->isVisible());
-    EXPECT_FALSE(document->isDocumentEdited());
-    EXPECT_FALSE(window->isWindowModified());
-    EXPECT_FALSE(document->undoManager()->canUndo());
-    EXPECT_EQ(document->documentNode()->documentLayout(), KPLayoutContext::Outline);
+    for (const qint32 tag : { qint32(KPLayoutContext::Outline), 0, 1, 6, 400, 6 }) {
+        viewMenuItem(window, tag)->trigger();
+        pauseBetweenEdits();
+        EXPECT_EQ(controller->documentLayout(), tag);
+        EXPECT_EQ(document->documentNode()->documentLayout(), tag);
+        EXPECT_FALSE(document->isDocumentEdited()) << tag;
+        EXPECT_FALSE(window->isWindowModified()) << tag;
+        EXPECT_FALSE(document->undoManager()->canUndo()) << tag;
+    }
+    ASSERT_TRUE(controller->layoutContext());
+    EXPECT_EQ(controller->layoutContext()->documentStyle().documentLayoutOrientation(), 1);
 
-    viewMenuItem(window, 0)->trigger();
-    pauseBetweenEdits();
-    EXPECT_EQ(controller->documentLayout(), 0);
-    EXPECT_FALSE(document->isDocumentEdited()) << "back on the map";
-    EXPECT_FALSE(document->undoManager()->canUndo());
-
-    viewMenuItem(window, 1)->trigger();
-    pauseBetweenEdits();
-    EXPECT_TRUE(document->isDocumentEdited()) << "another layout of the map is an edit";
-    controller->undo(nullptr);
-    turnRunLoop();
-    EXPECT_EQ(controller->documentLayout(), 0);
-    EXPECT_FALSE(document->isDocumentEdited());
+    // Saved, the file holds the layout shown.
+    QAction *save = controller->actionNamed("saveDocument");
+    ASSERT_TRUE(save);
+    save->trigger();
+    KPDocument reread;
+    ASSERT_TRUE(reread.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+    EXPECT_EQ(reread.documentNode()->documentLayout(), 6);
 }
 
 // An item that names one layout shows that layout, whatever its family

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
@@ -633,6 +634,16 @@ TEST_F(EditingCommandsTest, BareKeysInAControlBesideTheMapStayInIt)
     turnRunLoop();
     EXPECT_EQ(root->branches().size(), before);
     EXPECT_TRUE(a->branches().size() == 1 && a->parentBranch() == root.get());
+    // A function key is no typing: F11 is the window's full screen.
+    QAction *fullScreen = controller->actionNamed(QStringLiteral("toggleFullScreenMode"));
+    ASSERT_TRUE(fullScreen);
+    QSignalSpy toggled(fullScreen, &QAction::triggered);
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(controller->window()->windowHandle(), Qt::Key_F11);
+    EXPECT_EQ(toggled.count(), 1);
+    fullScreen->trigger();
+    turnRunLoop();
 
     // With the map focused, Return is still the map's.
     controller->mapView()->setFocus();

@@ -29,6 +29,8 @@
 #include <QDrag>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -272,6 +274,64 @@ TEST_F(TripOutline, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
 // only; a click on a note card of the selected row stays on the card (its
 // strip opens and closes it) and never opens the title's editor, which a
 // click on the title line still does.
+// The window's commands on bare keys the outline does not answer itself
+// act there as on the map: Tab adds a last sub-topic to the row picked,
+// while Return stays the list's. Topic > Edit Title opens the row's own
+// title, where what is typed shows, not an editor of the map, which is not
+// on screen; Tab there is the editor's.
+TEST_F(TripOutline, TheWindowsKeysAndEditTitleActOnThePickedRow)
+{
+    QMainWindow *window = controller.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    outline->expandAll();
+    turnRunLoop();
+    clickRow(outline, hotel);
+    ASSERT_EQ(controller.selectedBranch(), hotel);
+    ASSERT_EQ(QApplication::focusWidget(), outline);
+
+    const qsizetype before = hotel->subbranchCount();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    turnRunLoop();
+    ASSERT_EQ(hotel->subbranchCount(), before + 1);
+    KPBranchNode *added = hotel->branches().last().get();
+    EXPECT_EQ(controller.selectedBranch(), added);
+    EXPECT_EQ(QApplication::focusWidget(), outline);
+
+    // Return is the outline's: a sibling, with its title open at once.
+    KPBranchNode *parent = hotel;
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    turnRunLoop();
+    EXPECT_EQ(parent->subbranchCount(), before + 2);
+    EXPECT_TRUE(outline->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    turnRunLoop();
+    ASSERT_FALSE(outline->isEditing());
+
+    clickRow(outline, flights);
+    QAction *editTitle = controller.actionNamed(QStringLiteral("editTitle"));
+    ASSERT_TRUE(editTitle);
+    ASSERT_TRUE(KPActionRouter::shared().validateAction(editTitle));
+    editTitle->trigger();
+    turnRunLoop();
+    ASSERT_TRUE(outline->isEditing());
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && outline->viewport()->isAncestorOf(editor));
+    const QRect row = outline->visualRect(
+        outline->outlineModel()->indexForBranch(flights, KPOutlineColumns::Title));
+    EXPECT_TRUE(row.intersects(editor->geometry())) << "over the row's title";
+    QTest::keyClicks(editor, QStringLiteral("Air"));
+    // Tab in the title's editor ends the edit, as Return does, and adds nothing.
+    const qsizetype under = flights->subbranchCount();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    turnRunLoop();
+    EXPECT_EQ(flights->title(), QStringLiteral("Air"));
+    EXPECT_FALSE(outline->isEditing());
+    EXPECT_EQ(flights->subbranchCount(), under);
+}
+
 TEST_F(TripOutline, TextNotesAreSwitchedFromTheViewMenuAndTheirCardsKeepTheirClicks)
 {
     QStringList lines;
@@ -474,6 +534,23 @@ TEST_F(TimelineTableTest, TheTableUnderTheTimelineSharesItsSelectionAndRowComman
     select({ a1.get() });
     turnRunLoop();
     EXPECT_EQ(table->selectedRow(), table->rowForBranch(a1.get()));
+
+    // Away long enough for the line to let its context go, and back: the
+    // line's new context and the table still pick the same topic.
+    QPointer<KPLayoutContext> before = controller->mapView()->layoutContext();
+    controller->setDocumentLayout(KPLayoutContext::Outline);
+    platform::RunLoop::runFor(0.7);
+    controller->setDocumentLayout(KPDocumentLayoutTimeline);
+    turnRunLoop();
+    ASSERT_TRUE(before.isNull());
+    select({ b.get() });
+    turnRunLoop();
+    EXPECT_EQ(table->selectedRow(), table->rowForBranch(b.get()));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+        table->visualRect(table->outlineModel()->indexForBranch(a1.get(), KPOutlineColumns::Title))
+            .center());
+    turnRunLoop();
+    EXPECT_EQ(controller->selectedBranch(), a1.get());
 }
 
 // Stands in for the media layer's popover: where it was asked to show.
@@ -578,11 +655,8 @@ protected:
 };
 
 // Presses on a row's title and moves with the button held until the list
-// starts its drag, then lets go at a point of the list. The offscreen
-// platform carries no drag itself: what the desktop sends the list under
-// the pointer (entering, moving, the drop on release) is sent by hand, with
-// what the drag carried.
-::testing::AssertionResult dragRow(KPOutlineMapView *outline, const QRect &row, QPoint to)
+// starts its drag; null when it starts none. The button stays down.
+QPointer<QDrag> startRowDrag(KPOutlineMapView *outline, const QRect &row)
 {
     QWidget *rows = outline->viewport();
     const QPoint from = row.center();
@@ -595,6 +669,18 @@ protected:
         QCoreApplication::sendEvent(rows, &move);
         drag = outline->findChild<QDrag *>();
     }
+    return drag;
+}
+
+// Drags a row (startRowDrag), then lets go at a point of the list. The
+// offscreen platform carries no drag itself: what the desktop sends the
+// list under the pointer (entering, moving, the drop on release) is sent by
+// hand, with what the drag carried.
+::testing::AssertionResult dragRow(KPOutlineMapView *outline, const QRect &row, QPoint to)
+{
+    QWidget *rows = outline->viewport();
+    const QPoint from = row.center();
+    const QPointer<QDrag> drag = startRowDrag(outline, row);
     if (!drag) {
         QTest::mouseRelease(rows, Qt::LeftButton, {}, from);
         return ::testing::AssertionFailure() << "the row starts no drag";
@@ -648,6 +734,34 @@ TEST_F(TripInApplication, ARowDraggedWithTheMouseMovesItsTopic)
     EXPECT_EQ(titles(plan->branches()), QStringList({ "Flights", "Hotel", "Museums" }));
 }
 
+// A row's drag names topics of this running program: it carries nothing
+// another program could take, so a text field there (here one of the
+// program's own, standing in for it) refuses it and the topic stays.
+TEST_F(TripInApplication, ARowsDragOffersOtherProgramsNothing)
+{
+    KPBranchNode *hotel = topic("Hotel");
+    ASSERT_TRUE(hotel);
+    KPBranchNode *parent = hotel->parentBranch();
+    const QRect row = rowOf(hotel);
+    const QPointer<QDrag> drag = startRowDrag(outline, row);
+    ASSERT_TRUE(drag) << "the row starts no drag";
+    QMimeData *data = drag->mimeData();
+    EXPECT_FALSE(data->hasText());
+    EXPECT_FALSE(data->hasUrls());
+    EXPECT_FALSE(data->hasHtml());
+
+    QLineEdit field;
+    field.show();
+    const QPoint inside = field.rect().center();
+    QDragEnterEvent enter(inside, drag->supportedActions(), data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&field, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QTest::mouseRelease(outline->viewport(), Qt::LeftButton, {}, row.center());
+    turnRunLoop();
+    EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_EQ(hotel->parentBranch(), parent);
+}
+
 // The pointer coming onto a topic's comment cell opens its note at once,
 // as the picture's tag shows (not after a tooltip's delay); moving on
 // within the cell opens nothing more.
@@ -695,6 +809,60 @@ TEST_F(TripOutline, APunctuationMarkIsTheListsTypeSelect)
     EXPECT_FALSE(outline->isEditing());
     EXPECT_EQ(hotel->title(), QStringLiteral("Hotel"));
     EXPECT_EQ(controller.selectedBranch(), packing.get());
+}
+
+// Notes of a package just opened are read from it when the outline shows
+// them: each card shows its note's text, in the notes' own font, so a note
+// under a topic with sub-topics (whose title is bold) is laid out as the
+// same note under a topic without.
+TEST(OutlineNotes, NotesOfAnOpenedPackageShowTheirTextInTheirOwnFont)
+{
+    QTemporaryDir folder;
+    const QString path = copyOfTrip(folder);
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += QStringLiteral("Pack the warm jacket, the camera and the charger %1. ").arg(i);
+    {
+        KPPackageSetup::install();
+        KPDocument written;
+        ASSERT_TRUE(written.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+        KPBranchNode *hotel = branchTitledIn(written.documentNode(), QStringLiteral("Hotel"));
+        ASSERT_TRUE(hotel && hotel->parentBranch());
+        hotel->addTextnote()->setTextString(text);
+        hotel->parentBranch()->addTextnote()->setTextString(text);
+        ASSERT_TRUE(written.saveAs(path, nullptr));
+    }
+    KPDocument document;
+    KPWindowController controller;
+    ASSERT_TRUE(openInWindow(document, controller, path));
+    KPBranchNode *hotel = branchTitledIn(document.documentNode(), QStringLiteral("Hotel"));
+    ASSERT_TRUE(hotel);
+    KPBranchNode *parent = hotel->parentBranch();
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    QApplication::setActiveWindow(controller.window());
+    controller.actionNamed(QStringLiteral("toggleTextNoteInOutline"))->trigger();
+    outline->expandAll();
+    turnRunLoop();
+    ASSERT_TRUE(outline->isTextNotesShown());
+    const auto notesOf = [outline](KPBranchNode *branch) {
+        const QModelIndex title
+            = outline->outlineModel()->indexForBranch(branch, KPOutlineColumns::Title);
+        QStyleOptionViewItem option;
+        option.rect = outline->visualRect(title);
+        option.rect.setWidth(outline->columnWidth(KPOutlineColumns::Title));
+        return std::make_pair(title.data(KPOutlineModel::NotesRole).toList(),
+            outline->outlineDelegate()->noteLayout(option, title));
+    };
+    const auto [hotelNotes, hotelCards] = notesOf(hotel);
+    const auto [parentNotes, parentCards] = notesOf(parent);
+    ASSERT_EQ(hotelNotes.size(), 1);
+    ASSERT_EQ(parentNotes.size(), 1);
+    EXPECT_EQ(hotelNotes.first().toMap().value(QStringLiteral("text")).toString(), text);
+    ASSERT_EQ(hotelCards.size(), 1);
+    ASSERT_EQ(parentCards.size(), 1);
+    EXPECT_EQ(parentCards.first().textHeight, hotelCards.first().textHeight);
+    EXPECT_GT(hotelCards.first().textHeight, 40) << "the card holds the text";
 }
 
 // A note's "Show more..." and "Show less" strips take their clicks where

@@ -380,8 +380,8 @@ TEST_F(PresentationTest, ClosingTheWindowEndsThePresentationInstead)
 }
 
 // A window closed while presenting gives its document back by undoing what
-// the presentation changed, the layout among it: the closing window must not
-// build a view for that layout with nothing left to show it in.
+// the presentation changed; a layout chosen meanwhile is no edit of it and
+// stays, and the closing window builds no view with nothing left to show it in.
 TEST_F(PresentationTest, AWindowClosedAfterItsPresentationChangedTheLayoutLetsItGo)
 {
     const qint32 shown = controller->documentLayout();
@@ -400,7 +400,7 @@ TEST_F(PresentationTest, AWindowClosedAfterItsPresentationChangedTheLayoutLetsIt
     window.reset();
     turnRunLoop();
     EXPECT_FALSE(KPAppController::sharedController().isPresentationMode());
-    EXPECT_EQ(node()->documentLayout(), shown);
+    EXPECT_EQ(node()->documentLayout(), other);
     EXPECT_TRUE(collapsedTitles(node()).isEmpty());
     EXPECT_EQ(node()->undoManager(), document.undoManager());
 
