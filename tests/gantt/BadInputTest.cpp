@@ -129,11 +129,13 @@ protected:
         node()->undoManager()->removeAllActions();
         baseline = state();
     }
-    // The document's main part as saving writes it, but for the id its icon
-    // list is given anew at each writing.
+    // The document's main part as saving writes it, but for the ids its icon
+    // list and a plain map's calendar are given anew at each writing.
     QString state() const
     {
-        static const QRegularExpression iconIds(QStringLiteral("icons(\\.ref=| OId=)\"[^\"]*\""));
+        static const QRegularExpression iconIds(
+            QStringLiteral("(icons|timetype|standard|daily|weekly|historic|geological)"
+                           "(\\.ref=| OId=)\"[^\"]*\""));
         return KPDocumentPackage::XMLElement(*node())->XMLString().remove(iconIds);
     }
 
@@ -351,8 +353,8 @@ protected:
         return openEditorIn(table->viewport());
     }
 
-    // The sidebar's Duration field, showing B's.
-    QLineEdit *sidebarDurationOfB()
+    // The sidebar's field of a column (Start: Begin), showing B's.
+    QLineEdit *sidebarFieldOfB(int column)
     {
         controller->activateInspector(0);
         turnRunLoop();
@@ -360,13 +362,12 @@ protected:
         turnRunLoop();
         select({ b.get() });
         turnRunLoop();
-        QLineEdit *duration = nullptr;
+        QLineEdit *field = nullptr;
         for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
-            if (line->isVisible() && line->isEnabled()
-                && columnOfField(line) == KPOutlineColumns::Duration)
-                duration = line;
+            if (line->isVisible() && line->isEnabled() && columnOfField(line) == column)
+                field = line;
         }
-        return duration;
+        return field;
     }
 
     // Every cell of the table's row for B that takes an entry.
@@ -499,6 +500,44 @@ TEST_F(BadInputTest, ARefusalsAlertTakingTheKeyboardEndsNothing)
     EXPECT_EQ(alerts, QStringList { QStringLiteral("Invalid value") });
     EXPECT_EQ(b->duration(), before);
     EXPECT_FALSE(table->isEditing());
+}
+
+// A plain map's dates, in each of its calendars, typed into the outline's
+// Start cell and the sidebar's Begin field: what follows the date is read or
+// the date is refused ("1.5x" was the first of May, "12 x" week 12).
+TEST_F(BadInputTest, APlainMapsDatesAreReadToTheirEnd)
+{
+    const QList<Bad> junk { { "a word after the number", QStringLiteral("1.5x") },
+        { "a word between numbers", QStringLiteral("3 days 4") },
+        { "a word after the date", QStringLiteral("12 x") } };
+    for (const qint32 scale : { KPDocumentTimeScaleStandard, KPDocumentTimeScaleDaily,
+             KPDocumentTimeScaleWeekly, KPDocumentTimeScaleHistoric,
+             KPDocumentTimeScaleGeological }) {
+        const std::string calendar = KPDocumentTimeScaleNameFromType(scale).toStdString();
+        node()->setTimeScaleType(scale);
+        KPOutlineMapView *table = showTable(KPDocumentLayoutOutline);
+        ASSERT_TRUE(table) << calendar;
+        select({ b.get() });
+        settle();
+        for (const Bad &bad : junk) {
+            auto *editor = editCellOfB(table, KPOutlineColumns::Start);
+            ASSERT_TRUE(editor && table->isEditing()) << calendar;
+            const QString before = alerts.join('\n');
+            enter(editor, bad.text);
+            expectRefused(calendar + " outline Start", bad, before);
+            table->setFocus();
+        }
+
+        controller->setDocumentLayout(KPDocumentLayoutMindmap);
+        QLineEdit *begin = sidebarFieldOfB(KPOutlineColumns::Start);
+        ASSERT_TRUE(begin) << calendar;
+        settle();
+        for (const Bad &bad : junk) {
+            const QString before = alerts.join('\n');
+            enter(begin, bad.text);
+            expectRefused(calendar + " sidebar Begin", bad, before);
+        }
+    }
 }
 
 TEST_F(BadInputTest, TheGanttTablesCellsRefuseBadText)
@@ -747,7 +786,7 @@ TEST_F(BadInputTest, SavingKeepsWhatIsBeingTyped)
     saved([](KPBranchNode *typed) { EXPECT_EQ(typed->priority(), 700); });
 
     controller->setDocumentLayout(KPDocumentLayoutMindmap);
-    QLineEdit *duration = sidebarDurationOfB();
+    QLineEdit *duration = sidebarFieldOfB(KPOutlineColumns::Duration);
     ASSERT_TRUE(duration);
     typeAndSave(duration, QStringLiteral("6 days"));
     saved([](KPBranchNode *typed) { EXPECT_EQ(typed->duration(), 6 * 8 * 3600); });
@@ -758,7 +797,7 @@ TEST_F(BadInputTest, SavingKeepsWhatIsBeingTyped)
 // keeping its duration unseen).
 TEST_F(BadInputTest, AnEmptiedDurationInTheSidebarIsRefusedAloud)
 {
-    QLineEdit *duration = sidebarDurationOfB();
+    QLineEdit *duration = sidebarFieldOfB(KPOutlineColumns::Duration);
     ASSERT_TRUE(duration);
     const QString shown = duration->text();
     ASSERT_FALSE(shown.isEmpty());
