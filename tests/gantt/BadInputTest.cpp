@@ -540,6 +540,33 @@ TEST_F(BadInputTest, APlainMapsDatesAreReadToTheirEnd)
     }
 }
 
+// The cost is worked out, never typed: a double click on its cell opens
+// nothing, and what is typed then retitles the row, as on any row; Return
+// ends the title and adds no topic.
+TEST_F(BadInputTest, TypingOnTheCostCellRetitlesTheRow)
+{
+    KPOutlineMapView *table = showTable(KPDocumentLayoutGantt);
+    ASSERT_TRUE(table);
+    select({ b.get() });
+    settle();
+    const qsizetype topics = node()->allBranches().size();
+    const double cost = taskOf(b.get())->cost();
+    const QModelIndex cell = table->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Cost);
+    ASSERT_FALSE(cell.flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(editCellOfB(table, KPOutlineColumns::Cost));
+    // Each key goes where the keyboard is: the first one opens the editor.
+    for (const QChar digit : QStringLiteral("250"))
+        QTest::keyClicks(QApplication::focusWidget(), digit);
+    ASSERT_TRUE(table->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    turnRunLoop();
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_EQ(b->title(), QStringLiteral("250"));
+    EXPECT_EQ(taskOf(b.get())->cost(), cost);
+    EXPECT_EQ(node()->allBranches().size(), topics);
+    EXPECT_EQ(controller->selectedBranch(), b.get());
+}
+
 TEST_F(BadInputTest, TheGanttTablesCellsRefuseBadText)
 {
     typeIntoTable("Gantt table", KPDocumentLayoutGantt);
