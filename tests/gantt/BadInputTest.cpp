@@ -153,8 +153,12 @@ protected:
         const QString now = state();
         const bool changed = now != baseline;
         if (acceptedChange && acceptedChange()) {
-            if (!changed)
+            // A change kept outside the main part (a topic's font) leaves
+            // only its undo step.
+            if (!changed) {
+                undoEverything();
                 return;
+            }
             windowtest::pauseBetweenEdits();
             node()->undoManager()->undo();
             turnRunLoop();
@@ -256,6 +260,9 @@ protected:
         case workingPeriod:
             // An emptied period field takes the period away.
             return text.isEmpty();
+        case fontSize:
+            // 250 points is a size the box holds.
+            return text == QLatin1String("250");
         default:
             return false;
         }
@@ -297,6 +304,7 @@ protected:
     // Fields of the project sheet, beside the columns.
     static constexpr int projectStart = 100;
     static constexpr int workingPeriod = 101;
+    static constexpr int fontSize = 102;
 
     // The column whose values a sidebar field shows.
     static int columnOfField(const QLineEdit *field)
@@ -315,6 +323,10 @@ protected:
         for (const QWidget *up = field; up; up = up->parentWidget()) {
             if (up->objectName() == QLatin1String("completion"))
                 return KPOutlineColumns::Completion;
+            if (up->objectName() == QLatin1String("priority"))
+                return KPOutlineColumns::Priority;
+            if (up->objectName() == QLatin1String("section11"))
+                return fontSize;
             if (up->objectName() == QLatin1String("section7")
                 || up->objectName() == QLatin1String("section9"))
                 return KPOutlineColumns::Duration;
@@ -432,8 +444,7 @@ protected:
         return name.toStdString();
     }
 
-    // Spin boxes take only the keys that keep a number in their range: what
-    // the box shows once typed is the entry, and the document holds it.
+    // A spin box takes every key as a line does, and judges the whole entry.
     void typeIntoFields(const std::string &surface, const std::function<QList<QLineEdit *>()> &find,
         const std::function<void()> &reopen, QWidget *next = nullptr)
     {
@@ -446,23 +457,7 @@ protected:
                 QLineEdit *field = now.at(i);
                 const std::string where = surface + " field " + nameOf(field);
                 const QString before = alerts.join('\n');
-                auto *spin = qobject_cast<QAbstractSpinBox *>(field->parentWidget());
                 enter(field, bad.text, next);
-                const QString shown = spin ? spin->text() : QString();
-                if (spin) {
-                    // The box refused the keys it could not take; what it
-                    // shows is the entry, held by the document after a refresh.
-                    turnRunLoop();
-                    reopen();
-                    const QList<QLineEdit *> again = find();
-                    ASSERT_EQ(again.size(), fields.size()) << where;
-                    auto *reread = qobject_cast<QAbstractSpinBox *>(again.at(i)->parentWidget());
-                    ASSERT_TRUE(reread) << where;
-                    EXPECT_EQ(reread->text(), shown) << where << ", " << bad.label;
-                    undoEverything();
-                    reopen();
-                    continue;
-                }
                 const int column = columnOfField(field);
                 expectRefused(
                     where, bad, before, [&] { return readAsTheColumnReads(column, bad); });
