@@ -562,6 +562,63 @@ TEST_F(BadInputTest, TypingOnTheCostCellRetitlesTheRow)
     EXPECT_EQ(controller->selectedBranch(), b.get());
 }
 
+// The share typed in brackets after a name in the Resources cell is read
+// whole: one that does not read, or is negative, is refused aloud and the
+// task keeps its resources and shares; a person's share is a percentage, a
+// material's the number the cell shows of it.
+TEST_F(BadInputTest, TheResourcesCellReadsEachShareWhole)
+{
+    auto *steel = qobject_cast<KPTaskResourceNode *>(
+        node()->addTaskResourceForName(QStringLiteral("Steel")));
+    ASSERT_TRUE(steel);
+    steel->setType(KPTaskResourceNode::TypeMaterial);
+    steel->setMaterialLabel(QStringLiteral("t"));
+    b->addReferenceForTaskResource(steel);
+    KPOutlineMapView *table = showTable(KPDocumentLayoutGantt);
+    ASSERT_TRUE(table);
+    select({ b.get() });
+    settle();
+    const QModelIndex cell
+        = table->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Resources);
+    ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
+    // A click on the selected row's cell edits it once no double click
+    // follows (a double click opens the task sheet).
+    const auto type = [&](const QString &text) {
+        table->scrollTo(cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        auto *editor = openEditorIn(table->viewport());
+        ASSERT_TRUE(editor && table->isEditing()) << text.toStdString();
+        enter(editor, text);
+        turnRunLoop();
+    };
+    const Bad shares[] = { { "letters", QStringLiteral("Ann[days];Steel") },
+        { "negative", QStringLiteral("Ann[-5%];Steel") },
+        { "a number after the percent", QStringLiteral("Ann[50% 4];Steel") },
+        { "beyond a double", QStringLiteral("Ann[1e400];Steel") },
+        { "a material in percent", QStringLiteral("Ann;Steel[250%]") },
+        { "another label", QStringLiteral("Ann;Steel[2 kg]") },
+        { "refused beside a new name", QStringLiteral("Ann[x];Steel;Cleo") } };
+    for (const Bad &bad : shares) {
+        const QString before = alerts.join('\n');
+        type(bad.text);
+        expectRefused("Resources cell", bad, before);
+    }
+    EXPECT_FALSE(node()->taskResourceForName(QStringLiteral("Cleo")));
+
+    type(QStringLiteral("Ann[50%];Steel[2.5 t]"));
+    const auto unitsOf = [&](KPNode *resource) {
+        auto *assignment = taskOf(b.get())->resourceAssignmentForResource(resource->uniqueId());
+        return assignment ? assignment->units() : -1.0;
+    };
+    EXPECT_DOUBLE_EQ(unitsOf(node()->taskResourceForName(QStringLiteral("Ann"))), 0.5);
+    EXPECT_DOUBLE_EQ(unitsOf(steel), 2.5);
+    // The cell shows each share as it reads it back.
+    const QString shown = cell.data().toString();
+    type(shown + QStringLiteral(";Cleo"));
+    EXPECT_DOUBLE_EQ(unitsOf(steel), 2.5) << shown.toStdString();
+    EXPECT_TRUE(node()->taskResourceForName(QStringLiteral("Cleo")));
+}
 TEST_F(BadInputTest, TheGanttTablesCellsRefuseBadText)
 {
     typeIntoTable("Gantt table", KPDocumentLayoutGantt);
