@@ -58,8 +58,16 @@ template <class Base> void WholeEntryBox<Base>::endEntry()
             if (!value && why.isEmpty())
                 why = outOfRange;
         }
-        if (value)
-            this->setValue(static_cast<decltype(this->value())>(*value));
+        if (value) {
+            // A box showing no value (mixed, or none set) rests on its
+            // minimum: typing the minimum there is an entry all the same.
+            const bool showedNone
+                = !this->specialValueText().isEmpty() && this->value() == this->minimum();
+            const auto typed = static_cast<decltype(this->value())>(*value);
+            this->setValue(typed);
+            if (showedNone && this->value() == this->minimum())
+                Q_EMIT this->valueChanged(this->value());
+        }
         // What the box holds, no longer typed: the box's own reading of the
         // entry, which ends it next, finds nothing to correct.
         line->setText(shownText());

@@ -890,4 +890,39 @@ TEST_F(BadInputTest, AnEmptiedDurationInTheSidebarIsRefusedAloud)
     EXPECT_EQ(state(), baseline);
 }
 
+// A box that shows no value (tasks of different values, or no priority)
+// rests on its lowest; typing that lowest value there sets it all the same,
+// as any other value typed there does.
+TEST_F(BadInputTest, TheLowestValueTypedOverMixedValuesSetsEveryTask)
+{
+    a1->setComplete(30);
+    b->setComplete(60);
+    a1->setPriority(200);
+    b->setPriority(700);
+    settle();
+    controller->activateInspector(0);
+    turnRunLoop();
+    select({ a1.get(), b.get() });
+    turnRunLoop();
+    const auto fieldOf = [this](int column) -> QLineEdit * {
+        for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
+            if (line->isVisible() && line->isEnabled() && columnOfField(line) == column)
+                return line;
+        }
+        return nullptr;
+    };
+    QLineEdit *completion = fieldOf(KPOutlineColumns::Completion);
+    QLineEdit *priority = fieldOf(KPOutlineColumns::Priority);
+    ASSERT_TRUE(completion && priority);
+    enter(completion, QStringLiteral("0"));
+    turnRunLoop();
+    EXPECT_EQ(a1->complete(), 0);
+    EXPECT_EQ(b->complete(), 0);
+    enter(priority, QStringLiteral("0"));
+    turnRunLoop();
+    EXPECT_EQ(a1->priority(), 0);
+    EXPECT_EQ(b->priority(), 0);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
 } // namespace
