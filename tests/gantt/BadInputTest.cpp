@@ -365,6 +365,22 @@ protected:
         return openEditorIn(table->viewport());
     }
 
+    // Types into B's cell, B selected, as the Predecessors and Resources
+    // cells are edited: a click on the selected row's cell edits it once no
+    // double click follows (a double click opens the task sheet).
+    void typeIntoSelectedRow(KPOutlineMapView *table, int column, const QString &text)
+    {
+        const QModelIndex cell = table->outlineModel()->indexForBranch(b.get(), column);
+        ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
+        table->scrollTo(cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        auto *editor = openEditorIn(table->viewport());
+        ASSERT_TRUE(editor && table->isEditing()) << text.toStdString();
+        enter(editor, text);
+        turnRunLoop();
+    }
+
     // The sidebar's field of a column (Start: Begin), showing B's.
     QLineEdit *sidebarFieldOfB(int column)
     {
@@ -581,16 +597,8 @@ TEST_F(BadInputTest, TheResourcesCellReadsEachShareWhole)
     const QModelIndex cell
         = table->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Resources);
     ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
-    // A click on the selected row's cell edits it once no double click
-    // follows (a double click opens the task sheet).
     const auto type = [&](const QString &text) {
-        table->scrollTo(cell);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
-        auto *editor = openEditorIn(table->viewport());
-        ASSERT_TRUE(editor && table->isEditing()) << text.toStdString();
-        enter(editor, text);
-        turnRunLoop();
+        typeIntoSelectedRow(table, KPOutlineColumns::Resources, text);
     };
     const Bad shares[] = { { "letters", QStringLiteral("Ann[days];Steel") },
         { "negative", QStringLiteral("Ann[-5%];Steel") },
@@ -618,6 +626,34 @@ TEST_F(BadInputTest, TheResourcesCellReadsEachShareWhole)
     type(shown + QStringLiteral(";Cleo"));
     EXPECT_DOUBLE_EQ(unitsOf(steel), 2.5) << shown.toStdString();
     EXPECT_TRUE(node()->taskResourceForName(QStringLiteral("Cleo")));
+}
+
+// A predecessor list typed into its cell is read whole: an item that does
+// not read is refused aloud and B keeps its link ("abc" once took every link
+// away without a word, "7+2d" a link without its lag).
+TEST_F(BadInputTest, ThePredecessorsCellReadsEveryItemWhole)
+{
+    ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a1.get())));
+    KPOutlineMapView *table = showTable(KPDocumentLayoutGantt);
+    ASSERT_TRUE(table);
+    select({ b.get() });
+    settle();
+    const QString entry = QString::number(node()->entryForBranch(a1.get()));
+    const Bad items[] = { { "letters", QStringLiteral("abc") },
+        { "a lag without a link type", entry + QStringLiteral("+2d") },
+        { "a space before the type", entry + QStringLiteral(" SS") },
+        { "a negative entry", QStringLiteral("-") + entry },
+        { "one bad item of two", entry + QStringLiteral(";x") } };
+    for (const Bad &bad : items) {
+        const QString before = alerts.join('\n');
+        typeIntoSelectedRow(table, KPOutlineColumns::Predecessors, bad.text);
+        expectRefused("Predecessors cell", bad, before);
+    }
+    typeIntoSelectedRow(table, KPOutlineColumns::Predecessors, entry + QStringLiteral("SS+1d"));
+    const auto links = taskOf(b.get())->relations();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first()->linkType(), KPTaskRelationNode::StartToStart);
+    EXPECT_EQ(links.first()->duration(), 8 * 3600);
 }
 TEST_F(BadInputTest, TheGanttTablesCellsRefuseBadText)
 {
