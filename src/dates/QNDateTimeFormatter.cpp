@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -507,7 +508,12 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseCommonEraDate(
         scanner.readInteger(&minute);
         scanner.skip(dateSeparators);
         scanner.readInteger(&second);
+        scanner.skip(dateSeparators);
     }
+    // The time of day is the last thing read: "1.5x" is no 1 May, and
+    // "17 May 2024 BC" or "9:30 PM" are not taken for what they do not say.
+    if (!scanner.atEnd())
+        return fail(error, localized("invalid date value"));
     if (year < 1 || year > 3000)
         return fail(error, localized("invalid year value"));
     return completed(QNDateTime::initWithYears(year), error, month, day, hour, minute, second);
@@ -563,7 +569,7 @@ bool QNDateTimeFormatter::hasTimeInString(const QString &text)
     return time.match(text).hasMatch();
 }
 
-void QNDateTimeFormatter::parseDateFromHistoricEditingString(const QString &input, qint64 *year,
+bool QNDateTimeFormatter::parseDateFromHistoricEditingString(const QString &input, qint64 *year,
     qint64 *month, qint64 *day, qint64 *hour, qint64 *minute, qint64 *second)
 {
     QString text = input;
@@ -604,31 +610,52 @@ void QNDateTimeFormatter::parseDateFromHistoricEditingString(const QString &inpu
     static const QRegularExpression separators(QStringLiteral("[\\s:/\\\\,.;\\-]"));
     const QStringList parts = text.split(separators);
     const auto number = [](const QString &part) { return part.trimmed().toLongLong(); };
+    // A part is read when it is the year, the month or the day; one that is
+    // none of them ("5 3 x 1200", "1200 AD") leaves the text unread.
+    const auto isNumber = [](const QString &part) {
+        return !part.isEmpty()
+            && std::all_of(part.cbegin(), part.cend(),
+                [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    };
+    QList<bool> read(parts.size(), false);
+    read.last() = isNumber(parts.last());
     qint64 y = number(parts.last());
     if (bc)
         y = -std::abs(y);
     if (year)
         *year = y;
     if (parts.size() < 2)
-        return;
+        return read.last();
     qint64 m = 0;
     for (int k = 1; k <= 12 && !m; ++k) {
         const QString name = shortMonthName(k).toUpper();
-        for (const QString &part : parts) {
-            const QString upper = part.toUpper();
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QString upper = parts.at(i).toUpper();
             if (!upper.isEmpty() && (upper.startsWith(name) || name.startsWith(upper))
                 && !upper.at(0).isDigit()) {
                 m = k;
+                read[i] = true;
                 break;
             }
         }
     }
-    if (!m)
+    if (!m) {
         m = number(parts.at(parts.size() - 2));
+        read[parts.size() - 2] = isNumber(parts.at(parts.size() - 2));
+    }
     if (month)
         *month = m;
-    if (parts.size() >= 3 && day)
-        *day = number(parts.at(parts.size() - 3));
+    if (parts.size() >= 3) {
+        const qsizetype at = parts.size() - 3;
+        if (day)
+            *day = number(parts.at(at));
+        read[at] = read.at(at) || isNumber(parts.at(at));
+    }
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!read.at(i) && !parts.at(i).isEmpty())
+            return false;
+    }
+    return read.last();
 }
 
 std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseHistoricDate(
@@ -637,7 +664,8 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseHistoricDate(
     if (text.isEmpty())
         return nullptr;
     qint64 year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    parseDateFromHistoricEditingString(text, &year, &month, &day, &hour, &minute, &second);
+    if (!parseDateFromHistoricEditingString(text, &year, &month, &day, &hour, &minute, &second))
+        return fail(error, localized("invalid date value"));
     if (year == 0 || year < -5000000 || year > 3000)
         return fail(error, localized("The date is out of range."));
     try {
@@ -659,7 +687,8 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseGeologicalDate(
     Scanner scanner(text);
     scanner.skip(numberSeparators);
     qint64 value = 0;
-    scanner.readInteger(&value);
+    if (!scanner.readInteger(&value))
+        return fail(error, localized("invalid year value"));
     const bool negative = text.trimmed().startsWith(QLatin1Char('-'));
     while (!scanner.atEnd()
         && (scanner.peek() == QLatin1Char(',') || scanner.peek() == QLatin1Char('.'))) {
@@ -683,10 +712,19 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseGeologicalDate(
     }
     scanner.skip(numberSeparators);
     if (!scanner.atEnd()) {
-        const QChar unit = scanner.peek().toLower();
-        const qint64 factor = unit == QLatin1Char('m') ? 1000000
-            : unit == QLatin1Char('t')                 ? 1000
-                                                       : 1;
+        // The unit is a letter or the word the years are shown with ("65 m",
+        // "2 my", "1,500 years"); anything else is not read as years.
+        const QString unit = text.mid(scanner.position()).trimmed().toLower();
+        const auto is = [&unit](const QString &word) { return unit == word.toLower(); };
+        qint64 factor = 0;
+        if (is(QStringLiteral("m")) || is(localized("my")))
+            factor = 1000000;
+        else if (is(QStringLiteral("t")) || is(localized("ty")))
+            factor = 1000;
+        else if (is(localized("years")))
+            factor = 1;
+        if (!factor)
+            return fail(error, localized("invalid year value"));
         if (std::abs(value) > GeologicalMaxYear / factor)
             return fail(error, localized("invalid year value"));
         value *= factor;
@@ -708,7 +746,9 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseWeeklyDate(
     Scanner scanner(text);
     qint64 week = 0, day = 0, hour = 0, minute = 0, second = 0;
     scanner.skip(numberSeparators);
-    scanner.readInteger(&week);
+    // Without its number the text names no week ("Tue" is not week 0).
+    if (!scanner.readInteger(&week))
+        return fail(error, localized("invalid week value"));
     scanner.skip(numberSeparators);
     if (!scanner.readInteger(&day)) {
         const QString word = scanner.readWord(numberSeparators).toLower();
@@ -722,6 +762,8 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseWeeklyDate(
                 }
             }
         }
+        if (!word.isEmpty() && !day)
+            return fail(error, localized("invalid day value"));
     }
     scanner.skip(numberSeparators);
     scanner.readInteger(&hour);
@@ -729,6 +771,9 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseWeeklyDate(
     scanner.readInteger(&minute);
     scanner.skip(numberSeparators);
     scanner.readInteger(&second);
+    scanner.skip(numberSeparators);
+    if (!scanner.atEnd())
+        return fail(error, localized("invalid date value"));
     if (week < -100000 || week > 100000)
         return fail(error, localized("invalid week value"));
     return completed(QNDateTime::initWithWeeks(week, 0), error, 0, day, hour, minute, second);
@@ -741,10 +786,16 @@ std::shared_ptr<QNDateTime> QNDateTimeFormatter::parseDailyDate(
         return nullptr;
     Scanner scanner(text);
     qint64 day = 0, hour = 0, minute = 0, second = 0;
-    for (qint64 *part : { &day, &hour, &minute, &second }) {
+    scanner.skip(numberSeparators);
+    if (!scanner.readInteger(&day))
+        return fail(error, localized("invalid day value"));
+    for (qint64 *part : { &hour, &minute, &second }) {
         scanner.skip(numberSeparators);
         scanner.readInteger(part);
     }
+    scanner.skip(numberSeparators);
+    if (!scanner.atEnd())
+        return fail(error, localized("invalid date value"));
     if (day < -1000000 || day > 1000000)
         return fail(error, localized("invalid day value"));
     return completed(QNDateTime::initWithDays(day), error, 0, 0, hour, minute, second);

@@ -90,7 +90,9 @@ public:
     bool isValidDate(const QNDateTime *date) const;
 
     static bool hasTimeInString(const QString &text);
-    static void parseDateFromHistoricEditingString(const QString &text, qint64 *year, qint64 *month,
+    // False when a part of the text is neither the year, the month nor the
+    // day (the parts that were read are set all the same).
+    static bool parseDateFromHistoricEditingString(const QString &text, qint64 *year, qint64 *month,
         qint64 *day, qint64 *hour, qint64 *minute, qint64 *second);
 
 private:

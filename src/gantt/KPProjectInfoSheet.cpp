@@ -14,6 +14,7 @@
 #include "widgets/KPTableView.h"
 #include "widgets/QNDateTimeField.h"
 #include "widgets/QNPopUpButtonCell.h"
+#include "widgets/WholeEntrySpinBox.h"
 #include "window/KPExportPanels.h"
 
 #include <QApplication>
@@ -169,19 +170,26 @@ void KPProjectInfoSheet::buildGeneralTab(QWidget *tab)
         connect(field, &QNDateTimeField::edited, this, [this, end] { dateAction(end); });
     }
 
-    const auto hours = [tab](double maximum) {
-        auto *box = new QDoubleSpinBox(tab);
+    // A number typed into a box is read whole; one that is not is refused
+    // in the sheet's message line, and the project keeps its value.
+    const auto refuse = [this](const QString &why) {
+        showMessage(why);
+        QApplication::beep();
+    };
+    const auto hours = [tab, refuse](double maximum) {
+        auto *box = new WholeEntryDoubleSpinBox(tab);
         // A project works at least a minute a day and a week.
         box->setRange(0.02, maximum);
         box->setDecimals(2);
-        box->setKeyboardTracking(false);
+        box->setRefusal(refuse);
         return box;
     };
     _hoursPerDay = hours(24);
     _hoursPerWeek = hours(168);
-    _daysPerMonth = new QSpinBox(tab);
-    _daysPerMonth->setRange(1, 31);
-    _daysPerMonth->setKeyboardTracking(false);
+    auto *daysPerMonth = new WholeEntrySpinBox(tab);
+    daysPerMonth->setRange(1, 31);
+    daysPerMonth->setRefusal(refuse);
+    _daysPerMonth = daysPerMonth;
     form->addRow(tr("Hours per day:"), _hoursPerDay);
     form->addRow(tr("Hours per week:"), _hoursPerWeek);
     form->addRow(tr("Days per month:"), _daysPerMonth);
@@ -215,9 +223,10 @@ void KPProjectInfoSheet::buildGeneralTab(QWidget *tab)
 
     _currencySymbol = new QLineEdit(tab);
     _currencySymbol->setObjectName(QStringLiteral("currencySymbol"));
-    _currencyDigits = new QSpinBox(tab);
-    _currencyDigits->setRange(0, 6);
-    _currencyDigits->setKeyboardTracking(false);
+    auto *currencyDigits = new WholeEntrySpinBox(tab);
+    currencyDigits->setRange(0, 6);
+    currencyDigits->setRefusal(refuse);
+    _currencyDigits = currencyDigits;
     _currencyPlacement = new QComboBox(tab);
     form->addRow(tr("Currency symbol:"), _currencySymbol);
     form->addRow(tr("Decimal places:"), _currencyDigits);

@@ -230,9 +230,17 @@ void KPTaskInfoManager::buildTaskSection(QWidget *general)
 {
     auto *common = new KPPaneSection(general, QString());
     static_cast<QFormLayout *>(general->layout())->addRow(common);
-    _controls.integer(
-        common, tr("Priority:"), 0, 1000, [this] { return priority(); },
-        [this](qint64 value) { setPriority(value); });
+    // A number the sheet cannot take is said in its message line, and the
+    // tasks keep theirs.
+    _controls.setRefusal([this](const QString &why) {
+        showMessage(why);
+        QApplication::beep();
+    });
+    _controls
+        .integer(
+            common, tr("Priority:"), 0, 1000, [this] { return priority(); },
+            [this](qint64 value) { setPriority(value); }, KPPaneControls::typedPriority())
+        ->setObjectName(QStringLiteral("priority"));
     auto *completionBox = new QComboBox(common);
     completionBox->setObjectName(QStringLiteral("completion"));
     completionBox->setEditable(true);

@@ -7,20 +7,14 @@
 #include "platform/AlertPresenter.h"
 #include "platform/RunLoop.h"
 #include "platform/VariantNumber.h"
-#include "scheduling/formatters/ValueTextScanning.h"
+#include "scheduling/formatters/KPTypedTaskValues.h"
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "styles/PMDocumentStyle.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr double taskResourceTableMaxUnits = 1'000'000'000.0;
-
-} // namespace
+#include <limits>
 
 void KPTaskResourceTable::refuseEntry(const QString &why)
 {
@@ -110,28 +104,13 @@ bool KPTaskResourceTable::removeResourcesAtRows(const QList<int> &rows)
 std::optional<double> KPTaskResourceTable::unitsForValue(
     const QVariant &value, bool workResource, const QString &label, QString *error)
 {
-    error->clear();
-    std::optional<double> units;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text.trimmed().isEmpty())
-            return std::nullopt;
-        const auto split = ValueTextScanning::numberAndRest(text);
-        const QString unit = workResource ? QStringLiteral("%") : label.trimmed();
-        if (split && (split->rest.isEmpty() || split->rest.compare(unit, Qt::CaseInsensitive) == 0))
-            units = split->number;
-    } else if (platform::isNumberVariant(value, platform::BoolIsNumber::No)) {
-        units = value.toDouble();
-    }
-    // A negative share of a resource means nothing to the engine, and one
-    // beyond the range is a typing slip: refused, not held to the range.
-    if (!units || !std::isfinite(*units) || *units < 0 || *units > taskResourceTableMaxUnits) {
-        *error = workResource
-            ? QObject::tr("The units of a person are a percentage from 0 upwards, such as 50%.")
-            : QObject::tr("The units of a material are a number from 0 upwards.");
-        return std::nullopt;
-    }
-    return workResource ? *units / 100 : *units;
+    if (value.typeId() == QMetaType::QString)
+        return KPTypedTaskValues::assignmentUnits(value.toString(), workResource, label, error);
+    return KPTypedTaskValues::assignmentUnits(
+        platform::isNumberVariant(value, platform::BoolIsNumber::No)
+            ? value.toDouble()
+            : std::numeric_limits<double>::quiet_NaN(),
+        workResource, error);
 }
 
 int KPTaskResourceTable::rowCount(const QModelIndex &parent) const

@@ -408,12 +408,15 @@ void KPBranchInspector::buildTaskSections()
         return field;
     };
     const auto taskValues = [this](KPPaneSection *owner) {
-        controlsOf(owner).integer(
-            owner, uiText("Priority"), 0, 1000, [this] { return priority(); },
-            [this](qint64 value) { setPriority(value); });
+        controlsOf(owner)
+            .integer(
+                owner, uiText("Priority"), 0, 1000, [this] { return priority(); },
+                [this](qint64 value) { setPriority(value); }, KPPaneControls::typedPriority())
+            ->setObjectName(QStringLiteral("priority"));
         QSpinBox *done = controlsOf(owner).integer(
             owner, uiText("Completion"), 0, 100, [this] { return completion(); },
-            [this](qint64 value) { setCompletion(value); });
+            [this](qint64 value) { setCompletion(value); }, KPPaneControls::typedCompletion());
+        done->setObjectName(QStringLiteral("completion"));
         done->setSuffix(QStringLiteral("%"));
         done->setSingleStep(10);
     };

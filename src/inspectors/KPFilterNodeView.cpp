@@ -222,6 +222,12 @@ void KPFilterNodeView::buildControls()
                 setupTimescale();
                 return _formatter;
             });
+            // Weekly and daily display texts do not read back: edit the date
+            // the condition holds.
+            picker->setDateSource([this]() -> std::optional<QNDateTime> {
+                const auto *date = _filter ? std::get_if<QNDateTime>(&_filter->value()) : nullptr;
+                return date ? std::optional<QNDateTime>(*date) : std::nullopt;
+            });
             connect(picker, &QNDateTimeField::edited, this, [this, picker] {
                 const int resolution = picker->cell()->dateFormatter().dateResolution();
                 if (_filter && !_updating && resolution != -1)
@@ -396,6 +402,10 @@ void KPFilterNodeView::commitDate()
     QVariant typed;
     QString error;
     const QString text = _dateField->text().trimmed();
+    // The date as shown and not typed over (Return again after a commit):
+    // weekly and daily display texts do not read back.
+    if (!text.isEmpty() && text == conditionDateText().trimmed())
+        return;
     if (_formatter.getObjectValue(&typed, text, &error) && typed.isValid()) {
         changeFilterValue(typed);
         return;

@@ -1,11 +1,13 @@
 #include "inspectors/KPPaneControls.h"
 
+#include "foundation/QNAlertPanel.h"
 #include "foundation/text/FontList.h"
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPInspectorView.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
+#include "scheduling/formatters/KPTypedTaskValues.h"
 #include "views/KPWindowControlling.h"
 #include "widgets/QNColorWell.h"
 #include "widgets/QNFlexibleSlider.h"
@@ -36,6 +38,14 @@ template <class T> bool showsState(QWidget *control, const Mixed<T> &value)
 {
     control->setEnabled(value.isValue() || value.isMultiple() || value.isUnset());
     return value.isValue();
+}
+
+WholeEntry::Reader wholeNumber(std::optional<qint64> (*read)(const QString &, QString *))
+{
+    return [read](const QString &text, QString *why) -> std::optional<double> {
+        const std::optional<qint64> value = read(text, why);
+        return value ? std::optional<double>(double(*value)) : std::nullopt;
+    };
 }
 
 } // namespace panecontrolsdetail
@@ -119,12 +129,35 @@ QCheckBox *KPPaneControls::check(KPPaneSection *section, const QString &title,
     return box;
 }
 
-QSpinBox *KPPaneControls::integer(KPPaneSection *section, const QString &title, int minimum,
-    int maximum, std::function<Mixed<qint64>()> get, std::function<void(qint64)> set)
+WholeEntry::Reader KPPaneControls::typedPriority()
 {
-    auto *box = new QSpinBox(section);
+    return panecontrolsdetail::wholeNumber(&KPTypedTaskValues::priority);
+}
+
+WholeEntry::Reader KPPaneControls::typedCompletion()
+{
+    return panecontrolsdetail::wholeNumber(&KPTypedTaskValues::completion);
+}
+
+WholeEntry::Refusal KPPaneControls::refusal() const
+{
+    if (_refusal)
+        return _refusal;
+    return [](const QString &why) {
+        const platform::Bundle &bundle = platform::Bundle::main();
+        QNRunCriticalAlertPanel(bundle.localizedString(QStringLiteral("Invalid value")), why,
+            bundle.localizedString(QStringLiteral("OK")));
+    };
+}
+
+QSpinBox *KPPaneControls::integer(KPPaneSection *section, const QString &title, int minimum,
+    int maximum, std::function<Mixed<qint64>()> get, std::function<void(qint64)> set,
+    WholeEntry::Reader read)
+{
+    auto *box = new WholeEntrySpinBox(section);
+    box->setReader(std::move(read));
+    box->setRefusal(refusal());
     box->setRange(minimum, maximum);
-    box->setKeyboardTracking(false);
     section->form()->addRow(title, box);
     QObject::connect(box, &QSpinBox::valueChanged, box, [set](int value) { set(value); });
     const auto show = [box, get] {
@@ -143,10 +176,10 @@ QSpinBox *KPPaneControls::integer(KPPaneSection *section, const QString &title, 
 QDoubleSpinBox *KPPaneControls::number(KPPaneSection *section, const QString &title, double minimum,
     double maximum, std::function<Mixed<double>()> get, std::function<void(double)> set)
 {
-    auto *box = new QDoubleSpinBox(section);
+    auto *box = new WholeEntryDoubleSpinBox(section);
+    box->setRefusal(refusal());
     box->setRange(minimum, maximum);
     box->setSingleStep(maximum - minimum > 10 ? 1 : 0.1);
-    box->setKeyboardTracking(false);
     section->form()->addRow(title, box);
     QObject::connect(box, &QDoubleSpinBox::valueChanged, box, [set](double value) { set(value); });
     const auto show = [box, get] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspectors/Mixed.h"
+#include "widgets/WholeEntrySpinBox.h"
 
 #include <QColor>
 #include <QList>
@@ -71,8 +72,18 @@ public:
 
     QCheckBox *check(KPPaneSection *section, const QString &title, std::function<Mixed<bool>()> get,
         std::function<void(bool)> set);
+    // Readers of a task's typed priority and completion, read whole and in
+    // range (KPTypedTaskValues), for the boxes of every pane and sheet.
+    static WholeEntry::Reader typedPriority();
+    static WholeEntry::Reader typedCompletion();
+    // Number boxes take every key and judge the whole entry when it ends
+    // (WholeEntrySpinBox): one that does not read, by `read` when given, or
+    // lies outside the range is refused aloud (an alert "Invalid value", or
+    // the refusal set here) and the box shows the value again.
+    void setRefusal(WholeEntry::Refusal refusal) { _refusal = std::move(refusal); }
     QSpinBox *integer(KPPaneSection *section, const QString &title, int minimum, int maximum,
-        std::function<Mixed<qint64>()> get, std::function<void(qint64)> set);
+        std::function<Mixed<qint64>()> get, std::function<void(qint64)> set,
+        WholeEntry::Reader read = {});
     QDoubleSpinBox *number(KPPaneSection *section, const QString &title, double minimum,
         double maximum, std::function<Mixed<double>()> get, std::function<void(double)> set);
     // A flexible slider over a range read again at each refresh (the range
@@ -119,5 +130,8 @@ public:
     static qint32 activeInspectorType(KPWindowController *controller);
 
 private:
+    WholeEntry::Refusal refusal() const;
+
     QList<std::function<void()>> _refreshers;
+    WholeEntry::Refusal _refusal;
 };

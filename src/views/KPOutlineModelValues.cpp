@@ -664,6 +664,24 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
             if (!name.isEmpty() && !names.contains(name))
                 names << name;
         }
+        // Every share is read, whole, before anything changes: one that does
+        // not read leaves the task's resources as they were. A material's
+        // share is the number it shows ("2.50 kg"), a person's a percentage.
+        QHash<QString, double> shares;
+        for (auto it = units.cbegin(); it != units.cend(); ++it) {
+            auto *resource
+                = qobject_cast<KPTaskResourceNode *>(_document->taskResourceForName(it.key()));
+            const bool material = resource && resource->type() == KPTaskResourceNode::TypeMaterial;
+            QString error;
+            const std::optional<double> share = KPTypedTaskValues::assignmentUnits(
+                *it, !material, resource ? resource->materialLabel() : QString(), &error);
+            if (share) {
+                shares.insert(it.key(), *share);
+            } else if (!error.isEmpty()) {
+                refuse(error);
+                return false;
+            }
+        }
         const QStringList known = KPTaskResourceInfo::allNamesOfTaskResources(_document);
         QList<KPNode *> resources;
         for (const QString &name : names) {
@@ -674,18 +692,14 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         }
         if (resources != KPTaskResourceInfo::taskResources(branch))
             branch->setTaskReferencesForResources(resources);
-        for (auto it = units.cbegin(); it != units.cend(); ++it) {
+        for (auto it = shares.cbegin(); it != shares.cend(); ++it) {
             KPNode *resource = _document->taskResourceForName(it.key());
             KPTaskNode *taskNow = taskOf(branch);
             auto *assignment = resource && taskNow
                 ? taskNow->resourceAssignmentForResource(resource->uniqueId())
                 : nullptr;
-            QString unit = *it;
-            unit.remove(QLatin1Char('%'));
-            bool ok = false;
-            const double percent = unit.trimmed().toDouble(&ok);
-            if (assignment && ok)
-                assignment->setUnits(percent / 100.0);
+            if (assignment)
+                assignment->setUnits(*it);
         }
         return true;
     }

@@ -1,5 +1,7 @@
 #include "widgets/FieldEditing.h"
 
+#include "widgets/WholeEntrySpinBox.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -52,7 +54,10 @@ void endTypingIn(QWidget *window)
     auto *line = qobject_cast<QLineEdit *>(focus);
     if (!line || line->isReadOnly())
         return;
-    if (auto *spin = qobject_cast<QAbstractSpinBox *>(line->parentWidget()))
+    auto *spin = qobject_cast<QAbstractSpinBox *>(line->parentWidget());
+    if (auto *whole = dynamic_cast<WholeEntry *>(spin))
+        whole->endEntry();
+    else if (spin)
         spin->interpretText();
     else
         Q_EMIT line->editingFinished();

@@ -157,6 +157,49 @@ TEST_F(DateFormatterTest, GeologicalWeeklyAndDaily)
     EXPECT_FALSE(formatter.parseDailyDate(QStringLiteral("2000000"), &error));
 }
 
+// A typed date is read to its end or refused: nothing after the date and its
+// time is dropped unseen ("1.5x" was 1 May, "Week 12" week 0 at noon).
+TEST_F(DateFormatterTest, TypedDatesAreReadToTheirEnd)
+{
+    const struct
+    {
+        QNDateTimeFormatter::FormatType type;
+        QStringList refused;
+        QStringList read;
+    } kinds[] = {
+        { QNDateTimeFormatter::CommonEra,
+            { "1.5x", "17 May 2024 x", "17 May 2024 BC", "17 May 2024, 09:41 PM",
+                "17 May 2024, 09:41:07:12" },
+            { "17 May 2024, 09:41", "17 May 2024,", "2024-05-17" } },
+        { QNDateTimeFormatter::Historic,
+            { "1.5x", "1200x", "5 3 x 1200", "Mar 5 1200", "1200 AD", "1 5 3 1200" },
+            { "5 3 -1200 10:30", "Mar 5, 1200 BC", "3 1200", "-1200" } },
+        { QNDateTimeFormatter::Geological,
+            { "1.5x", "65 mx", "m", "1,500 yards" }, { "65 m", "2 my", "1,500 years", "150 ty" } },
+        { QNDateTimeFormatter::Weekly,
+            { "1.5x", "Tue", "12, Tux", "Week 12, Tue", "12, Tue, 09:30 x" },
+            { "12, Tue, 09:30:00", "12", "-3, 2" } },
+        { QNDateTimeFormatter::Daily, { "1.5x", "Day 40", "40, 10:30 x" }, { "40, 10:30", "-5" } },
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.type);
+        formatter.setFormatType(kind.type);
+        for (const QString &text : kind.refused) {
+            QVariant typed;
+            QString error;
+            EXPECT_FALSE(formatter.getObjectValue(&typed, text, &error)) << text.toStdString();
+            EXPECT_FALSE(typed.isValid()) << text.toStdString();
+            EXPECT_FALSE(error.isEmpty()) << text.toStdString();
+        }
+        for (const QString &text : kind.read) {
+            QVariant typed;
+            QString error;
+            EXPECT_TRUE(formatter.getObjectValue(&typed, text, &error))
+                << text.toStdString() << ": " << error.toStdString();
+        }
+    }
+}
+
 TEST_F(DateFormatterTest, TaskDates)
 {
     formatter.setFormatType(QNDateTimeFormatter::TaskDate);

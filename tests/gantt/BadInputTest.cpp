@@ -129,11 +129,13 @@ protected:
         node()->undoManager()->removeAllActions();
         baseline = state();
     }
-    // The document's main part as saving writes it, but for the id its icon
-    // list is given anew at each writing.
+    // The document's main part as saving writes it, but for the ids its icon
+    // list and a plain map's calendar are given anew at each writing.
     QString state() const
     {
-        static const QRegularExpression iconIds(QStringLiteral("icons(\\.ref=| OId=)\"[^\"]*\""));
+        static const QRegularExpression iconIds(
+            QStringLiteral("(icons|timetype|standard|daily|weekly|historic|geological)"
+                           "(\\.ref=| OId=)\"[^\"]*\""));
         return KPDocumentPackage::XMLElement(*node())->XMLString().remove(iconIds);
     }
 
@@ -151,8 +153,12 @@ protected:
         const QString now = state();
         const bool changed = now != baseline;
         if (acceptedChange && acceptedChange()) {
-            if (!changed)
+            // A change kept outside the main part (a topic's font) leaves
+            // only its undo step.
+            if (!changed) {
+                undoEverything();
                 return;
+            }
             windowtest::pauseBetweenEdits();
             node()->undoManager()->undo();
             turnRunLoop();
@@ -254,6 +260,9 @@ protected:
         case workingPeriod:
             // An emptied period field takes the period away.
             return text.isEmpty();
+        case fontSize:
+            // 250 points is a size the box holds.
+            return text == QLatin1String("250");
         default:
             return false;
         }
@@ -295,6 +304,7 @@ protected:
     // Fields of the project sheet, beside the columns.
     static constexpr int projectStart = 100;
     static constexpr int workingPeriod = 101;
+    static constexpr int fontSize = 102;
 
     // The column whose values a sidebar field shows.
     static int columnOfField(const QLineEdit *field)
@@ -313,6 +323,10 @@ protected:
         for (const QWidget *up = field; up; up = up->parentWidget()) {
             if (up->objectName() == QLatin1String("completion"))
                 return KPOutlineColumns::Completion;
+            if (up->objectName() == QLatin1String("priority"))
+                return KPOutlineColumns::Priority;
+            if (up->objectName() == QLatin1String("section11"))
+                return fontSize;
             if (up->objectName() == QLatin1String("section7")
                 || up->objectName() == QLatin1String("section9"))
                 return KPOutlineColumns::Duration;
@@ -351,8 +365,24 @@ protected:
         return openEditorIn(table->viewport());
     }
 
-    // The sidebar's Duration field, showing B's.
-    QLineEdit *sidebarDurationOfB()
+    // Types into B's cell, B selected, as the Predecessors and Resources
+    // cells are edited: a click on the selected row's cell edits it once no
+    // double click follows (a double click opens the task sheet).
+    void typeIntoSelectedRow(KPOutlineMapView *table, int column, const QString &text)
+    {
+        const QModelIndex cell = table->outlineModel()->indexForBranch(b.get(), column);
+        ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
+        table->scrollTo(cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        auto *editor = openEditorIn(table->viewport());
+        ASSERT_TRUE(editor && table->isEditing()) << text.toStdString();
+        enter(editor, text);
+        turnRunLoop();
+    }
+
+    // The sidebar's field of a column (Start: Begin), showing B's.
+    QLineEdit *sidebarFieldOfB(int column)
     {
         controller->activateInspector(0);
         turnRunLoop();
@@ -360,13 +390,12 @@ protected:
         turnRunLoop();
         select({ b.get() });
         turnRunLoop();
-        QLineEdit *duration = nullptr;
+        QLineEdit *field = nullptr;
         for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
-            if (line->isVisible() && line->isEnabled()
-                && columnOfField(line) == KPOutlineColumns::Duration)
-                duration = line;
+            if (line->isVisible() && line->isEnabled() && columnOfField(line) == column)
+                field = line;
         }
-        return duration;
+        return field;
     }
 
     // Every cell of the table's row for B that takes an entry.
@@ -431,8 +460,7 @@ protected:
         return name.toStdString();
     }
 
-    // Spin boxes take only the keys that keep a number in their range: what
-    // the box shows once typed is the entry, and the document holds it.
+    // A spin box takes every key as a line does, and judges the whole entry.
     void typeIntoFields(const std::string &surface, const std::function<QList<QLineEdit *>()> &find,
         const std::function<void()> &reopen, QWidget *next = nullptr)
     {
@@ -445,23 +473,7 @@ protected:
                 QLineEdit *field = now.at(i);
                 const std::string where = surface + " field " + nameOf(field);
                 const QString before = alerts.join('\n');
-                auto *spin = qobject_cast<QAbstractSpinBox *>(field->parentWidget());
                 enter(field, bad.text, next);
-                const QString shown = spin ? spin->text() : QString();
-                if (spin) {
-                    // The box refused the keys it could not take; what it
-                    // shows is the entry, held by the document after a refresh.
-                    turnRunLoop();
-                    reopen();
-                    const QList<QLineEdit *> again = find();
-                    ASSERT_EQ(again.size(), fields.size()) << where;
-                    auto *reread = qobject_cast<QAbstractSpinBox *>(again.at(i)->parentWidget());
-                    ASSERT_TRUE(reread) << where;
-                    EXPECT_EQ(reread->text(), shown) << where << ", " << bad.label;
-                    undoEverything();
-                    reopen();
-                    continue;
-                }
                 const int column = columnOfField(field);
                 expectRefused(
                     where, bad, before, [&] { return readAsTheColumnReads(column, bad); });
@@ -501,6 +513,148 @@ TEST_F(BadInputTest, ARefusalsAlertTakingTheKeyboardEndsNothing)
     EXPECT_FALSE(table->isEditing());
 }
 
+// A plain map's dates, in each of its calendars, typed into the outline's
+// Start cell and the sidebar's Begin field: what follows the date is read or
+// the date is refused ("1.5x" was the first of May, "12 x" week 12).
+TEST_F(BadInputTest, APlainMapsDatesAreReadToTheirEnd)
+{
+    const QList<Bad> junk { { "a word after the number", QStringLiteral("1.5x") },
+        { "a word between numbers", QStringLiteral("3 days 4") },
+        { "a word after the date", QStringLiteral("12 x") } };
+    for (const qint32 scale : { KPDocumentTimeScaleStandard, KPDocumentTimeScaleDaily,
+             KPDocumentTimeScaleWeekly, KPDocumentTimeScaleHistoric,
+             KPDocumentTimeScaleGeological }) {
+        const std::string calendar = KPDocumentTimeScaleNameFromType(scale).toStdString();
+        node()->setTimeScaleType(scale);
+        KPOutlineMapView *table = showTable(KPDocumentLayoutOutline);
+        ASSERT_TRUE(table) << calendar;
+        select({ b.get() });
+        settle();
+        for (const Bad &bad : junk) {
+            auto *editor = editCellOfB(table, KPOutlineColumns::Start);
+            ASSERT_TRUE(editor && table->isEditing()) << calendar;
+            const QString before = alerts.join('\n');
+            enter(editor, bad.text);
+            expectRefused(calendar + " outline Start", bad, before);
+            table->setFocus();
+        }
+
+        controller->setDocumentLayout(KPDocumentLayoutMindmap);
+        QLineEdit *begin = sidebarFieldOfB(KPOutlineColumns::Start);
+        ASSERT_TRUE(begin) << calendar;
+        settle();
+        for (const Bad &bad : junk) {
+            const QString before = alerts.join('\n');
+            enter(begin, bad.text);
+            expectRefused(calendar + " sidebar Begin", bad, before);
+        }
+    }
+}
+
+// The cost is worked out, never typed: a double click on its cell opens
+// nothing, and what is typed then retitles the row, as on any row; Return
+// ends the title and adds no topic.
+TEST_F(BadInputTest, TypingOnTheCostCellRetitlesTheRow)
+{
+    KPOutlineMapView *table = showTable(KPDocumentLayoutGantt);
+    ASSERT_TRUE(table);
+    select({ b.get() });
+    settle();
+    const qsizetype topics = node()->allBranches().size();
+    const double cost = taskOf(b.get())->cost();
+    const QModelIndex cell = table->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Cost);
+    ASSERT_FALSE(cell.flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(editCellOfB(table, KPOutlineColumns::Cost));
+    // Each key goes where the keyboard is: the first one opens the editor.
+    for (const QChar digit : QStringLiteral("250"))
+        QTest::keyClicks(QApplication::focusWidget(), digit);
+    ASSERT_TRUE(table->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    turnRunLoop();
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_EQ(b->title(), QStringLiteral("250"));
+    EXPECT_EQ(taskOf(b.get())->cost(), cost);
+    EXPECT_EQ(node()->allBranches().size(), topics);
+    EXPECT_EQ(controller->selectedBranch(), b.get());
+}
+
+// The share typed in brackets after a name in the Resources cell is read
+// whole: one that does not read, or is negative, is refused aloud and the
+// task keeps its resources and shares; a person's share is a percentage, a
+// material's the number the cell shows of it.
+TEST_F(BadInputTest, TheResourcesCellReadsEachShareWhole)
+{
+    auto *steel = qobject_cast<KPTaskResourceNode *>(
+        node()->addTaskResourceForName(QStringLiteral("Steel")));
+    ASSERT_TRUE(steel);
+    steel->setType(KPTaskResourceNode::TypeMaterial);
+    steel->setMaterialLabel(QStringLiteral("t"));
+    b->addReferenceForTaskResource(steel);
+    KPOutlineMapView *table = showTable(KPDocumentLayoutGantt);
+    ASSERT_TRUE(table);
+    select({ b.get() });
+    settle();
+    const QModelIndex cell
+        = table->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Resources);
+    ASSERT_TRUE(cell.flags() & Qt::ItemIsEditable);
+    const auto type = [&](const QString &text) {
+        typeIntoSelectedRow(table, KPOutlineColumns::Resources, text);
+    };
+    const Bad shares[] = { { "letters", QStringLiteral("Ann[days];Steel") },
+        { "negative", QStringLiteral("Ann[-5%];Steel") },
+        { "a number after the percent", QStringLiteral("Ann[50% 4];Steel") },
+        { "beyond a double", QStringLiteral("Ann[1e400];Steel") },
+        { "a material in percent", QStringLiteral("Ann;Steel[250%]") },
+        { "another label", QStringLiteral("Ann;Steel[2 kg]") },
+        { "refused beside a new name", QStringLiteral("Ann[x];Steel;Cleo") } };
+    for (const Bad &bad : shares) {
+        const QString before = alerts.join('\n');
+        type(bad.text);
+        expectRefused("Resources cell", bad, before);
+    }
+    EXPECT_FALSE(node()->taskResourceForName(QStringLiteral("Cleo")));
+
+    type(QStringLiteral("Ann[50%];Steel[2.5 t]"));
+    const auto unitsOf = [&](KPNode *resource) {
+        auto *assignment = taskOf(b.get())->resourceAssignmentForResource(resource->uniqueId());
+        return assignment ? assignment->units() : -1.0;
+    };
+    EXPECT_DOUBLE_EQ(unitsOf(node()->taskResourceForName(QStringLiteral("Ann"))), 0.5);
+    EXPECT_DOUBLE_EQ(unitsOf(steel), 2.5);
+    // The cell shows each share as it reads it back.
+    const QString shown = cell.data().toString();
+    type(shown + QStringLiteral(";Cleo"));
+    EXPECT_DOUBLE_EQ(unitsOf(steel), 2.5) << shown.toStdString();
+    EXPECT_TRUE(node()->taskResourceForName(QStringLiteral("Cleo")));
+}
+
+// A predecessor list typed into its cell is read whole: an item that does
+// not read is refused aloud and B keeps its link ("abc" once took every link
+// away without a word, "7+2d" a link without its lag).
+TEST_F(BadInputTest, ThePredecessorsCellReadsEveryItemWhole)
+{
+    ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a1.get())));
+    KPOutlineMapView *table = showTable(KPDocumentLayoutGantt);
+    ASSERT_TRUE(table);
+    select({ b.get() });
+    settle();
+    const QString entry = QString::number(node()->entryForBranch(a1.get()));
+    const Bad items[] = { { "letters", QStringLiteral("abc") },
+        { "a lag without a link type", entry + QStringLiteral("+2d") },
+        { "a space before the type", entry + QStringLiteral(" SS") },
+        { "a negative entry", QStringLiteral("-") + entry },
+        { "one bad item of two", entry + QStringLiteral(";x") } };
+    for (const Bad &bad : items) {
+        const QString before = alerts.join('\n');
+        typeIntoSelectedRow(table, KPOutlineColumns::Predecessors, bad.text);
+        expectRefused("Predecessors cell", bad, before);
+    }
+    typeIntoSelectedRow(table, KPOutlineColumns::Predecessors, entry + QStringLiteral("SS+1d"));
+    const auto links = taskOf(b.get())->relations();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first()->linkType(), KPTaskRelationNode::StartToStart);
+    EXPECT_EQ(links.first()->duration(), 8 * 3600);
+}
 TEST_F(BadInputTest, TheGanttTablesCellsRefuseBadText)
 {
     typeIntoTable("Gantt table", KPDocumentLayoutGantt);
@@ -747,7 +901,7 @@ TEST_F(BadInputTest, SavingKeepsWhatIsBeingTyped)
     saved([](KPBranchNode *typed) { EXPECT_EQ(typed->priority(), 700); });
 
     controller->setDocumentLayout(KPDocumentLayoutMindmap);
-    QLineEdit *duration = sidebarDurationOfB();
+    QLineEdit *duration = sidebarFieldOfB(KPOutlineColumns::Duration);
     ASSERT_TRUE(duration);
     typeAndSave(duration, QStringLiteral("6 days"));
     saved([](KPBranchNode *typed) { EXPECT_EQ(typed->duration(), 6 * 8 * 3600); });
@@ -758,7 +912,7 @@ TEST_F(BadInputTest, SavingKeepsWhatIsBeingTyped)
 // keeping its duration unseen).
 TEST_F(BadInputTest, AnEmptiedDurationInTheSidebarIsRefusedAloud)
 {
-    QLineEdit *duration = sidebarDurationOfB();
+    QLineEdit *duration = sidebarFieldOfB(KPOutlineColumns::Duration);
     ASSERT_TRUE(duration);
     const QString shown = duration->text();
     ASSERT_FALSE(shown.isEmpty());
@@ -770,6 +924,41 @@ TEST_F(BadInputTest, AnEmptiedDurationInTheSidebarIsRefusedAloud)
     EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
     EXPECT_EQ(duration->text(), shown);
     EXPECT_EQ(state(), baseline);
+}
+
+// A box that shows no value (tasks of different values, or no priority)
+// rests on its lowest; typing that lowest value there sets it all the same,
+// as any other value typed there does.
+TEST_F(BadInputTest, TheLowestValueTypedOverMixedValuesSetsEveryTask)
+{
+    a1->setComplete(30);
+    b->setComplete(60);
+    a1->setPriority(200);
+    b->setPriority(700);
+    settle();
+    controller->activateInspector(0);
+    turnRunLoop();
+    select({ a1.get(), b.get() });
+    turnRunLoop();
+    const auto fieldOf = [this](int column) -> QLineEdit * {
+        for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
+            if (line->isVisible() && line->isEnabled() && columnOfField(line) == column)
+                return line;
+        }
+        return nullptr;
+    };
+    QLineEdit *completion = fieldOf(KPOutlineColumns::Completion);
+    QLineEdit *priority = fieldOf(KPOutlineColumns::Priority);
+    ASSERT_TRUE(completion && priority);
+    enter(completion, QStringLiteral("0"));
+    turnRunLoop();
+    EXPECT_EQ(a1->complete(), 0);
+    EXPECT_EQ(b->complete(), 0);
+    enter(priority, QStringLiteral("0"));
+    turnRunLoop();
+    EXPECT_EQ(a1->priority(), 0);
+    EXPECT_EQ(b->priority(), 0);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
 } // namespace

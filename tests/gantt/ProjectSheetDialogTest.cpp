@@ -163,6 +163,31 @@ TEST_F(ProjectSheetDialogTest, APeriodEndingBeforeItStartsIsCorrectedWithABeep)
     KPWorkingTimeFormatter::setBeepHandler({});
 }
 
+// A period is read to its end, every time within the day: one the sheet
+// cannot read so is refused in its message line and Monday keeps its
+// periods ("11:30x" was 11:30, "9:30 PM" 9:30 in the morning, "25:00"
+// 23:00, and a third time was dropped).
+TEST_F(ProjectSheetDialogTest, APeriodIsReadWholeOrRefused)
+{
+    open(KPProjectInfoManager::calendars);
+    sheet->manager()->picker()->setCurrentDate(at(2024, 3, 1));
+    click(0, 0);
+    const auto before = sheet->manager()->selectedPeriods();
+    ASSERT_EQ(sheet->periodField(0)->text(), QStringLiteral("08:00 - 12:00"));
+    for (const QString &typed : { QStringLiteral("8:00 - 11:30x"), QStringLiteral("9:30 PM"),
+             QStringLiteral("25:00 - 26:00"), QStringLiteral("8:75"), QStringLiteral("8 - 10 - 12"),
+             QStringLiteral("8:00 - noon"), QStringLiteral("-8:00 - 12:00") }) {
+        SCOPED_TRACE(typed.toStdString());
+        type(sheet->periodField(0), typed);
+        EXPECT_EQ(sheet->manager()->selectedPeriods(), before);
+        EXPECT_EQ(sheet->periodField(0)->text(), QStringLiteral("08:00 - 12:00"));
+        EXPECT_FALSE(sheet->messageText().isEmpty());
+    }
+    type(sheet->periodField(0), QStringLiteral("7:30 - 11:30"));
+    EXPECT_EQ(sheet->periodField(0)->text(), QStringLiteral("07:30 - 11:30"));
+    EXPECT_TRUE(sheet->messageText().isEmpty());
+}
+
 // The month page is a matrix of day cells, read by accessibility as a
 // table; the cells that are on are the selection, a column header taking
 // its six days with it.

@@ -749,3 +749,48 @@ TEST_F(FilterPaneTest, AnUnreadableTypedDateIsRefusedAloud)
     EXPECT_EQ(alerts.size(), 1) << "refused once";
 }
 
+
+// A weekly, daily or geological condition's date is shown in words ("Week
+// 12, Tue") that say more or less than the date: going through the field
+// without typing keeps the date and asks nothing (once it became week 0).
+TEST_F(FilterPaneTest, ADateLookedAtButNotTypedStaysAsItWas)
+{
+    const struct
+    {
+        qint32 scale;
+        QNDateTime date;
+    } kinds[] = {
+        { KPDocumentTimeScaleWeekly, QNDateTime::initWithWeeks(12, 2) },
+        { KPDocumentTimeScaleDaily, QNDateTime::initWithDays(40) },
+        { KPDocumentTimeScaleGeological, QNDateTime::initWithYears(150'500) },
+    };
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.scale);
+        QApplication::setActiveWindow(controller->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+        node()->setTimeScaleType(kind.scale);
+        auto start = condition(KPFilterNode::StartDateType, kind.date);
+        auto filter = saved(group(QStringLiteral("Dates"), { start }));
+        pane->setSelectedFilter(filter.get());
+        pane->openEditorAction();
+        ASSERT_EQ(rowKinds(), QList { KPFilterNodeView::DateKind });
+        QLineEdit *field = pane->conditionViews().first()->dateField();
+        ASSERT_FALSE(field->text().isEmpty());
+        const QString shown = field->text();
+        // Return commits, and Return again finds the date shown once more.
+        // Straight on: the offscreen platform hands the activation to the
+        // picker's window when events run, which a window manager never does.
+        field->setFocus();
+        EXPECT_TRUE(field->findChild<QNDateTimeField *>()->isEditing());
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return);
+        field->clearFocus();
+        turnRunLoop();
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.first().informativeText.toStdString();
+        ASSERT_TRUE(std::holds_alternative<QNDateTime>(start->value()));
+        EXPECT_EQ(std::get<QNDateTime>(start->value()), kind.date) << shown.toStdString();
+        alerts.clear();
+
+    }
+}

@@ -30,7 +30,7 @@ TEST_F(PredecessorsFormatterTest, WritesEntryTypeAndLag)
     EXPECT_EQ(formatter.stringForObjectValue(nullptr), QString());
 }
 
-TEST_F(PredecessorsFormatterTest, ReadsItemsAndSkipsWhatItCannotRead)
+TEST_F(PredecessorsFormatterTest, ReadsItemsWholeOrRefusesTheText)
 {
     addTask(QStringLiteral("A"), 1);
     formatter.setBranch(branches[0].get());
@@ -42,12 +42,10 @@ TEST_F(PredecessorsFormatterTest, ReadsItemsAndSkipsWhatItCannotRead)
     const Case cases[] = {
         { QString(), {} },
         { QStringLiteral("3;;5"), { { 3, 1, 0, 21 }, { 5, 1, 0, 21 } } },
-        { QStringLiteral("-3"), {} },
         { QStringLiteral("3FS"), { { 3, 1, 0, 21 } } },
         { QStringLiteral("7FS+2d"), { { 7, 1, 2 * workingDay, 7 } } },
-        { QStringLiteral("7 SS"), { { 7, 1, 0, 21 } } },
-        { QStringLiteral("7+2d"), { { 7, 1, 0, 21 } } },
         { QStringLiteral("4ss-50%"), { { 4, 3, -50, 19 } } },
+        { QStringLiteral(" 2 ; 3SS "), { { 2, 1, 0, 21 }, { 3, 3, 0, 21 } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -65,4 +63,13 @@ TEST_F(PredecessorsFormatterTest, ReadsItemsAndSkipsWhatItCannotRead)
     QList<QVariantMap> links;
     EXPECT_FALSE(formatter.getObjectValue(&links, QStringLiteral("3FSx"), &error));
     EXPECT_EQ(error, QStringLiteral("Wrong duration format"));
+    // An item passed over would take its link away or drop its lag.
+    for (const QString &text : { QStringLiteral("abc"), QStringLiteral("-3"), QStringLiteral("3;x"),
+             QStringLiteral("7 SS"), QStringLiteral("7+2d"), QStringLiteral("3xyz"),
+             QStringLiteral("3S") }) {
+        SCOPED_TRACE(text.toStdString());
+        error.clear();
+        EXPECT_FALSE(formatter.getObjectValue(&links, text, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
 }

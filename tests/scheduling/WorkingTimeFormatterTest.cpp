@@ -54,6 +54,13 @@ TEST_F(WorkingTimeFormatterTest, ReadsTypedIntervals)
         { "8", true, -1, 0, 0 },
         { "8:", true, -1, 0, 0 },
         { " - 12", true, -1, 0, 0 },
+        // Each time read to its end and within the day: a start that is
+        // none names no interval, an end or a third time is refused.
+        { "9:30 PM", true, -1, 0, 0 },
+        { "25:00 - 26:00", true, -1, 0, 0 },
+        { "8:75", true, -1, 0, 0 },
+        { "8 - 11:30x", false, -1, 0, 0 },
+        { "8 - 10 - 12", false, -1, 0, 0 },
     };
     for (const ReadCase &c : cases) {
         SCOPED_TRACE(c.text);

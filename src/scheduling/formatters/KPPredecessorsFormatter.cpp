@@ -59,13 +59,25 @@ bool KPPredecessorsFormatter::getObjectValue(
     ZT_ASSERT_PARAM(_branch);
     const KPProjectNode *project = KPProjectNode::projectOfDocument(_branch->documentNode());
     QList<QVariantMap> links;
+    // An item is read whole, or the text is refused: one passed over would
+    // take its link away ("abc" every link) or lose a lag ("7+2d").
+    const auto refuse = [errorDescription](const QString &item) {
+        if (errorDescription)
+            *errorDescription = platform::Bundle::main()
+                                    .localizedString(QStringLiteral(
+                                        "\"%1\" is no predecessor, such as 3, 3SS or 3FS+2d."))
+                                    .arg(item);
+        return false;
+    };
     for (const QString &raw : text.split(QLatin1Char(';'))) {
         const QString item = raw.trimmed();
+        if (item.isEmpty())
+            continue;
         qsizetype digits = 0;
         while (digits < item.size() && item[digits].isDigit())
             ++digits;
         if (digits == 0)
-            continue;
+            return refuse(item);
         QVariantMap link { { KPEntryItem, item.left(digits).toLongLong() },
             { KPTypeItem, uint(KPTaskRelationNode::FinishToStart) }, { KPValueItem, 0.0 },
             { KPFormatItem, predecessorsdetail::noFormat } };
@@ -87,6 +99,8 @@ bool KPPredecessorsFormatter::getObjectValue(
                 link[KPValueItem] = lag->seconds;
                 link[KPFormatItem] = lag->format;
             }
+        } else if (digits < item.size()) {
+            return refuse(item);
         }
         links << link;
     }

@@ -31,8 +31,9 @@ public:
 
     // The list text of a task attached to a document; empty otherwise.
     QString stringForObjectValue(KPTaskNode *task) const;
-    // Items that cannot be read are left out; false with "Wrong duration
-    // format" when a lag holds no number.
+    // Empty items are left out; false, with the reason, for an item that is
+    // not read whole, and with "Wrong duration format" for a lag that does
+    // not read.
     bool getObjectValue(
         QList<QVariantMap> *outLinks, const QString &text, QString *errorDescription) const;
 

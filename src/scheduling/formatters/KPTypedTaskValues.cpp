@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <limits>
 
 namespace {
 namespace typedtaskdetail {
@@ -12,6 +13,7 @@ namespace typedtaskdetail {
     // No task holds more hours of work than the dates of a plan span.
     constexpr double mostHours = 24.0 * 366 * 66;
     constexpr qint64 highestPriority = 1000;
+    constexpr double mostUnits = 1'000'000'000.0;
 
     template <typename T> std::optional<T> refuse(QString *error, const char *reason)
     {
@@ -78,6 +80,32 @@ std::optional<double> workHours(const QString &text, QString *error)
     if (*number > typedtaskdetail::mostHours)
         return refuse<double>(error, "The value is too large.");
     return number;
+}
+
+std::optional<double> assignmentUnits(
+    const QString &text, bool workResource, const QString &label, QString *error)
+{
+    if (error)
+        error->clear();
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const QString unit = workResource ? QStringLiteral("%") : label.trimmed().toLower();
+    const auto number = typedtaskdetail::numberWithUnit(text, { unit });
+    return assignmentUnits(
+        number.value_or(std::numeric_limits<double>::quiet_NaN()), workResource, error);
+}
+
+std::optional<double> assignmentUnits(double number, bool workResource, QString *error)
+{
+    if (error)
+        error->clear();
+    // A negative share of a resource means nothing to the engine, and one
+    // beyond the range is a typing slip: refused, not held to the range.
+    if (!std::isfinite(number) || number < 0 || number > typedtaskdetail::mostUnits)
+        return refuse<double>(error,
+            workResource ? "The units of a person are a percentage from 0 upwards, such as 50%."
+                         : "The units of a material are a number from 0 upwards.");
+    return workResource ? number / 100 : number;
 }
 
 } // namespace KPTypedTaskValues

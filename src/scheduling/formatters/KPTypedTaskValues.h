@@ -26,5 +26,13 @@ std::optional<qint64> priority(const QString &text, QString *error);
 // Hours of work, 0 or more, "h", "hr" or "hrs" after them or not (the cell
 // shows "2.50 hrs"), and no more than the dates of a plan hold.
 std::optional<double> workHours(const QString &text, QString *error);
+// The units of a resource on a task: a number from 0 to 1,000,000,000,
+// followed by "%" or nothing for a work resource (whose percentage is
+// answered as a fraction, 50 as 0.5) and by the material's label or nothing
+// for a material, as the units are shown.
+std::optional<double> assignmentUnits(
+    const QString &text, bool workResource, const QString &label, QString *error);
+// The same for a number given as it would be typed.
+std::optional<double> assignmentUnits(double number, bool workResource, QString *error);
 
 } // namespace KPTypedTaskValues

@@ -4,6 +4,8 @@
 #include "scheduling/nodes/KPWorkingTimeNode.h"
 #include "dates/DateArithmetic.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -28,12 +30,22 @@ namespace workingtimeformatdetail {
         return NumberScanning::formatC("%02lld:%02d", static_cast<long long>(hour), minute);
     }
 
-    std::optional<QNDateTime> readTime(QString part)
+    // A time of day typed whole, "8", "8:30" or "8:30:15", each part within
+    // the day: the XML reader behind it stops at the first text that is no
+    // digit ("11:30x", "9:30 PM") and holds 25 o'clock to 23.
+    std::optional<QNDateTime> readTime(const QString &part)
     {
-        part = part.trimmed();
-        if (!part.contains(QLatin1Char(':')))
-            part += QStringLiteral(":00");
-        return QNDateTime::dateWithXMLTimeString(part);
+        static const QRegularExpression whole(
+            QStringLiteral("^(\\d{1,2})(?::(\\d{0,2})(?::(\\d{1,2}))?)?$"));
+        const QRegularExpressionMatch match = whole.match(part.trimmed());
+        if (!match.hasMatch() || match.captured(1).toInt() > 23 || match.captured(2).toInt() > 59
+            || match.captured(3).toInt() > 59)
+            return std::nullopt;
+        return QNDateTime::dateWithXMLTimeString(
+            QStringLiteral("%1:%2:%3")
+                .arg(match.captured(1),
+                    match.captured(2).isEmpty() ? QStringLiteral("0") : match.captured(2),
+                    match.captured(3).isEmpty() ? QStringLiteral("0") : match.captured(3)));
     }
 
     qint64 dayOf(const QNDateTime &date)
@@ -70,7 +82,7 @@ QString KPWorkingTimeFormatter::stringForObjectValue(const QObject *object) cons
 }
 
 bool KPWorkingTimeFormatter::getObjectValue(
-    std::shared_ptr<KPWorkingTimeNode> *outValue, const QString &text, QString *) const
+    std::shared_ptr<KPWorkingTimeNode> *outValue, const QString &text, QString *error) const
 {
     using namespace workingtimeformatdetail;
     if (text.isEmpty())
@@ -81,6 +93,16 @@ bool KPWorkingTimeFormatter::getObjectValue(
         return true;
     };
     const QStringList parts = text.split(QLatin1Char('-'));
+    // A period is one start and one end; a third time is no part of it.
+    const auto refuse = [error, &text] {
+        if (error)
+            *error = QCoreApplication::translate(
+                "KPWorkingTimeFormatter", "\"%1\" is not a working period, such as 08:00 - 12:00.")
+                         .arg(text.trimmed());
+        return false;
+    };
+    if (parts.size() > 2)
+        return refuse();
     const QString startText = parts.first();
     const QString endText = parts.size() > 1 ? parts.at(1) : QString();
     if (parts.size() == 1) {
@@ -98,8 +120,11 @@ bool KPWorkingTimeFormatter::getObjectValue(
             start->baseSeconds() + qint64(defaultWorkInteraval()));
     };
     std::optional<QNDateTime> end;
-    if (!endText.trimmed().isEmpty())
+    if (!endText.trimmed().isEmpty()) {
         end = readTime(endText);
+        if (!end)
+            return refuse();
+    }
     if (!end) {
         end = withDefaultLength();
     } else if (*end <= *start) {

@@ -31,8 +31,9 @@ public:
     // The empty text for anything but a working-time interval.
     QString stringForObjectValue(const QObject *object) const;
     // True with the interval, true with none (text that names no interval),
-    // untouched for empty text; false for an interval that would end on
-    // another day.
+    // untouched for empty text; false, with the reason, for an end that is
+    // no time of day or a third time, and false for an interval that would
+    // end on another day. Every time is read to its end and within the day.
     bool getObjectValue(std::shared_ptr<KPWorkingTimeNode> *outValue, const QString &text,
         QString *errorDescription) const;
 
