@@ -13,7 +13,11 @@
 #include "package/KPPackageSetup.h"
 #include "platform/AlertPresenter.h"
 #include "platform/UndoManager.h"
+#include "foundation/graphics/NSImageEx.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPWeekDayNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMBranchStyle.h"
 #include "views/KPOutlineColumns.h"
@@ -149,6 +153,72 @@ TEST_F(GanttWindowTest, TheToolbarsFitFitsTheChart)
     ASSERT_TRUE(fit->sendAction());
     windowtest::turnRunLoop();
     EXPECT_LE(span(), chart->viewport()->width());
+}
+
+// A finish-to-finish link into a task of two people is kept by the schedule
+// through their own days: the task table marks its constraint, not the link
+// as overridden. Ann has Mondays and Fridays off, so the two days of Review
+// start with her on the Wednesday before A1's Friday finish.
+TEST_F(GanttWindowTest, TheTableMarksNoLinkTheScheduleKeepsByThePeoplesDays)
+{
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    auto *project = qobject_cast<KPProjectNode *>(node()->project());
+    ASSERT_TRUE(project);
+    project->setProjectStartDate(QNDateTime::initWithYears(2027, 1, 4, 8, 0, 0));
+    QList<KPNode *> people;
+    for (const QString &name : { QStringLiteral("Ann"), QStringLiteral("Bob") }) {
+        auto resource = KPTaskResourceNode::taskResourceWithName(name);
+        resource->setType(KPTaskResourceNode::TypeWork);
+        node()->addTaskResource(resource);
+        people << resource.get();
+    }
+    project->evaluateCalendars();
+    KPCalendarNode *annsDays = static_cast<KPTaskResourceNode *>(people[0])->calendar();
+    ASSERT_TRUE(annsDays && annsDays != project);
+    for (const qint32 dayOff : { 0, 4 }) {
+        auto day = std::make_shared<KPWeekDayNode>();
+        day->setDayType(dayOff);
+        annsDays->setDefaultDay(day);
+    }
+    const double day = 8 * 3600;
+    taskOf(a1.get())->setDuration(QNTimeSpanTask::initWithDuration(5 * day));
+    b->setTaskReferencesForResources(people);
+    KPTaskNode *review = taskOf(b.get());
+    review->setDuration(QNTimeSpanTask::initWithDuration(2 * day));
+    ASSERT_TRUE(review->addPredecessorTaskLinkType(
+        taskOf(a1.get()), KPTaskRelationNode::FinishToFinish, nullptr));
+    review->setConstraintType(KPTaskNode::StartNoEarlierThan);
+    review->setConstraintDate(QNDateTime::initWithYears(2027, 1, 4, 8, 0, 0));
+    windowtest::turnRunLoop();
+
+    KPOutlineMapView *table = showGanttTable(1200);
+    ASSERT_TRUE(table);
+    windowtest::turnRunLoop();
+    ASSERT_EQ(*taskOf(a1.get())->endDate(), QNDateTime::initWithYears(2027, 1, 8, 17, 0, 0));
+    ASSERT_EQ(*review->beginDate(), QNDateTime::initWithYears(2027, 1, 6, 8, 0, 0));
+    const auto marks = [&] {
+        QStringList names;
+        const QVariantList images = table->outlineModel()
+                                        ->indexForBranch(b.get(), KPOutlineColumns::Indicators)
+                                        .data(KPOutlineModel::ImagesRole)
+                                        .toList();
+        for (const QVariant &image : images)
+            for (const char *name :
+                { "gantt_calendar_green", "gantt_calendar_red", "gantt_date_attention" })
+                if (image.value<QImage>()
+                    == NSImageEx::imageNamedInDirectory(QLatin1String(name), QStringLiteral("Images")))
+                    names << QLatin1String(name);
+        return names.join(u' ');
+    };
+    EXPECT_EQ(marks(), QStringLiteral("gantt_calendar_green"));
+    // Fixed to start on Tuesday, before the link allows, it is marked.
+    review->setConstraintType(KPTaskNode::MustStartOn);
+    review->setConstraintDate(QNDateTime::initWithYears(2027, 1, 5, 8, 0, 0));
+    windowtest::turnRunLoop();
+    windowtest::turnRunLoop();
+    EXPECT_EQ(marks(), QStringLiteral("gantt_calendar_red gantt_date_attention"));
 }
 
 // The Gantt chart shows projects: a document that is none yet becomes one
