@@ -564,7 +564,10 @@ TEST_F(ResourceCalendarScheduleTest, AFinishLinkKeptByThePeoplesDaysIsNotMarkedA
     };
     bool first = true;
     for (const auto &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1, constraint %2").arg(QLatin1String(c.who)).arg(int(c.type)).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1, constraint %2")
+                         .arg(QLatin1String(c.who))
+                         .arg(int(c.type))
+                         .toStdString());
         if (!std::exchange(first, false)) {
             reset();
             planned.clear();
