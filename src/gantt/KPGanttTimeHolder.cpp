@@ -132,9 +132,16 @@ bool KPGanttTimeHolder::readPairs(
         if (!bottom)
             return ganttTimeHolderFail(
                 outError, QStringLiteral("Zoom section has unknown bottom tier on line : %@"), key);
-        // The bottom label follows the top unit's default bottom label.
+        // A zoom step's bottom label follows the top unit's default bottom
+        // label. A fit step shows the bottom unit with its own, as wherever
+        // else it is put in the bottom tier: the id borrowed from the top
+        // unit may name a label meant for another use (Weeks' "L3" is Days'
+        // full weekday name, 70 points a day), and a fit measured by it never
+        // takes days for a project of a few weeks.
+        const QString bottomLabelId
+            = list == &m_FitToScreenList ? bottom->defBottomLabel() : top->defBottomLabel();
         KPTierLabel *topLabel = labelForUnit(top, top->defTopLabel(), false);
-        KPTierLabel *bottomLabel = labelForUnit(bottom, top->defBottomLabel(), false);
+        KPTierLabel *bottomLabel = labelForUnit(bottom, bottomLabelId, false);
         if (!topLabel || !bottomLabel)
             return ganttTimeHolderFail(outError,
                 QStringLiteral("Zoom section has unknown bottom tier default label on line : %@"),

@@ -320,12 +320,18 @@ bool KPZTXMLDocumentImporter::importBranchResourceAssignments(
             assignment = task->addResourceAssignmentForResource(resource->uniqueId());
         if (!assignment)
             continue;
-        if (const auto work = attribute(*item, ztxml::Work)) {
-            if (const auto span = xmlTimeSpanToTimeSpanTask(*work))
-                assignment->setWork(*span);
-        }
+        const auto work = attribute(*item, ztxml::Work);
+        const auto span = work ? xmlTimeSpanToTimeSpanTask(*work) : std::nullopt;
+        if (span)
+            assignment->setWork(*span);
         if (const auto units = decimalAttribute(*item, ztxml::Units))
             assignment->setUnitsWithoutEvaluate(double(float(*units)));
+        // Without Work the person does the task's duration at their units.
+        // The work a new assignment takes from the task's dates would be the
+        // file's dates, which may be out of step with its duration, and
+        // counts no units: half-time work would then stretch the task.
+        if (!span && resource->type() == KPTaskResourceNode::TypeWork && task->duration())
+            assignment->setWorkDuration(task->duration()->duration() * assignment->units());
     }
     return true;
 }

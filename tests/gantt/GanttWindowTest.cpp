@@ -13,7 +13,11 @@
 #include "package/KPPackageSetup.h"
 #include "platform/AlertPresenter.h"
 #include "platform/UndoManager.h"
+#include "foundation/graphics/NSImageEx.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPWeekDayNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMBranchStyle.h"
 #include "views/KPOutlineColumns.h"
@@ -39,6 +43,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +69,17 @@ protected:
         controller->setDocumentLayout(KPDocumentLayoutGantt);
         controller->setSelection(KPSelection::selectionWithNode(b.get()));
         windowtest::turnRunLoop();
+    }
+    // The document made a project that starts at the date, in a window whose
+    // commands the services give.
+    KPProjectNode *projectStartingOn(KPWindowServicesScope &services, const QNDateTime &start)
+    {
+        KPGanttSetup::install(services.services());
+        node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+        auto *project = qobject_cast<KPProjectNode *>(node()->project());
+        if (project)
+            project->setProjectStartDate(start);
+        return project;
     }
     // The window shown and active (menu items act on the active window) in
     // the Gantt layout; answers its task table.
@@ -149,6 +165,132 @@ TEST_F(GanttWindowTest, TheToolbarsFitFitsTheChart)
     ASSERT_TRUE(fit->sendAction());
     windowtest::turnRunLoop();
     EXPECT_LE(span(), chart->viewport()->width());
+}
+
+// Fitting a project of three weeks into the chart shows its days, from the
+// View menu as from the toolbar: a scale of weeks or months would leave most
+// of the chart empty.
+TEST_F(GanttWindowTest, FittingAThreeWeekProjectShowsItsDays)
+{
+    KPWindowServicesScope services;
+    KPProjectNode *project
+        = projectStartingOn(services, QNDateTime::initWithYears(2027, 1, 4, 8, 0, 0));
+    ASSERT_TRUE(project);
+    const double day = 8 * 3600;
+    taskOf(a1.get())->setDuration(QNTimeSpanTask::initWithDuration(10 * day));
+    taskOf(b.get())->setDuration(QNTimeSpanTask::initWithDuration(5 * day));
+    ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
+    windowtest::turnRunLoop();
+    ASSERT_TRUE(showGanttTable(1200));
+    // The table narrowed to its least, as a user makes room for the chart.
+    auto *split = qobject_cast<QSplitter *>(controller->documentView());
+    ASSERT_TRUE(split);
+    split->setSizes({ 200, split->width() - 200 });
+    windowtest::turnRunLoop();
+    auto *chart = controller->documentView()->findChild<KPGanttView *>();
+    ASSERT_TRUE(chart);
+    ASSERT_EQ(*taskOf(b.get())->endDate(), QNDateTime::initWithYears(2027, 1, 22, 17, 0, 0));
+    QNToolbarItem *toolbarFit
+        = controller->toolbar()->itemWithIdentifier(QStringLiteral("KPFitToScreen"));
+    ASSERT_TRUE(toolbarFit);
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        { "View > Fit to Window",
+            [&] {
+                ASSERT_FALSE(windowtest::vettedMenuText(*controller, "fitToScreen").isEmpty());
+                QAction *item = controller->actionNamed(QStringLiteral("fitToScreen"));
+                ASSERT_TRUE(item->isEnabled());
+                item->trigger();
+            } },
+        { "the toolbar's Fit",
+            [&] {
+                KPActionRouter::shared().validateActions();
+                windowtest::turnRunLoop();
+                ASSERT_TRUE(toolbarFit->isEnabled());
+                ASSERT_TRUE(toolbarFit->sendAction());
+            } },
+    };
+    for (const auto &[way, fit] : ways) {
+        SCOPED_TRACE(way);
+        // Zoomed out to years first, so the fit has to choose.
+        while (chart->zoomOut())
+            windowtest::turnRunLoop();
+        ASSERT_NE(chart->timeHolder()->bottomUnit()->uid(), QStringLiteral("Days"));
+        fit();
+        windowtest::turnRunLoop();
+        EXPECT_EQ(chart->timeHolder()->bottomUnit()->uid(), QStringLiteral("Days"))
+            << chart->timeHolder()->topUnit()->uid().toStdString() << " over "
+            << chart->timeHolder()->bottomUnit()->uid().toStdString() << " in "
+            << chart->viewport()->width() << " points";
+        const auto span = chart->tierHolder()->positionForTime(*chart->maxTime())
+            - chart->tierHolder()->positionForTime(*chart->minTime());
+        EXPECT_LE(span, chart->viewport()->width());
+        EXPECT_GT(span, chart->viewport()->width() / 3.0);
+    }
+}
+
+// A finish-to-finish link into a task of two people is kept by the schedule
+// through their own days: the task table marks its constraint, not the link
+// as overridden. Ann has Mondays and Fridays off, so the two days of Review
+// start with her on the Wednesday before A1's Friday finish.
+TEST_F(GanttWindowTest, TheTableMarksNoLinkTheScheduleKeepsByThePeoplesDays)
+{
+    KPWindowServicesScope services;
+    KPProjectNode *project
+        = projectStartingOn(services, QNDateTime::initWithYears(2027, 1, 4, 8, 0, 0));
+    ASSERT_TRUE(project);
+    QList<KPNode *> people;
+    for (const QString &name : { QStringLiteral("Ann"), QStringLiteral("Bob") }) {
+        auto resource = KPTaskResourceNode::taskResourceWithName(name);
+        resource->setType(KPTaskResourceNode::TypeWork);
+        node()->addTaskResource(resource);
+        people << resource.get();
+    }
+    project->evaluateCalendars();
+    KPCalendarNode *annsDays = static_cast<KPTaskResourceNode *>(people[0])->calendar();
+    ASSERT_TRUE(annsDays && annsDays != project);
+    for (const qint32 dayOff : { 0, 4 }) {
+        auto day = std::make_shared<KPWeekDayNode>();
+        day->setDayType(dayOff);
+        annsDays->setDefaultDay(day);
+    }
+    const double day = 8 * 3600;
+    taskOf(a1.get())->setDuration(QNTimeSpanTask::initWithDuration(5 * day));
+    b->setTaskReferencesForResources(people);
+    KPTaskNode *review = taskOf(b.get());
+    review->setDuration(QNTimeSpanTask::initWithDuration(2 * day));
+    ASSERT_TRUE(review->addPredecessorTaskLinkType(
+        taskOf(a1.get()), KPTaskRelationNode::FinishToFinish, nullptr));
+    review->setConstraintType(KPTaskNode::StartNoEarlierThan);
+    review->setConstraintDate(QNDateTime::initWithYears(2027, 1, 4, 8, 0, 0));
+    windowtest::turnRunLoop();
+
+    KPOutlineMapView *table = showGanttTable(1200);
+    ASSERT_TRUE(table);
+    windowtest::turnRunLoop();
+    ASSERT_EQ(*taskOf(a1.get())->endDate(), QNDateTime::initWithYears(2027, 1, 8, 17, 0, 0));
+    ASSERT_EQ(*review->beginDate(), QNDateTime::initWithYears(2027, 1, 6, 8, 0, 0));
+    const auto marks = [&] {
+        QStringList names;
+        const QVariantList images = table->outlineModel()
+                                        ->indexForBranch(b.get(), KPOutlineColumns::Indicators)
+                                        .data(KPOutlineModel::ImagesRole)
+                                        .toList();
+        for (const QVariant &image : images)
+            for (const char *name :
+                { "gantt_calendar_green", "gantt_calendar_red", "gantt_date_attention" })
+                if (image.value<QImage>()
+                    == NSImageEx::imageNamedInDirectory(
+                        QLatin1String(name), QStringLiteral("Images")))
+                    names << QLatin1String(name);
+        return names.join(u' ');
+    };
+    EXPECT_EQ(marks(), QStringLiteral("gantt_calendar_green"));
+    // Fixed to start on Tuesday, before the link allows, it is marked.
+    review->setConstraintType(KPTaskNode::MustStartOn);
+    review->setConstraintDate(QNDateTime::initWithYears(2027, 1, 5, 8, 0, 0));
+    windowtest::turnRunLoop();
+    windowtest::turnRunLoop();
+    EXPECT_EQ(marks(), QStringLiteral("gantt_calendar_red gantt_date_attention"));
 }
 
 // The Gantt chart shows projects: a document that is none yet becomes one

@@ -186,13 +186,17 @@ TEST(GanttTimeHolderTest, FitTakesTheWidestStepThatFits)
         catalogueWithZoom({ QStringLiteral("Years#Months"), QStringLiteral("Months#Days") },
             { QStringLiteral("Years#Months"), QStringLiteral("Months#Days") })));
     ASSERT_TRUE(holder.zoomIn());
+    // The zoom step shows days by the label Months names for the bottom tier
+    // (L1, 30 points); the fit step by the one Days names for itself (L0,
+    // 20 points): 11 intervals of ten days need 220 points.
+    EXPECT_EQ(holder.zoomList()[1]->bottom()->uid(), QStringLiteral("L1"));
+    EXPECT_EQ(holder.fitToScreenList()[1]->bottom()->uid(), QStringLiteral("L0"));
     const double tenDays = 10 * 86400.0;
-    // Days are 30 points (label L1): 11 intervals need 330 points.
     const struct
     {
         double width;
         const char *bottomUnit;
-    } cases[] = { { 330, "Days" }, { 329, "Months" }, { 10, "Months" } };
+    } cases[] = { { 220, "Days" }, { 219, "Months" }, { 10, "Months" } };
     for (const auto &row : cases) {
         ASSERT_TRUE(holder.setTopUnit(QStringLiteral("Years")));
         EXPECT_TRUE(holder.fitToScreen(tenDays, row.width));

@@ -25,6 +25,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPCalendarNode.h"
 #include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
@@ -901,5 +902,44 @@ TEST_F(XSLImporting, AProjectXMLRoundTripKeepsEveryDate)
             KPProjectDocumentImporter::KPFormatProjectXML);
         ASSERT_TRUE(again);
         EXPECT_EQ(dates(*again->documentNode()), first) << written.toStdString();
+    }
+}
+
+// An assignment without Work, imported from the File menu, gets its task's
+// duration times its units as work, whatever the task's stored dates say:
+// Ann at half time does four hours a day of Paint's two days, and Plan stays
+// two days long although its dates are a week apart.
+TEST_F(XSLImporting, AnAssignmentWithoutWorkWorksTheTasksDuration)
+{
+    KPAppController controller;
+    controller.setImportPathChooser([](int) {
+        return std::make_pair(
+            QStringLiteral(ZT_FIXTURES "/importexport/assignments-without-work.xml"), 8884);
+    });
+    QAction item;
+    item.setProperty("tag", 8884);
+    const qsizetype before = controller.documentController().documents().size();
+    controller.importDocument(&item);
+    ASSERT_EQ(controller.documentController().documents().size(), before + 1);
+    KPDocumentNode &node = *controller.documentController().documents().constLast()->documentNode();
+    ASSERT_EQ(node.rootBranches().size(), 2);
+    const struct
+    {
+        const char *title;
+        double units, workHours;
+    } tasks[] = { { "Paint", 0.5, 8 }, { "Plan", 1, 16 } };
+    for (std::size_t row = 0; row < std::size(tasks); ++row) {
+        const auto &expected = tasks[row];
+        SCOPED_TRACE(expected.title);
+        KPBranchNode &branch = *node.rootBranches()[qsizetype(row)];
+        ASSERT_EQ(branch.title(), QLatin1String(expected.title));
+        auto *task = qobject_cast<KPTaskNode *>(branch.taskNode().get());
+        ASSERT_TRUE(task && task->assignments() && task->assignments()->size() == 1);
+        KPResourceAssignmentNode &assignment = *task->assignments()->first();
+        EXPECT_EQ(assignment.units(), expected.units);
+        EXPECT_EQ(assignment.workDuration(), expected.workHours * 3600);
+        EXPECT_EQ(task->duration().value_or(QNTimeSpanTask()).duration(), 16 * 3600);
+        EXPECT_EQ(*task->beginDate(), QNDateTime::initWithYears(2024, 3, 4, 8, 0, 0));
+        EXPECT_EQ(*task->endDate(), QNDateTime::initWithYears(2024, 3, 5, 17, 0, 0));
     }
 }

@@ -395,6 +395,8 @@ TEST_F(ResourceCalendarScheduleTest, EveryDateIsTheWalkOfItsCalendars)
             EXPECT_EQ(task->duration()->duration(), standard.between(start[index], finish[index]));
         for (const auto &assignment : task->assignments().value_or(KPTaskNode::AssignmentList()))
             EXPECT_EQ(assignment->workDuration(), table[index].days * workingDay);
+        // The schedule keeps every link, so none is marked as overridden.
+        EXPECT_TRUE(task->isLinksEnforced());
     }
 }
 
@@ -537,5 +539,53 @@ TEST_F(ResourceCalendarScheduleTest, AConstraintsFinishStaysOnItsDateOnADayOff)
         schedule();
         EXPECT_EQ(*permit->endDate(), c.date);
         EXPECT_EQ(*permit->beginDate(), dateAt(ann.walk(seconds(c.date), 2 * qint64(workingDay), false)));
+    }
+}
+
+// A finish-to-finish link counts its task's work back from the predecessor's
+// finish through the task's people's days, as the schedule does: Review, two
+// days of work after Frame's finish, is not marked as starting before its
+// link allows for whoever does it. A start the constraint fixes before that
+// is marked.
+TEST_F(ResourceCalendarScheduleTest, AFinishLinkKeptByThePeoplesDaysIsNotMarkedAsOverridden)
+{
+    const struct
+    {
+        const char *who;
+        std::vector<std::size_t> people;
+        KPTaskNode::ConstraintType type;
+        qint64 date;
+        bool enforced;
+    } cases[] = {
+        { "Ann", { 0 }, KPTaskNode::StartNoEarlierThan, secondsAt(4, 8), true },
+        { "Bob", { 1 }, KPTaskNode::StartNoEarlierThan, secondsAt(4, 8), true },
+        { "Ann and Bob", { 0, 1 }, KPTaskNode::StartNoEarlierThan, secondsAt(4, 8), true },
+        { "Ann and Bob", { 0, 1 }, KPTaskNode::MustStartOn, secondsAt(11, 8), false },
+    };
+    bool first = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, constraint %2")
+                         .arg(QLatin1String(c.who))
+                         .arg(int(c.type))
+                         .toStdString());
+        if (!std::exchange(first, false)) {
+            reset();
+            planned.clear();
+        }
+        ASSERT_NO_FATAL_FAILURE(plan());
+        KPTaskNode *review = addTask(QStringLiteral("Review"), 0);
+        QList<KPNode *> people;
+        for (std::size_t person : c.people)
+            people << document->taskResources()[qsizetype(person)].get();
+        review->parentBranch()->setTaskReferencesForResources(people);
+        review->setDuration(QNTimeSpanTask::initWithDuration(2 * workingDay));
+        link(planned[7], review, FF, 0);
+        review->setConstraintType(c.type);
+        review->setConstraintDate(dateAt(c.date));
+        schedule();
+        EXPECT_EQ(review->isLinksEnforced(), c.enforced)
+            << review->beginDate()->description().toStdString() << " - "
+            << review->endDate()->description().toStdString() << ", Frame ends "
+            << planned[7]->endDate()->description().toStdString();
     }
 }

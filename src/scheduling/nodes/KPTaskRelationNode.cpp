@@ -240,25 +240,35 @@ QNDateTime KPTaskRelationNode::validStartTimeUsePredecessor(bool usePredecessor)
     }
     if (!read->active() || !measured->active())
         return date;
-    // The engine's rule, on the tasks' own dates and the project calendar;
-    // a document without project (task management) counts plain time.
+    // The engine's rule, on the tasks' own dates: the lag in the project's
+    // working time, the other task's duration counted back through the
+    // calendars it is scheduled by (its people's, else the project's), or a
+    // task of several people would be warned of a link the schedule keeps.
+    // A document without project (task management) counts plain time.
     std::optional<CProjectBase> project;
     if (KPProjectNode *projectNode = KPProjectNode::projectOfDocument(documentNode()))
         project.emplace(projectNode, nullptr);
-    const auto secondsOf
-        = [](const std::optional<QNDateTime> &value) { return value ? double(value->baseSeconds()) : 0.0; };
+    const auto secondsOf = [](const std::optional<QNDateTime> &value) {
+        return value ? double(value->baseSeconds()) : 0.0;
+    };
     const double span = measured->duration().value_or(QNTimeSpanTask()).duration();
     const bool elapsed = measured->elapsed();
     const double lagSeconds = lag().duration();
-    const double bound = CPmEngine::LinkBound(_linkType, usePredecessor,
-        secondsOf(read->beginDate()), secondsOf(read->endDate()),
+    const double bound = CPmEngine::LinkBound(
+        _linkType, usePredecessor, secondsOf(read->beginDate()), secondsOf(read->endDate()),
         [&](double from, bool later) {
             if (project)
                 return CPmEngine::LaggedDate(*project, from, lagSeconds, isElapsed(), later);
             return from == 0 ? 0.0 : (later ? from + lagSeconds : from - lagSeconds);
         },
         [&](double finish) {
-            return project ? project->GetStartDate(finish, span, elapsed) : finish - span;
+            if (!project)
+                return finish - span;
+            const auto begin
+                = measured->taskBeginDate(QNDateTime::dateTimeWithBaseSeconds(qint64(finish)),
+                    QNTimeSpanTask::initWithDuration(span), elapsed);
+            return begin ? double(begin->baseSeconds())
+                         : project->GetStartDate(finish, span, elapsed);
         });
     return bound == 0 ? date : QNDateTime::dateTimeWithBaseSeconds(qint64(bound));
 }
