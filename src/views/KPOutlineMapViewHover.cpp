@@ -1,6 +1,8 @@
 #include "views/KPOutlineMapView.h"
 
+#include "dates/QNDateTimeFormatter.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "platform/Bundle.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -42,27 +44,31 @@ QString KPOutlineMapView::indicatorsText(KPBranchNode *branch)
     auto *task = node && node->isTask() ? static_cast<KPTaskNode *>(node) : nullptr;
     if (!task)
         return {};
+    // The dates read as the table's own date cells show them.
+    QNDateTimeFormatter formatter;
+    if (const KPDocumentNode *document = branch->documentNode())
+        formatter.setFormatType(QNDateTimeFormatter::formatTypeForScale(document->timeScaleType()));
+    const auto shown = [&formatter](const std::optional<QNDateTime> &date) {
+        return date ? formatter.stringForObjectValue(QVariant::fromValue(*date)) : QString();
+    };
     QStringList lines;
     if (!task->active())
         lines << localized(QStringLiteral("IDS_TASKINACTIVE_INFO"));
     if (branch->complete() >= 100) {
         // A completed task tells nothing of its constraint or deadline.
-        const auto end = branch->endDate();
-        lines << localized(QStringLiteral("IDS_TASKCOMPLETED_INFO"))
-                     .arg(end ? end->description() : QString());
+        lines << localized(QStringLiteral("IDS_TASKCOMPLETED_INFO")).arg(shown(branch->endDate()));
         return lines.join(QStringLiteral("\n\n"));
     }
     if (const auto constraint = task->constraintDate()) {
         lines << localized(QStringLiteral("IDS_TASKCONSTRAINT_INFO"))
                      .arg(outlinehoverdetail::constraintName(task->constraintType()),
-                         constraint->description());
+                         shown(constraint));
         if (!task->isLinksEnforced())
             lines << localized(QStringLiteral("IDS_CONSTRAINT_OVERRIDE_WARNING"));
     }
     if (const auto deadline = task->deadline()) {
-        const auto end = branch->endDate();
         lines << localized(QStringLiteral("IDS_TASKDEADLINE_INFO"))
-                     .arg(end ? end->description() : QString(), deadline->description());
+                     .arg(shown(branch->endDate()), shown(deadline));
     }
     return lines.join(QStringLiteral("\n\n"));
 }
