@@ -352,7 +352,9 @@ protected:
     }
 
     // The sidebar's Duration field, showing B's.
-    QLineEdit *sidebarDurationOfB()
+    QLineEdit *sidebarDurationOfB() { return sidebarFieldOfB(KPOutlineColumns::Duration); }
+    // The sidebar's field for one of B's values, with B picked afresh.
+    QLineEdit *sidebarFieldOfB(int column)
     {
         controller->activateInspector(0);
         turnRunLoop();
@@ -360,13 +362,12 @@ protected:
         turnRunLoop();
         select({ b.get() });
         turnRunLoop();
-        QLineEdit *duration = nullptr;
+        QLineEdit *found = nullptr;
         for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
-            if (line->isVisible() && line->isEnabled()
-                && columnOfField(line) == KPOutlineColumns::Duration)
-                duration = line;
+            if (line->isVisible() && line->isEnabled() && columnOfField(line) == column)
+                found = line;
         }
-        return duration;
+        return found;
     }
 
     // Every cell of the table's row for B that takes an entry.
@@ -770,6 +771,38 @@ TEST_F(BadInputTest, AnEmptiedDurationInTheSidebarIsRefusedAloud)
     EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
     EXPECT_EQ(duration->text(), shown);
     EXPECT_EQ(state(), baseline);
+}
+
+// A task keeps its dates: the emptied Start or End of the sidebar shows the
+// task's date again once the entry is done (it stayed empty with the focus
+// in it, the task keeping its date unseen).
+TEST_F(BadInputTest, AnEmptiedTaskDateInTheSidebarShowsTheDateAgain)
+{
+    for (const int column : { int(KPOutlineColumns::Start), int(KPOutlineColumns::End) }) {
+        SCOPED_TRACE(column);
+        QLineEdit *field = sidebarFieldOfB(column);
+        ASSERT_TRUE(field);
+        const QString shown = field->text();
+        ASSERT_FALSE(shown.isEmpty());
+        // The click into the field shows the picker first; the entry is
+        // typed with the user's window active again.
+        field->setFocus(Qt::MouseFocusReason);
+        turnRunLoop();
+        enter(field, QString());
+        // The pane refreshes a moment later. A window manager never hands
+        // the activation to the hidden picker, which the offscreen platform
+        // does: the user's window keeps it here.
+        QTest::qWaitFor(
+            [&] {
+                if (QApplication::activeWindow() != field->window())
+                    QApplication::setActiveWindow(field->window());
+                return false;
+            },
+            200);
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->text(), shown);
+        EXPECT_EQ(state(), baseline);
+    }
 }
 
 } // namespace
