@@ -163,7 +163,10 @@ void KPBranchInspector::refreshDateControls()
 {
     const auto show = [](const QList<QLineEdit *> &fields, const DateFieldState &state) {
         for (QLineEdit *field : fields) {
-            if (field->hasFocus())
+            // Typing in progress stays. A field whose entry is done shows
+            // what the topics hold, also when the focus stays in it after
+            // Return and they kept their dates.
+            if (field->hasFocus() && field->isModified())
                 continue;
             const QSignalBlocker block(field);
             field->setText(state.text);

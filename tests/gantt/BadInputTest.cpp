@@ -961,4 +961,36 @@ TEST_F(BadInputTest, TheLowestValueTypedOverMixedValuesSetsEveryTask)
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
+// A task keeps its dates: the emptied Start or End of the sidebar shows the
+// task's date again once the entry is done (it stayed empty with the focus
+// in it, the task keeping its date unseen).
+TEST_F(BadInputTest, AnEmptiedTaskDateInTheSidebarShowsTheDateAgain)
+{
+    for (const int column : { int(KPOutlineColumns::Start), int(KPOutlineColumns::End) }) {
+        SCOPED_TRACE(column);
+        QLineEdit *field = sidebarFieldOfB(column);
+        ASSERT_TRUE(field);
+        const QString shown = field->text();
+        ASSERT_FALSE(shown.isEmpty());
+        // The click into the field shows the picker first; the entry is
+        // typed with the user's window active again.
+        field->setFocus(Qt::MouseFocusReason);
+        turnRunLoop();
+        enter(field, QString());
+        // The pane refreshes a moment later. A window manager never hands
+        // the activation to the hidden picker, which the offscreen platform
+        // does: the user's window keeps it here.
+        QTest::qWaitFor(
+            [&] {
+                if (QApplication::activeWindow() != field->window())
+                    QApplication::setActiveWindow(field->window());
+                return false;
+            },
+            200);
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->text(), shown);
+        EXPECT_EQ(state(), baseline);
+    }
+}
+
 } // namespace

@@ -8,13 +8,19 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPWarning.h"
 #include "package/KPDocument.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "platform/UndoManager.h"
+#include "scheduling/nodes/KPTaskNode.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineColumns.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
+#include "widgets/QNInfoTag.h"
 #include "window/KPTextNoteEditing.h"
 #include "window/KPWindowController.h"
 #include "window/WindowTestSupport.h"
@@ -23,6 +29,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLocale>
 #include <QMainWindow>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -274,4 +281,45 @@ TEST_F(OpenedFiles, PackingAMapWithoutAFileLeavesItUnedited)
     KPDocument reopened;
     ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
     EXPECT_TRUE(reopened.isDocumentPacked());
+}
+
+// The pointer resting on a task's indicators in the Gantt chart's table tells
+// of its constraint and deadline in the dates the table's cells show, not in
+// the text form the package stores.
+TEST_F(OpenedFiles, TheGanttIndicatorsTellTaskDatesAsTheTableShowsThem)
+{
+    QFile fixture(QStringLiteral(ZT_FIXTURES "/window/trip.ztdx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QString path = write(QStringLiteral("trip.ztdx"), fixture.readAll());
+    KPWindowController *controller = open(path);
+    ASSERT_TRUE(controller);
+    KPDocumentNode *node = controller->documentNode();
+    node->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    KPBranchNode *hotel = windowtest::branchTitledIn(node, QStringLiteral("Hotel"));
+    ASSERT_TRUE(hotel);
+    auto *task = static_cast<KPTaskNode *>(hotel->ensuredTaskNode());
+    ASSERT_TRUE(task);
+    task->setConstraintType(6);
+    task->setConstraintDate(QNDateTime::initWithYears(2027, 1, 5));
+    task->setDeadline(QNDateTime::initWithYears(2027, 1, 4));
+    controller->switchToViewWithTag(KPDocumentLayoutGantt);
+    for (int i = 0; i < 3; ++i)
+        turnRunLoop();
+    KPOutlineMapView *table = controller->activeOutlineView();
+    ASSERT_TRUE(table && table->isVisible());
+    ASSERT_TRUE(table->isColumnShown(KPOutlineColumnIndicators));
+
+    const QRect cell = table->visualRect(
+        table->outlineModel()->indexForBranch(hotel, KPOutlineColumns::Indicators));
+    ASSERT_FALSE(cell.isEmpty());
+    QMouseEvent rest(QEvent::MouseMove, cell.center(),
+        table->viewport()->mapToGlobal(cell.center()), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &rest);
+    QNInfoTag *tag = QNInfoTag::sharedInstance();
+    ASSERT_TRUE(tag->isVisible());
+    const QString shown = tag->title();
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    EXPECT_TRUE(shown.contains(QLocale().toString(QDate(2027, 1, 5), format))) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QLocale().toString(QDate(2027, 1, 4), format))) << qPrintable(shown);
+    EXPECT_FALSE(shown.contains(QStringLiteral("Y2027"))) << qPrintable(shown);
 }
