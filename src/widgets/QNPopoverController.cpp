@@ -221,7 +221,10 @@ void QNPopoverController::setContentView(QWidget *view)
         return;
     if (_scroller) {
         _scroller->takeWidget();
-        delete _scroller;
+        _scroller->hide();
+        // A click in the content may be what ends it.
+        _scroller->deleteLater();
+        _scroller = nullptr;
     }
     if (_contentView) {
         _contentView->hide();
@@ -409,7 +412,10 @@ void QNPopoverController::dismissPopover()
     setContentInspector(nullptr);
     setContentView(nullptr);
     frameView()->setParent(nullptr);
-    _window.reset();
+    // The press that dismisses is delivered to the pop-up window itself
+    // (its tool hears it first, and closes it): the window goes once that
+    // press is done with it.
+    _window.release()->deleteLater();
     _dismissing = false;
     platform::NotificationCenter::defaultCenter().post(DidHideNotification, this);
 }
