@@ -312,6 +312,7 @@ private:
     // An entry a field refuses: the "Invalid value" alert with the reason,
     // and the fields show the selection's values again.
     void refuseEntry(const QString &reason);
+    void alertOnceLater(const QString &title, const QString &message);
     // The container joined a window: the controls are read again shortly.
     void inspectorViewDidMoveToWindow();
     // The resolution an entry is stored with: the picker's where the scale

@@ -7,6 +7,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
+#include "platform/RunLoop.h"
 #include "scheduling/nodes/KPProjectNode.h"
 
 #include <QCheckBox>
@@ -100,8 +101,22 @@ KPBranchInspector::DateInput KPBranchInspector::readDate(const QString &text, bo
 void KPBranchInspector::refuseEntry(const QString &reason)
 {
     using namespace branchdatesdetail;
-    QNRunCriticalAlertPanel(localized("Invalid value"), reason, localized("OK"));
+    alertOnceLater(localized("Invalid value"), reason);
     postUpdateControls();
+}
+
+// A field commits as the focus leaves it, from inside the focus change: an
+// alert's own loop run there lets the window change under the focus chain
+// still walking it (a pane rebuilt, a window closed). It is asked once the
+// field has let go, and once however many fields refuse meanwhile.
+void KPBranchInspector::alertOnceLater(const QString &title, const QString &message)
+{
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("dateRefusal"),
+        [title, message] {
+            QNRunCriticalAlertPanel(title, message, branchdatesdetail::localized("OK"));
+        },
+        0, {}, platform::RunLoop::Coalescing::KeepPending);
 }
 
 void KPBranchInspector::fillDates()
@@ -264,8 +279,8 @@ void KPBranchInspector::endDateAction(const QString &text, int entered)
         KPDocumentNode *node = documentNode();
         if (auto *project = node ? qobject_cast<KPProjectNode *>(node->project()) : nullptr) {
             if (project->refusesFinish(*value, _currentBeginDate)) {
-                QNRunCriticalAlertPanel(localized("The value can not be applied"),
-                    localized("The date is invalid or out of range."), localized("OK"));
+                alertOnceLater(localized("The value can not be applied"),
+                    localized("The date is invalid or out of range."));
                 return;
             }
             end = project->finishOfDay(*value);

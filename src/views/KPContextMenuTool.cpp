@@ -75,6 +75,10 @@ QMenu *KPContextMenuTool::branchMenu(KPNode *node)
     if (!window || !branch)
         return nullptr;
     KPTextCell *text = context()->textCellAtPoint(_clickPoint);
+    // A word under the click is offered for correction only in this topic's
+    // title: the click may have come through something lying over the map.
+    if (text && text->node() != static_cast<KPNode *>(branch->titleNode()))
+        text = nullptr;
     if (branch->level() < 1)
         return makeSpellingMenu(window->rootMenu(), text);
     QMenu *menu = window->branchMenu();

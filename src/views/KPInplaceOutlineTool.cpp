@@ -3,6 +3,7 @@
 #include "layout/KPBranchCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "foundation/system/NSEventEx.h"
 #include "platform/Assertion.h"
 #include "platform/RunLoop.h"
 #include "views/KPMindMapView.h"
@@ -95,8 +96,14 @@ bool KPInplaceOutlineTool::onSendEvent(QObject *receiver, QEvent *event)
         const QPoint global = mouse->globalPosition().toPoint();
         const bool inside = _outlineView->rect().contains(_outlineView->mapFromGlobal(global));
         // The click still acts where it lands.
-        if (!inside || (widget && widget->window() != _outlineView->window()))
+        if (!inside || (widget && widget->window() != _outlineView->window())) {
             discardTool();
+            return false;
+        }
+        const bool menuClick = mouse->button() == Qt::RightButton
+            || (mouse->button() == Qt::LeftButton && NSEventEx::isControlClick(mouse->modifiers()));
+        if (menuClick && widget == _outlineView->viewport())
+            return showMenuOfRowAt(*mouse);
         return false;
     }
     if (event->type() == QEvent::KeyPress
@@ -105,6 +112,25 @@ bool KPInplaceOutlineTool::onSendEvent(QObject *receiver, QEvent *event)
         return true;
     }
     return false;
+}
+
+// The menu's tool takes this one's place, and the outline's own layout
+// context goes with it: the row's topic gets the map's menu, picked on the
+// map as a right click on it would pick it.
+bool KPInplaceOutlineTool::showMenuOfRowAt(const QMouseEvent &mouse)
+{
+    KPLayoutContext *map = context();
+    QWidget *canvas = canvasView();
+    if (!map || !canvas)
+        return false;
+    const QPoint global = mouse.globalPosition().toPoint();
+    KPNode *row = _outlineView->branchAtViewportPoint(_outlineView->viewport()->mapFromGlobal(global));
+    KPNode *object = row ? row : documentNode();
+    const QPointF local = canvas->mapFromGlobal(mouse.globalPosition());
+    QMouseEvent press(QEvent::MouseButtonPress, local, mouse.globalPosition(), mouse.button(),
+        mouse.buttons(), mouse.modifiers());
+    manager()->activateToolNamed(QStringLiteral("KPContextMenuTool"), object, map, &press);
+    return true;
 }
 
 void KPInplaceOutlineTool::notifiedOfNodeDetach(KPNode *node)

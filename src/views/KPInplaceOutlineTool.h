@@ -9,6 +9,7 @@
 
 class KPBranchNode;
 class KPOutlineMapView;
+class QMouseEvent;
 
 // A small outline of one topic's sub-topics over the map, anchored at the far
 // corner of the topic's cell; the timeline's outline indicator starts it.
@@ -17,7 +18,8 @@ class KPOutlineMapView;
 //         QStringLiteral("KPInplaceOutlineTool"), branch, context, event);
 //
 // It ends on a click outside it (the click still acts on the map), on
-// Escape, or when the topic leaves the document.
+// Escape, or when the topic leaves the document. A right click on a row
+// shows that topic's menu of the map in its place.
 class KPInplaceOutlineTool : public KPTool, public KPNodeObserving::NodeDetach
 {
     Q_OBJECT
@@ -40,6 +42,7 @@ public:
     KPBranchNode *node() const { return _node.get(); }
 
 private:
+    bool showMenuOfRowAt(const QMouseEvent &mouse);
     void release();
 
     std::shared_ptr<KPBranchNode> _node;

@@ -95,12 +95,21 @@ void QNDateTimeField::endEditing()
 
 void QNDateTimeField::dateTimePickerDidEndEditingForCell(QNDateTimePicker *, QNDateTimeCell *)
 {
-    Q_EMIT edited();
+    if (!fieldIsGoing())
+        Q_EMIT edited();
+}
+
+// From the line edit's own destructor on: the focus it gives up as it goes
+// ends no edit, since the owner's reading of it would read a widget half
+// taken down.
+bool QNDateTimeField::fieldIsGoing() const
+{
+    return _field && !qobject_cast<QLineEdit *>(static_cast<QObject *>(_field.data()));
 }
 
 bool QNDateTimeField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _field) {
+    if (watched == _field && !fieldIsGoing()) {
         // A day picked or Return commits and leaves the focus in the field:
         // a click in it, or a key that types, takes the picker up again.
         const auto *key

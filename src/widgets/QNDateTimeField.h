@@ -63,6 +63,7 @@ protected:
 
 private:
     void attach(bool keepText);
+    bool fieldIsGoing() const;
 
     QPointer<QLineEdit> _field;
     FormatterSource _formatter;

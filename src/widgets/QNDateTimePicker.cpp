@@ -228,8 +228,12 @@ void QNDateTimePicker::endEditing()
     QNDateTimeFormatter &format = cell->dateFormatter();
     QVariant value;
     QString error;
-    const QString text = _currentEditor ? _currentEditor->text() : QString();
-    const bool read = _currentEditor && format.getObjectValue(&value, text, &error);
+    // An editor whose own destructor has run (a widget being destroyed
+    // gives up the focus, which ends the editing) is a line edit no more,
+    // and what it held goes with it.
+    auto *editor = qobject_cast<QLineEdit *>(_currentEditor.data());
+    const QString text = editor ? editor->text() : QString();
+    const bool read = editor && format.getObjectValue(&value, text, &error);
     format.setYearScale(0, QString());
     format.setPicker(nullptr);
     // A task date out of the scheduling range keeps the cell's value; the

@@ -221,7 +221,10 @@ void QNPopoverController::setContentView(QWidget *view)
         return;
     if (_scroller) {
         _scroller->takeWidget();
-        delete _scroller;
+        _scroller->hide();
+        // A click in the content may be what ends it.
+        _scroller->deleteLater();
+        _scroller = nullptr;
     }
     if (_contentView) {
         _contentView->hide();

@@ -381,6 +381,8 @@ protected:
         turnRunLoop();
     }
 
+    // The sidebar's Duration field, showing B's.
+    QLineEdit *sidebarDurationOfB() { return sidebarFieldOfB(KPOutlineColumns::Duration); }
     // The sidebar's field of a column (Start: Begin), showing B's.
     QLineEdit *sidebarFieldOfB(int column)
     {
@@ -988,6 +990,50 @@ TEST_F(BadInputTest, AnEmptiedTaskDateInTheSidebarShowsTheDateAgain)
             },
             200);
         EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->text(), shown);
+        EXPECT_EQ(state(), baseline);
+    }
+}
+
+// A field of the sidebar left with Tab commits from inside the focus change
+// that Tab started: a refusal asked there ran its own loop while the pane's
+// focus chain was still being walked, and the window could change under it
+// (the walk over the program ended in a crash in the pane's scroll area).
+// The refusal is asked once the focus has moved on, and once.
+TEST_F(BadInputTest, ASidebarRefusalLeftWithTabIsAskedOnceTheFocusMovedOn)
+{
+    QLineEdit *duration = sidebarDurationOfB();
+    ASSERT_TRUE(duration);
+    QLineEdit *begin = nullptr;
+    for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
+        if (line->objectName() == QLatin1String("beginDateField") && line->isVisible()
+            && line->isEnabled())
+            begin = line;
+    }
+    ASSERT_TRUE(begin);
+    for (QLineEdit *field : { duration, begin }) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        const QString shown = field->text();
+        bool tabbing = false;
+        QList<bool> askedWhileTabbing;
+        QStringList asked;
+        platform::AlertPresenter::setScriptedResponder(
+            [&, alert = modalAlerts(&asked, 0)](const platform::AlertRequest &r) {
+                askedWhileTabbing << tabbing;
+                return alert(r);
+            });
+        if (QApplication::activeWindow() != field->window())
+            QApplication::setActiveWindow(field->window());
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("3 days 4"));
+        tabbing = true;
+        QTest::keyClick(field, Qt::Key_Tab);
+        tabbing = false;
+        QTest::qWait(200);
+        platform::AlertPresenter::setScriptedResponder({});
+        EXPECT_EQ(askedWhileTabbing, QList<bool> { false }) << asked.join('\n').toStdString();
+        EXPECT_FALSE(field->hasFocus());
         EXPECT_EQ(field->text(), shown);
         EXPECT_EQ(state(), baseline);
     }

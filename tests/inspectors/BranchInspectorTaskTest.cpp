@@ -293,8 +293,10 @@ TEST_F(BranchInspectorTest, ProjectEndSnapsToTheWorkingEndOrIsRefused)
     EXPECT_EQ(b->endDate()->baseSeconds(), expected);
     EXPECT_EQ(alerts, 0);
 
-    // Before both the begin and the project start: refused with the alert.
+    // Before both the begin and the project start: refused with the alert,
+    // asked once the field's commit has returned.
     pane->endDateAction(typed(at(2026, 2, 20), QNDateTimeFormatter::TaskDate));
+    windowtest::turnRunLoop();
     EXPECT_EQ(alerts, 1);
     EXPECT_EQ(b->endDate()->baseSeconds(), expected);
     platform::AlertPresenter::setScriptedResponder({});

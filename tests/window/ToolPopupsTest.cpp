@@ -1,18 +1,25 @@
 #include "WindowTestSupport.h"
 
+#include "app/KPApplication.h"
 #include "app/KPPreferences.h"
 #include "app/KPSuggestionCompletion.h"
 #include "app/KPSuggestionSources.h"
+#include "dates/QNDateTime.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPCommentNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPReferenceNode.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "styles/PMDocumentStyle.h"
 #include "views/KPAttachmentsTool.h"
 #include "views/KPAutocompleteTextView.h"
 #include "views/KPBranchTitleTool.h"
+#include "views/KPInplaceOutlineTool.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
 #include "views/KPSuggestionController.h"
 #include "views/KPToolManager.h"
 #include "views/KPYellowNoteTool.h"
@@ -127,6 +134,63 @@ TEST_F(ToolPopupsTest, TheCommentNotesMenusRunBesideTheNote)
     click(menu, menu->actionGeometry(menu->actions().first()).center());
     EXPECT_FALSE(note());
     EXPECT_FALSE(b->comment());
+}
+
+// A click beside the attachments list, wherever it lands in the window,
+// closes the list (the pop-up it shows in went with the click that reached
+// it first) and the window goes on taking clicks.
+TEST_F(ToolPopupsTest, AClickBesideTheAttachmentsListClosesIt)
+{
+    b->addTextnote()->setTitle(QStringLiteral("Agenda"));
+    const auto list = [] {
+        auto *tool = qobject_cast<KPAttachmentsTool *>(currentTool());
+        return tool ? tool->matrix() : nullptr;
+    };
+    for (KPBranchNode *beside : { a.get(), b.get() }) {
+        SCOPED_TRACE(beside->title().toStdString());
+        const QPoint mark = markOf(b.get(), &KPBranchCell::attachmentsCell);
+        ASSERT_FALSE(mark.isNull());
+        click(controller->mapView(), mark);
+        ASSERT_TRUE(list()) << "a click on the mark opens the list";
+        ASSERT_TRUE(list()->isVisible());
+        QPointer<QWidget> popover = list()->window();
+        click(controller->mapView(), pointOf(beside));
+        EXPECT_FALSE(list());
+        EXPECT_FALSE(popover && popover->isVisible());
+    }
+    click(controller->mapView(), pointOf(a.get()));
+    EXPECT_EQ(selected(), a.get()) << "the map takes clicks again";
+}
+
+// A right click on a row of a topic's in-place outline (the classic
+// timeline's, its levels shown) shows the menu of the row's topic, which
+// becomes the map's selection; the outline gives way to the menu.
+TEST_F(ToolPopupsTest, ARightClickInTheInplaceOutlineShowsTheRowsMenu)
+{
+    const int failedBefore = KPApplication::failedEventCount();
+    // The timeline shows the topics that have dates.
+    a->setBeginDate(QNDateTime::today());
+    controller->setDocumentLayout(KPDocumentLayoutTimeline);
+    turnRunLoop();
+    controller->layoutContext()->documentStyle().setDocumentLayoutTimelineLevelDisplay(true);
+    turnRunLoop();
+    const QPoint mark = markOf(a.get(), &KPBranchCell::outlineCell);
+    ASSERT_FALSE(mark.isNull()) << "A shows its outline mark";
+    click(controller->mapView(), mark);
+    auto *tool = qobject_cast<KPInplaceOutlineTool *>(currentTool());
+    ASSERT_TRUE(tool);
+    KPOutlineMapView *outline = tool->outlineView();
+    const QModelIndex row = outline->outlineModel()->indexForBranch(a1.get(), KPOutlineColumns::Title);
+    ASSERT_TRUE(row.isValid());
+    click(outline->viewport(), outline->visualRect(row).center(), Qt::RightButton);
+    EXPECT_EQ(KPApplication::failedEventCount(), failedBefore);
+    QMenu *menu = openMenu();
+    ASSERT_TRUE(menu) << "the row's menu";
+    EXPECT_EQ(selected(), a1.get());
+    EXPECT_FALSE(qobject_cast<KPInplaceOutlineTool *>(currentTool()));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    turnRunLoop();
+    EXPECT_FALSE(openMenu());
 }
 
 // A comment longer than the note is wide wraps onto more lines and shows
