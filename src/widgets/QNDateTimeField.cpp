@@ -57,6 +57,7 @@ void QNDateTimeField::attach(bool keepText)
     // Taken up again inside the field (a click, a key) after a commit left
     // the focus there: what the field holds, and where its caret is, stay.
     const QString kept = _field->text();
+    _shownText = kept;
     const int cursor = _field->cursorPosition();
     const int selectionStart = _field->selectionStart();
     const int selectionLength = _field->selectionLength();
@@ -93,6 +94,17 @@ void QNDateTimeField::endEditing()
         _cell.endEditing(_field);
 }
 
+void QNDateTimeField::cancelEditing()
+{
+    if (!isEditing())
+        return;
+    // The text the field showed comes back unmodified, so the owner takes no
+    // entry from it when the editing ends; the focus stays where it was.
+    _field->setText(_shownText);
+    _field->setModified(false);
+    endEditing();
+}
+
 void QNDateTimeField::dateTimePickerDidEndEditingForCell(QNDateTimePicker *, QNDateTimeCell *)
 {
     if (!fieldIsGoing())
@@ -114,6 +126,21 @@ bool QNDateTimeField::eventFilter(QObject *watched, QEvent *event)
         // a click in it, or a key that types, takes the picker up again.
         const auto *key
             = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+        // Escape gives up the entry and closes the picker: left open over
+        // the pane, it took the next click meant for a field under it. Its
+        // shortcut override is taken too, or the window's Escape has the key.
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            && isEditing()) {
+            const auto *escape = static_cast<QKeyEvent *>(event);
+            if (escape->key() == Qt::Key_Escape
+                && !(escape->modifiers()
+                    & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+                event->accept();
+                if (event->type() == QEvent::KeyPress)
+                    cancelEditing();
+                return true;
+            }
+        }
         if (event->type() == QEvent::FocusIn)
             beginEditing();
         else if ((event->type() == QEvent::MouseButtonPress

@@ -15,7 +15,8 @@ class QLineEdit;
 // Makes a line edit a date field: while it has the keyboard focus the shared
 // date picker is attached to it through a date cell, and when its editing
 // ends (Return, focus leaving, or a picker control that commits) `edited`
-// is sent once the field's text is final. A text the picker writes marks the
+// is sent once the field's text is final; Escape closes the picker and
+// gives the entry up. A text the picker writes marks the
 // field modified, as typing would.
 //
 //     auto *date = new QNDateTimeField(field, [doc] { return doc->timeScaleFormatter(); });
@@ -52,6 +53,9 @@ public:
     void beginEditing();
     // Ends the picker's editing of this field; `edited` follows.
     void endEditing();
+    // Ends the picker's editing of this field giving up the entry: the field
+    // shows again what it showed when the editing began (Escape).
+    void cancelEditing();
 
     void dateTimePickerDidEndEditingForCell(QNDateTimePicker *, QNDateTimeCell *) override;
 
@@ -69,4 +73,5 @@ private:
     FormatterSource _formatter;
     ValueSource _value;
     QNDateTimeCell _cell;
+    QString _shownText;
 };

@@ -103,6 +103,10 @@ void KPWindowController::addFloatingComment(QObject *)
     }
     style->setFloatingTargetOffset(offset);
     selectNode(comment.get());
+    // Typing over the selected comment edits it, on the map: the keyboard
+    // may have been in a field of the sidebar that the comment's pane hides.
+    if (QWidget *view = documentView())
+        view->setFocus(Qt::OtherFocusReason);
     KPAccessibilityAnnouncer::announce(_window, QStringLiteral("Floating comment was added"));
 }
 

@@ -928,6 +928,44 @@ TEST_F(BadInputTest, AnEmptiedDurationInTheSidebarIsRefusedAloud)
     EXPECT_EQ(state(), baseline);
 }
 
+// Escape in a date field of the sidebar gives the entry up and closes its
+// picker, the focus staying in the field: the picker left open took the
+// next click, meant for the field under it, as a day, and moved the task.
+TEST_F(BadInputTest, EscapeInASidebarDateFieldClosesItsPicker)
+{
+    QLineEdit *begin = sidebarFieldOfB(KPOutlineColumns::Start);
+    ASSERT_TRUE(begin);
+    settle();
+    const QString shown = begin->text();
+    const auto beginDate = b->beginDate();
+    const auto endDate = b->endDate();
+    // Straight on, as editCellOfB does: the offscreen platform would hand the
+    // activation to the picker's window.
+    QTest::mouseClick(begin, Qt::LeftButton, {}, begin->rect().center());
+    QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
+    ASSERT_TRUE(picker->isAttached());
+    ASSERT_TRUE(picker->pickerWindow()->isVisible());
+    // A day of the calendar other than the task's, where the user clicks next.
+    auto *days = picker->currentView()->findChild<QTableView *>(
+        QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_TRUE(days && days->isVisible());
+    QModelIndex day = days->model()->index(5, 6);
+    if (day.data().toInt() == int(beginDate->day()))
+        day = days->model()->index(5, 5);
+    const QPoint where = days->viewport()->mapToGlobal(days->visualRect(day).center());
+    QTest::keyClick(begin, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isAttached());
+    EXPECT_FALSE(picker->pickerWindow()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), begin);
+    EXPECT_EQ(begin->text(), shown);
+    if (QWidget *under = QApplication::widgetAt(where))
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(where));
+    QTest::qWait(200);
+    EXPECT_EQ(b->beginDate(), beginDate);
+    EXPECT_EQ(b->endDate(), endDate);
+    EXPECT_EQ(state(), baseline);
+}
+
 // A box that shows no value (tasks of different values, or no priority)
 // rests on its lowest; typing that lowest value there sets it all the same,
 // as any other value typed there does.

@@ -3,12 +3,15 @@
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorSegmented.h"
 #include "inspectors/KPInspectorsSetup.h"
+#include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
+#include "platform/UndoManager.h"
 #include "webhost/KPHtmlLayoutView.h"
 #include "webhost/document/ZTHostAPI.h"
 #include "window/KPWindowServices.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -43,6 +46,50 @@ protected:
         WindowTest::SetUp();
     }
 };
+
+// What is typed right after the menu item goes into the new comment, as
+// typing over any selected floating text does, and Return ends it; also
+// when the keyboard was in the sidebar's title field, which the comment's
+// pane hides: the keys went nowhere and Return added a topic.
+TEST_F(SidebarWindowTest, TextTypedAfterANewFloatingCommentIsItsText)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->activateInspector(0);
+    select({ a.get() });
+    turnRunLoop();
+    QLineEdit *title = nullptr;
+    for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
+        if (line->isVisible() && line->text() == a->title())
+            title = line;
+    }
+    ASSERT_TRUE(title);
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(title->hasFocus());
+    const qsizetype topics = node()->allBranches().size();
+    QAction *item = controller->actionNamed(QStringLiteral("addFloatingComment"));
+    ASSERT_TRUE(item);
+    item->trigger();
+    turnRunLoop();
+    auto *comment = qobject_cast<KPCommentNode *>(selected());
+    ASSERT_NE(comment, nullptr);
+    pauseBetweenEdits();
+    // Each key goes where the keyboard is: the first one opens the editor.
+    for (const QChar letter : QStringLiteral("Plan")) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), letter);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    turnRunLoop();
+    EXPECT_EQ(comment->title(), QStringLiteral("Plan"));
+    EXPECT_EQ(node()->allBranches().size(), topics);
+    node()->undoManager()->undo();
+    turnRunLoop();
+    EXPECT_EQ(node()->comments().size(), 1);
+    EXPECT_EQ(comment->title(), QStringLiteral("(new comment)"));
+    node()->undoManager()->undo();
+    turnRunLoop();
+    EXPECT_TRUE(node()->comments().isEmpty());
+}
 
 // A style is designed in the format panes: a style template opens with the
 // Format panes in the sidebar, a map as it was.
