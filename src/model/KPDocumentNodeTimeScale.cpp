@@ -176,6 +176,16 @@ void KPDocumentNode::updateTaskDependencies()
         engine->updateTaskDependencies();
 }
 
+bool KPDocumentNode::scheduleOutsideUndo()
+{
+    if (!pmEngine())
+        return false;
+    disableUndo();
+    updateTaskDependencies();
+    enableUndo();
+    return true;
+}
+
 void KPDocumentNode::updateCosts()
 {
     for (const auto &root : std::as_const(_branches))

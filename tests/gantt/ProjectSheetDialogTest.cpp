@@ -649,10 +649,12 @@ TEST_F(ProjectSheetWindowTest, ProjectCommandsOpenTheSheetOnceInstalled)
 namespace {
 
 // A document the user turns into a project is one at once: the project
-// sheet opened next shows the project's start date and working hours, and
-// a value typed into it is kept.
+// sheet opened next shows the project's start date, the finish of its
+// schedule (not the week a new project is first given) and working hours,
+// and a value typed into it is kept.
 TEST_F(ProjectSheetWindowTest, ADocumentJustTurnedIntoAProjectShowsItsProjectSettings)
 {
+    KPSchedulingSetup::install();
     KPWindowServicesScope services;
     KPGanttSetup::install(services.services());
     platform::AlertPresenter::setScriptedResponder([](const platform::AlertRequest &) { return 0; });
@@ -663,6 +665,20 @@ TEST_F(ProjectSheetWindowTest, ADocumentJustTurnedIntoAProjectShowsItsProjectSet
     auto *sheet = controller->window()->findChild<KPProjectInfoSheet *>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->dateField(false)->text().isEmpty()) << "the project's start";
+    std::optional<QNDateTime> latest;
+    for (KPBranchNode *branch : node()->allBranches()) {
+        auto *task = dynamic_cast<KPTaskNode *>(branch->taskNode().get());
+        if (task && task->endDate() && (!latest || *latest < *task->endDate()))
+            latest = task->endDate();
+    }
+    ASSERT_TRUE(latest);
+    auto *project = dynamic_cast<KPProjectNode *>(node()->project());
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->projectFinishDate(), latest);
+    QNDateTimeFormatter formatter;
+    formatter.setFormatType(QNDateTimeFormatter::formatTypeForScale(6));
+    EXPECT_EQ(sheet->dateField(true)->text(),
+        formatter.stringForObjectValue(QVariant::fromValue(*latest)));
     EXPECT_GT(sheet->manager()->hoursPerDay(), 0);
     sheet->manager()->setHoursPerDay(6);
     EXPECT_EQ(sheet->manager()->hoursPerDay(), 6);
