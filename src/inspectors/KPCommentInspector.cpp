@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "properties/PMProperty.h"
 #include "styles/PMFloatingStyle.h"
+#include "widgets/WholeEntrySpinBox.h"
 #include "window/KPWindowContext.h"
 
 #include <QCheckBox>
@@ -481,9 +482,10 @@ void KPCommentInspector::buildFontControls(KPPaneSection *section)
     _fontsList = new QComboBox(section);
     _fontsList->setModel(FontList::fontsAttributedMenu(_fontsList));
     _fontFaces = new QComboBox(section);
-    _fontSize = new QDoubleSpinBox(section);
-    _fontSize->setRange(1, 512);
-    _fontSize->setKeyboardTracking(false);
+    auto *fontSize = new WholeEntryDoubleSpinBox(section);
+    fontSize->setRefusal(_controls.refusal());
+    fontSize->setRange(1, 512);
+    _fontSize = fontSize;
     section->form()->addRow(commentText("Font"), _fontsList);
     section->form()->addRow(commentText("Face"), _fontFaces);
     section->form()->addRow(commentText("Size"), _fontSize);

@@ -1,6 +1,8 @@
 #include "inspectors/KPNoteEditorPanels.h"
 
+#include "inspectors/KPPaneControls.h"
 #include "platform/Bundle.h"
+#include "widgets/WholeEntrySpinBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,6 +26,15 @@ QString panelString(const char *key)
     return platform::Bundle::main().localizedString(QString::fromUtf8(key));
 }
 
+// Number boxes read the whole entry and refuse aloud what does not read.
+template <class Box> Box *numberBox(QWidget *panel, double minimum, double maximum)
+{
+    auto *box = new Box(panel);
+    box->setRange(minimum, maximum);
+    box->setRefusal(KPPaneControls::alertRefusal());
+    return box;
+}
+
 // A panel of the view that goes when it closes, or with the view: its
 // answer is taken in a handler of its `accepted`, with the view as context,
 // never after a loop on the stack of the code that opened it, which the
@@ -38,7 +49,19 @@ template <class Panel> Panel *opened(QTextEdit *view)
 QDialogButtonBox *addButtons(QDialog *dialog, QFormLayout *form)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] {
+        // A refused number keeps the panel open: OK would act on the value
+        // the box shows again, not on what was typed.
+        bool refused = false;
+        for (auto *box : dialog->findChildren<QAbstractSpinBox *>()) {
+            if (auto *whole = dynamic_cast<WholeEntry *>(box)) {
+                whole->endEntry();
+                refused = whole->takeRefused() || refused;
+            }
+        }
+        if (!refused)
+            dialog->accept();
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     form->addRow(buttons);
     return buttons;
@@ -69,11 +92,9 @@ KPTablePanel::KPTablePanel(QWidget *parent)
 {
     setWindowTitle(panelString("Table"));
     auto *form = new QFormLayout(this);
-    _rows = new QSpinBox(this);
-    _rows->setRange(1, 100);
+    _rows = notepanelsdetail::numberBox<WholeEntrySpinBox>(this, 1, 100);
     _rows->setValue(2);
-    _columns = new QSpinBox(this);
-    _columns->setRange(1, 20);
+    _columns = notepanelsdetail::numberBox<WholeEntrySpinBox>(this, 1, 20);
     _columns->setValue(2);
     form->addRow(panelString("Rows:"), _rows);
     form->addRow(panelString("Columns:"), _columns);
@@ -172,8 +193,7 @@ KPListPanel::KPListPanel(QWidget *parent)
     };
     for (const auto &[title, style] : styles)
         _style->addItem(panelString(title), int(style));
-    _level = new QSpinBox(this);
-    _level->setRange(1, 9);
+    _level = notepanelsdetail::numberBox<WholeEntrySpinBox>(this, 1, 9);
     form->addRow(panelString("Marker:"), _style);
     form->addRow(panelString("Level:"), _level);
     notepanelsdetail::addButtons(this, form);
@@ -220,8 +240,7 @@ KPSpacingPanel::KPSpacingPanel(QWidget *parent)
     setWindowTitle(panelString("Spacing"));
     auto *form = new QFormLayout(this);
     const auto spin = [this](double maximum, const QString &suffix) {
-        auto *box = new QDoubleSpinBox(this);
-        box->setRange(0, maximum);
+        auto *box = notepanelsdetail::numberBox<WholeEntryDoubleSpinBox>(this, 0, maximum);
         box->setSuffix(suffix);
         return box;
     };

@@ -141,8 +141,11 @@ WholeEntry::Reader KPPaneControls::typedCompletion()
 
 WholeEntry::Refusal KPPaneControls::refusal() const
 {
-    if (_refusal)
-        return _refusal;
+    return _refusal ? _refusal : alertRefusal();
+}
+
+WholeEntry::Refusal KPPaneControls::alertRefusal()
+{
     return [](const QString &why) {
         const platform::Bundle &bundle = platform::Bundle::main();
         QNRunCriticalAlertPanel(bundle.localizedString(QStringLiteral("Invalid value")), why,

@@ -81,6 +81,9 @@ public:
     // lies outside the range is refused aloud (an alert "Invalid value", or
     // the refusal set here) and the box shows the value again.
     void setRefusal(WholeEntry::Refusal refusal) { _refusal = std::move(refusal); }
+    WholeEntry::Refusal refusal() const;
+    // The alert "Invalid value", for number boxes outside a pane too.
+    static WholeEntry::Refusal alertRefusal();
     QSpinBox *integer(KPPaneSection *section, const QString &title, int minimum, int maximum,
         std::function<Mixed<qint64>()> get, std::function<void(qint64)> set,
         WholeEntry::Reader read = {});
@@ -130,8 +133,6 @@ public:
     static qint32 activeInspectorType(KPWindowController *controller);
 
 private:
-    WholeEntry::Refusal refusal() const;
-
     QList<std::function<void()>> _refreshers;
     WholeEntry::Refusal _refusal;
 };

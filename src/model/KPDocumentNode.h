@@ -515,6 +515,9 @@ public:
     // Drops the task links whose predecessor left the document, without undo.
     void analizeAndFix();
     void updateTaskDependencies();
+    // A pass the user did not ask for (a project just made or imported): its
+    // dates are no undo step. False when the document has no engine.
+    bool scheduleOutsideUndo();
     void updateCosts();
     QList<KPNode *> allTasks();
     QList<KPNode *> allTasksRelations();

@@ -97,8 +97,11 @@ void KPDocumentNode::setTimeScaleType(qint32 type)
     if (_undo)
         _undo->removeAllActions();
     setLoading(wasLoading);
+    // The project's first pass runs with its engine: until one did, the
+    // project kept the finish a new project is given (a week from today),
+    // which no task reached. Under paused undo neither is made here.
     if (type == KPDocumentTimeScaleProjectManagement)
-        pmEngine();
+        scheduleOutsideUndo();
 
     notifyDocumentChange(QStringLiteral("timeScaleType"));
     defaultContext()->notifyPropertyChange(
@@ -174,6 +177,16 @@ void KPDocumentNode::updateTaskDependencies()
     analizeAndFix();
     if (KPTaskSupport::Engine *engine = pmEngine())
         engine->updateTaskDependencies();
+}
+
+bool KPDocumentNode::scheduleOutsideUndo()
+{
+    if (!pmEngine())
+        return false;
+    disableUndo();
+    updateTaskDependencies();
+    enableUndo();
+    return true;
 }
 
 void KPDocumentNode::updateCosts()

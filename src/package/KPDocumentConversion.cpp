@@ -152,11 +152,7 @@ bool KPDocument::readImportedData(const QByteArray &data, const QString &type, p
     }
     // Another program's stored dates need not agree with its links: the
     // schedule is the engine's, as after any edit.
-    if (_documentNode->pmEngine()) {
-        _documentNode->disableUndo();
-        _documentNode->updateTaskDependencies();
-        _documentNode->enableUndo();
-    }
+    _documentNode->scheduleOutsideUndo();
     _undoManager->removeAllActions();
     markUnedited();
     return true;

@@ -71,7 +71,8 @@ template <class Base> void WholeEntryBox<Base>::endEntry()
         // What the box holds, no longer typed: the box's own reading of the
         // entry, which ends it next, finds nothing to correct.
         line->setText(shownText());
-        if (!value && !text.isEmpty() && _refusal)
+        _refused = !value && !text.isEmpty();
+        if (_refused && _refusal)
             QTimer::singleShot(0, this, [refusal = _refusal, why] { refusal(why); });
     }
     this->interpretText();

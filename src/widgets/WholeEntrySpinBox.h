@@ -4,6 +4,7 @@
 #include <QSpinBox>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Spin boxes for numbers the user types, judged whole when the entry ends
 // (Return, the focus leaving, a save) rather than key by key: a plain spin
@@ -32,10 +33,15 @@ public:
     void setRefusal(Refusal refusal) { _refusal = std::move(refusal); }
     // Judges what was typed and ends the entry, as leaving the box does.
     virtual void endEntry() = 0;
+    // Whether the last entry that ended was refused, once: a panel whose OK
+    // ended it (Return in the box, or the click that took the focus from it)
+    // stays open rather than act on the value the box shows again.
+    bool takeRefused() { return std::exchange(_refused, false); }
 
 protected:
     Reader _reader;
     Refusal _refusal;
+    bool _refused = false;
 };
 
 template <class Base> class WholeEntryBox : public Base, public WholeEntry

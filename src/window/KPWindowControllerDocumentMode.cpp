@@ -72,8 +72,10 @@ bool KPWindowController::setDocumentMode(qint32 type)
     // A project's scheduling starts only while undo is on, so the type set
     // under the pause above left a new project without its project node:
     // its settings sheet showed zeros and kept nothing until a later edit.
+    // Its first pass runs now too: until one did, the project kept the finish
+    // a new project is given (a week from today), which no task reached.
     if (type == KPDocumentTimeScaleProjectManagement)
-        node->pmEngine();
+        node->scheduleOutsideUndo();
     layoutDocumentViews(true);
     return true;
 }

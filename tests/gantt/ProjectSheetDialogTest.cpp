@@ -648,25 +648,69 @@ TEST_F(ProjectSheetWindowTest, ProjectCommandsOpenTheSheetOnceInstalled)
 
 namespace {
 
-// A document the user turns into a project is one at once: the project
-// sheet opened next shows the project's start date and working hours, and
-// a value typed into it is kept.
-TEST_F(ProjectSheetWindowTest, ADocumentJustTurnedIntoAProjectShowsItsProjectSettings)
+// A document the user turns into a project is one at once, whichever way
+// (the document mode, or showing the Gantt chart): the project sheet opened
+// next shows the project's start date, the finish of its schedule (not the
+// week a new project is first given) and working hours, and a value typed
+// into it is kept.
+class NewProjectSheetTest : public ProjectSheetWindowTest
 {
+protected:
     KPWindowServicesScope services;
-    KPGanttSetup::install(services.services());
-    platform::AlertPresenter::setScriptedResponder([](const platform::AlertRequest &) { return 0; });
-    const bool converted = controller->setDocumentMode(KPDocumentTimeScaleProjectManagement);
-    platform::AlertPresenter::setScriptedResponder({});
-    ASSERT_TRUE(converted);
-    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("showProjectSettings")));
-    auto *sheet = controller->window()->findChild<KPProjectInfoSheet *>();
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_FALSE(sheet->dateField(false)->text().isEmpty()) << "the project's start";
-    EXPECT_GT(sheet->manager()->hoursPerDay(), 0);
-    sheet->manager()->setHoursPerDay(6);
-    EXPECT_EQ(sheet->manager()->hoursPerDay(), 6);
-    delete sheet;
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        KPGanttSetup::install(services.services());
+        ProjectSheetWindowTest::SetUp();
+        platform::AlertPresenter::setScriptedResponder(
+            [](const platform::AlertRequest &) { return 0; });
+    }
+    void TearDown() override
+    {
+        platform::AlertPresenter::setScriptedResponder({});
+        ProjectSheetWindowTest::TearDown();
+    }
+    void expectTheSheetShowsTheProject()
+    {
+        windowtest::turnRunLoop();
+        ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("showProjectSettings")));
+        auto *sheet = controller->window()->findChild<KPProjectInfoSheet *>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_FALSE(sheet->isTaskManagementPanel());
+        EXPECT_FALSE(sheet->dateField(false)->text().isEmpty()) << "the project's start";
+        std::optional<QNDateTime> latest;
+        for (KPBranchNode *branch : node()->allBranches()) {
+            auto *task = dynamic_cast<KPTaskNode *>(branch->taskNode().get());
+            if (task && task->endDate() && (!latest || *latest < *task->endDate()))
+                latest = task->endDate();
+        }
+        ASSERT_TRUE(latest);
+        auto *project = dynamic_cast<KPProjectNode *>(node()->project());
+        ASSERT_NE(project, nullptr);
+        EXPECT_EQ(project->projectFinishDate(), latest);
+        QNDateTimeFormatter formatter;
+        formatter.setFormatType(QNDateTimeFormatter::formatTypeForScale(6));
+        EXPECT_EQ(sheet->dateField(true)->text(),
+            formatter.stringForObjectValue(QVariant::fromValue(*latest)));
+        EXPECT_GT(sheet->manager()->hoursPerDay(), 0);
+        sheet->manager()->setHoursPerDay(6);
+        EXPECT_EQ(sheet->manager()->hoursPerDay(), 6);
+        delete sheet;
+    }
+};
+
+TEST_F(NewProjectSheetTest, ADocumentTurnedIntoAProjectShowsItsProjectSettings)
+{
+    ASSERT_TRUE(controller->setDocumentMode(KPDocumentTimeScaleProjectManagement));
+    expectTheSheetShowsTheProject();
+}
+
+TEST_F(NewProjectSheetTest, ADocumentShownAsAGanttChartShowsItsProjectSettings)
+{
+    controller->switchToViewWithTag(KPDocumentLayoutGantt);
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutGantt);
+    ASSERT_EQ(node()->timeScaleType(), KPDocumentTimeScaleProjectManagement);
+    expectTheSheetShowsTheProject();
 }
 
 } // namespace

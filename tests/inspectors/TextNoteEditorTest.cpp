@@ -51,6 +51,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1222,6 +1223,56 @@ TEST_F(TextNoteEditorTest, WordsCompletingTheTypedOneComeUpAfterAPause)
 // has gone on by the time it is answered, so a view freed meanwhile (its
 // window closed, a floating editor that goes when it closes) takes the
 // panel along and nothing is freed twice; answered, it edits the view.
+// The table panel's boxes take every key and judge the whole entry: "1x2"
+// once became 12 rows unseen. A refused entry is told and keeps the panel
+// open on the value shown again; the next entry makes the table.
+TEST_F(TextNoteEditorTest, TheTablePanelRefusesANumberThatDoesNotReadWhole)
+{
+    auto note = noteOf(*a, QStringLiteral("x"));
+    typeIntoNoteOfA(note.get());
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        alerts << request.informativeText;
+        return 0;
+    });
+    QToolButton *tool = nullptr;
+    for (auto *button : editor()->inspectorView()->findChildren<QToolButton *>()) {
+        if (button->property("tag").toInt() == KPTextNoteInspector::ToolTable)
+            tool = button;
+    }
+    ASSERT_TRUE(tool);
+    QTest::mouseClick(tool, Qt::LeftButton);
+    QPointer<KPTablePanel> panel;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (panel = view()->findChild<KPTablePanel *>()); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    const auto boxes = panel->findChildren<QSpinBox *>();
+    ASSERT_EQ(boxes.size(), 2);
+    QSpinBox *rows = boxes.first();
+    const auto enter = [&](const QString &text) {
+        rows->setFocus();
+        rows->selectAll();
+        QTest::keyClicks(rows, text);
+        QTest::keyClick(rows, Qt::Key_Return);
+        turnRunLoop();
+    };
+
+    enter(QStringLiteral("1x2"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("1x2"))) << alerts.first().toStdString();
+    EXPECT_TRUE(panel && panel->isVisible()) << "a refused entry makes no table";
+    EXPECT_EQ(rows->value(), 2);
+    EXPECT_EQ(rows->text(), QStringLiteral("2"));
+    EXPECT_FALSE(QTextCursor(view()->document()).currentTable());
+
+    enter(QStringLiteral("3"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }));
+    EXPECT_EQ(alerts.size(), 1);
+    QTextTable *table = view()->textCursor().currentTable();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->columns(), 2);
+}
+
 TEST(NoteEditorPanels, APanelGoesWithItsViewAndEditsItWhenAnswered)
 {
     const auto panel = [] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); };
