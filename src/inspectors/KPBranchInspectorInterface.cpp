@@ -196,8 +196,9 @@ void KPBranchInspector::buildFrameSections()
         set2, uiText("Swap"), [this] { swapBranchColors(); },
         [this] { return !_branches.isEmpty(); });
     KPPaneSection *set3 = section(Section::FrameFillSet3, {});
-    fillColour(set3, ColorAttribute::FrameFill1, uiText("Colour"));
-    fillColour(set3, ColorAttribute::FrameFill2, uiText("Pattern colour"));
+    // A pattern draws its lines in the first fill colour over the second.
+    fillColour(set3, ColorAttribute::FrameFill1, uiText("Pattern colour"));
+    fillColour(set3, ColorAttribute::FrameFill2, uiText("Background"));
     controlsOf(set3).choice(
         set3, uiText("Pattern"), hatchPatternList(),
         [this] { return whole(number(NumberAttribute::HatchPattern)); },
@@ -261,8 +262,8 @@ void KPBranchInspector::buildBoundarySections()
         set2, uiText("Swap"), [this] { swapBoundaryColors(); },
         [this] { return !_branches.isEmpty(); });
     KPPaneSection *set3 = section(Section::BoundaryFillSet3, {});
-    fillColour(set3, ColorAttribute::BoundaryFill, uiText("Colour"));
-    fillColour(set3, ColorAttribute::BoundaryFill2, uiText("Pattern colour"));
+    fillColour(set3, ColorAttribute::BoundaryFill, uiText("Pattern colour"));
+    fillColour(set3, ColorAttribute::BoundaryFill2, uiText("Background"));
     controlsOf(set3).choice(
         set3, uiText("Pattern"), hatchPatternList(),
         [this] { return whole(number(NumberAttribute::BoundaryHatchPattern)); },
@@ -484,8 +485,8 @@ void KPBranchInspector::buildTaskSections()
         taskSet2, uiText("Swap"), [this] { swapTaskColors(); },
         [this] { return !_tasks.isEmpty(); });
     KPPaneSection *taskSet3 = section(Section::TaskFillSet3, {});
-    taskColour(taskSet3, TaskColorAttribute::Fill, uiText("Colour"));
-    taskColour(taskSet3, TaskColorAttribute::FillAlt, uiText("Pattern colour"));
+    taskColour(taskSet3, TaskColorAttribute::Fill, uiText("Pattern colour"));
+    taskColour(taskSet3, TaskColorAttribute::FillAlt, uiText("Background"));
     controlsOf(taskSet3).choice(
         taskSet3, uiText("Pattern"), hatchPatternList(),
         [this] { return Mixed<qint64>(taskHatchPattern()); },

@@ -65,6 +65,17 @@ QColor hexColor(const QString &text)
     return NSColorFromHexRGB(text);
 }
 
+// A path as this platform names it: file addresses and the other
+// platform's separators turned into plain paths.
+QString portablePath(const QString &path)
+{
+    QString portable = path;
+    if (portable.startsWith(QLatin1String("file:")))
+        portable = QUrl(portable).toLocalFile();
+    portable.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return portable;
+}
+
 } // namespace ztxmlimporterdetail
 
 KPZTXMLDocumentImporter::KPZTXMLDocumentImporter() = default;
@@ -385,12 +396,17 @@ bool KPZTXMLDocumentImporter::importBranchPicture(
     const QString local = path.isEmpty() ? QString() : findLocalPath(path);
     const QByteArray data = local.isEmpty() ? QByteArray() : resourceForPath(local);
     if (data.isEmpty() && (local.isEmpty() || !QFileInfo(local).isFile())) {
-        // A file outside the folders read from is kept as a link.
-        if (local.isEmpty() && !path.isEmpty() && !path.contains(QLatin1String("://"))) {
-            const auto link = branch.addAttachmentWithType(KPReferenceNode::SubtypeFile);
-            link->setTitle(name);
-            link->setFilePath(path);
+        if (path.isEmpty() || !local.isEmpty() || path.contains(QLatin1String("://")))
+            return true;
+        // A file outside the folders read from is kept as a link; a link to
+        // no file would only look like the picture, so the user is told.
+        if (!isFileAt(path)) {
+            warnMissingPicture(path, branch);
+            return true;
         }
+        const auto link = branch.addAttachmentWithType(KPReferenceNode::SubtypeFile);
+        link->setTitle(name);
+        link->setFilePath(path);
         return true;
     }
 
@@ -402,8 +418,7 @@ bool KPZTXMLDocumentImporter::importBranchPicture(
         picture->setFilePath(local);
     }
     picture->setTitle(name);
-    picture->setIncludeInExport(
-        integerAttribute(*item, ztxml::IncludeInExport).value_or(1) != 0);
+    picture->setIncludeInExport(integerAttribute(*item, ztxml::IncludeInExport).value_or(1) != 0);
     applyPictureStyle(*picture, *item, ztxmlimporterdetail::naturalSize(local, data));
     return true;
 }
@@ -413,9 +428,9 @@ void KPZTXMLDocumentImporter::applyPictureStyle(
 {
     const auto style
         = PMStyle::styleWithContext<PMPictureStyle>(_documentNode->defaultContext(), &picture);
-    style->setPictureSize(ztxmlimporterdetail::pictureSize(
-        decimalAttribute(element, ztxml::Width).value_or(0),
-        decimalAttribute(element, ztxml::Height).value_or(0), natural));
+    style->setPictureSize(
+        ztxmlimporterdetail::pictureSize(decimalAttribute(element, ztxml::Width).value_or(0),
+            decimalAttribute(element, ztxml::Height).value_or(0), natural));
     style->setPictureOpacity(
         float(decimalAttribute(element, QStringLiteral("Opacity")).value_or(1)));
 }
@@ -478,14 +493,15 @@ bool KPZTXMLDocumentImporter::importFloatingPicture(
 {
     const QString path = attribute(element, ztxml::Path).value_or(QString());
     const QString local = path.isEmpty() ? QString() : findLocalPath(path);
-    if (local.isEmpty() || !QFileInfo(local).isFile())
+    if (local.isEmpty() || !QFileInfo(local).isFile()) {
+        if (!path.isEmpty() && !isFileAt(path))
+            warnMissingPicture(path, node);
         return true;
+    }
     auto picture = std::make_shared<KPPictureNode>();
     picture->setFilePath(local);
-    picture->setTitle(
-        attribute(element, ztxml::Name).value_or(QFileInfo(path).fileName()));
-    picture->setIncludeInExport(
-        integerAttribute(element, ztxml::IncludeInExport).value_or(1) != 0);
+    picture->setTitle(attribute(element, ztxml::Name).value_or(QFileInfo(path).fileName()));
+    picture->setIncludeInExport(integerAttribute(element, ztxml::IncludeInExport).value_or(1) != 0);
     if (node.isBranch())
         picture->setFloatingTargetNode(&node);
     _documentNode->addPicture(picture);
@@ -583,8 +599,7 @@ void KPZTXMLDocumentImporter::resolveConnections()
             const auto style = PMStyle::styleWithContext<PMConnectionStyle>(
                 _documentNode->defaultContext(), connection.get());
             if (record.contains(ztxml::LineColor))
-                style->setConnectionColor(
-                    record.value(ztxml::LineColor).value<QColor>());
+                style->setConnectionColor(record.value(ztxml::LineColor).value<QColor>());
             if (record.contains(QStringLiteral("HoverColor")))
                 style->setConnectionHoverColor(
                     record.value(QStringLiteral("HoverColor")).value<QColor>());
@@ -594,6 +609,32 @@ void KPZTXMLDocumentImporter::resolveConnections()
 }
 
 // Local files -------------------------------------------------------------------------
+
+bool KPZTXMLDocumentImporter::isFileAt(const QString &path) const
+{
+    const QString portable = ztxmlimporterdetail::portablePath(path);
+    if (portable.isEmpty())
+        return false;
+    const QString folder = sourceFolder();
+    return QFileInfo(QDir::isRelativePath(portable) && !folder.isEmpty()
+            ? QDir(folder).filePath(portable)
+            : portable)
+        .isFile();
+}
+
+void KPZTXMLDocumentImporter::warnMissingPicture(const QString &path, KPNode &owner) const
+{
+    // The exchange file names its pictures by path only; a file exported
+    // from a document keeps its embedded pictures in the document.
+    const QString text
+        = platform::Bundle::main().localizedString(QStringLiteral("ZTXMLMissingPicture"),
+            QStringLiteral("Missing picture: no file was found at \"%@\"."),
+            QStringLiteral("Warnings"));
+    // Kept with the document, as its other reading problems, so the warnings
+    // panel lists it with the topic it belongs to.
+    _documentNode->addWarning(KPWarning::warningWithMessage(
+        QString(text).replace(QLatin1String("%@"), path), &owner, {}));
+}
 
 QString KPZTXMLDocumentImporter::findLocalPath(const QString &path) const
 {
@@ -610,10 +651,7 @@ QString KPZTXMLDocumentImporter::findLocalPath(const QString &path) const
             return {};
         return file.startsWith(root + QLatin1Char('/')) ? file : QString();
     };
-    QString portable = path;
-    if (portable.startsWith(QLatin1String("file:")))
-        portable = QUrl(portable).toLocalFile();
-    portable.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString portable = ztxmlimporterdetail::portablePath(path);
     if (portable.isEmpty())
         return {};
     if (QString found = inFolder(portable, sourceFolder()); !found.isEmpty())

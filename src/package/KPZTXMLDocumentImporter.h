@@ -86,6 +86,10 @@ public:
     // data of an embedded resource (none in this class).
     virtual QString findLocalPath(const QString &path) const;
     virtual QByteArray resourceForPath(const QString &path) const;
+    // Whether a file is at the path (a relative one beside the source).
+    bool isFileAt(const QString &path) const;
+    // Tells the user of a picture the document names but no file holds.
+    void warnMissingPicture(const QString &path, KPNode &owner) const;
 
     // Project information sheets: a calendar or resource list read alone.
     std::shared_ptr<KPCalendarNode> generateCalendar();

@@ -120,11 +120,11 @@ void QNColorPickerSegmentedCell::drawSegment(
         shape.arcTo(QRectF(f.left(), f.bottom() - 6, 6, 6), 270, -90);
         shape.arcTo(QRectF(f.left(), f.top(), 6, 6), 180, -90);
         shape.closeSubpath();
-        if (color.alphaF() >= 1) {
+        if (color.isValid() && color.alphaF() >= 1) {
             painter.fillPath(shape, color);
-        } else if (KPColorComparing::isTransparent(color)) {
-            // No fill at all shows as the sign for no colour, white and
-            // crossed, not as the black a blend towards black would give.
+        } else if (!color.isValid() || KPColorComparing::isTransparent(color)) {
+            // No fill at all, or a colour never set, shows as the sign for no
+            // colour, white and crossed, not as the black Qt paints for either.
             painter.fillPath(shape, Qt::white);
             painter.setClipPath(shape, Qt::IntersectClip);
             painter.setPen(QPen(QColor(Qt::lightGray), 1));

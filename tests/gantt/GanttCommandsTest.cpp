@@ -221,11 +221,11 @@ TEST_F(GanttCommandsTest, TheTodayLineStandsAtTodayOnlyWhenTheChartReachesIt)
     project()->setProjectStartDate(QNDateTime::initWithYears(2020, 1, 6));
     windowtest::turnRunLoop();
     run("gotoToday");
-    const int x = int(std::nearbyint(
-        chart->tierHolder()->positionForTime(QNDateTime::systemDate())));
+    const int x
+        = int(std::nearbyint(chart->tierHolder()->positionForTime(QNDateTime::systemDate())));
     ASSERT_GT(x, 10000);
-    EXPECT_EQ(redColumns(QRect(x - 50, 0, 100, int(chart->printedSize().height()))),
-        QSet<int> { x });
+    EXPECT_EQ(
+        redColumns(QRect(x - 50, 0, 100, int(chart->printedSize().height()))), QSet<int> { x });
 }
 
 // Back from another layout the chart goes to the selected task, far to the
@@ -244,10 +244,10 @@ TEST_F(GanttCommandsTest, TheHeaderShowsItsScaleAgainAfterTheOutline)
         KPGanttHeaderView *header = chart->headerView();
         EXPECT_EQ(header->width(), chart->viewport()->width());
         const QImage shown = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage printed = chart->renderImage()
-                                   .copy(chart->horizontalScrollBar()->value(), 0, shown.width(),
-                                       shown.height())
-                                   .convertToFormat(QImage::Format_RGB32);
+        const QImage printed
+            = chart->renderImage()
+                  .copy(chart->horizontalScrollBar()->value(), 0, shown.width(), shown.height())
+                  .convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, printed);
     }
 }
@@ -266,11 +266,16 @@ TEST_F(GanttCommandsTest, TableAndChartScrollTogetherRowByRow)
     ASSERT_NE(model, nullptr);
     KPBranchNode *row = a->branches().at(30).get();
     const auto levels = [&] {
-        const int inTable = table->viewport()->mapTo(chart->window(),
-            table->visualRect(model->indexForBranch(row)).topLeft()).y();
-        const int inChart = chart->viewport()->mapTo(chart->window(),
-            QPoint(0, int(chart->rectOfRow(chart->rowForItem(row)).top())
-                    - chart->verticalScrollBar()->value())).y();
+        const int inTable
+            = table->viewport()
+                  ->mapTo(chart->window(), table->visualRect(model->indexForBranch(row)).topLeft())
+                  .y();
+        const int inChart = chart->viewport()
+                                ->mapTo(chart->window(),
+                                    QPoint(0,
+                                        int(chart->rectOfRow(chart->rowForItem(row)).top())
+                                            - chart->verticalScrollBar()->value()))
+                                .y();
         return std::pair(inTable, inChart);
     };
     ASSERT_GT(table->verticalScrollBar()->maximum(), 200);
@@ -338,6 +343,17 @@ TEST_F(GanttCommandsTest, ZoomingThroughTheWindowChangesTheStoredScale)
     // Back to days, labelled as the zoom step says.
     run("zoomIn");
     EXPECT_EQ(scale()[2], QStringLiteral("Days"));
+    // The scale is kept with the document: one zoom is one step to undo.
+    windowtest::pauseBetweenEdits();
+    run("zoomOut");
+    const QStringList zoomed = scale();
+    windowtest::pauseBetweenEdits();
+    platform::UndoManager *undo = document.undoManager();
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    EXPECT_EQ(scale()[2], QStringLiteral("Days"));
+    undo->redo();
+    EXPECT_EQ(scale(), zoomed);
 }
 
 TEST_F(GanttCommandsTest, EscapeInTheChartSelectsTheDocument)

@@ -14,6 +14,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
+#include "model/KPWarning.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
 #include "package/KPDocumentImporter.h"
@@ -30,24 +31,25 @@
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "widgets/QNProgressPanel.h"
+#include "window/KPIntermediateXMLExport.h"
 #include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QFileDialog>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -197,7 +199,8 @@ TEST_F(XSLImporting, FreeMindSidesFoldsAndLinksWithinTheMap)
     const QString path = write(dir, QStringLiteral("sides.mm"),
         "<map version=\"1.0.1\"><node ID=\"ID_0\" TEXT=\"Center\">"
         "<node ID=\"ID_1\" TEXT=\"West\" POSITION=\"left\"/>"
-        "<node ID=\"ID_2\" TEXT=\"East\" POSITION=\"right\" FOLDED=\"true\"><node ID=\"ID_5\" TEXT=\"Inside\"/></node>"
+        "<node ID=\"ID_2\" TEXT=\"East\" POSITION=\"right\" FOLDED=\"true\"><node ID=\"ID_5\" "
+        "TEXT=\"Inside\"/></node>"
         "<node ID=\"ID_3\" TEXT=\"South west\" POSITION=\"left\" LINK=\"#ID_2\"/>"
         "<node ID=\"ID_4\" TEXT=\"South east\" POSITION=\"right\" LINK=\"#ID_9\"/>"
         "</node></map>");
@@ -207,13 +210,15 @@ TEST_F(XSLImporting, FreeMindSidesFoldsAndLinksWithinTheMap)
     // The map view keeps the right side first, then the left from the bottom up.
     EXPECT_EQ(outline(*node),
         QStringList({ QStringLiteral("Center"), QStringLiteral(" East"), QStringLiteral("  Inside"),
-            QStringLiteral(" South east"), QStringLiteral(" South west"), QStringLiteral(" West") }));
+            QStringLiteral(" South east"), QStringLiteral(" South west"),
+            QStringLiteral(" West") }));
     KPBranchNode *east = windowtest::branchTitledIn(node, QStringLiteral("East"));
     KPBranchNode *southWest = windowtest::branchTitledIn(node, QStringLiteral("South west"));
     KPBranchNode *southEast = windowtest::branchTitledIn(node, QStringLiteral("South east"));
     ASSERT_TRUE(east && southWest && southEast);
     ASSERT_EQ(southWest->connections().size(), 1);
-    const auto *connection = dynamic_cast<KPConnectionNode *>(southWest->connections().first().get());
+    const auto *connection
+        = dynamic_cast<KPConnectionNode *>(southWest->connections().first().get());
     ASSERT_TRUE(connection);
     EXPECT_EQ(const_cast<KPConnectionNode *>(connection)->targetNode(), east);
     EXPECT_TRUE(southWest->attachments().isEmpty());
@@ -236,7 +241,9 @@ TEST_F(XSLImporting, FreeMindSidesFoldsAndLinksWithinTheMap)
     for (const auto &main : node->rootBranches().first()->branches()) {
         KPBranchGroupCell *cell = context->branchGroupCellForNode(main.get());
         ASSERT_TRUE(cell);
-        sides << main->title() + (cell->frame().center().x() < 0 ? QStringLiteral(" left") : QStringLiteral(" right"));
+        sides << main->title()
+                + (cell->frame().center().x() < 0 ? QStringLiteral(" left")
+                                                  : QStringLiteral(" right"));
         heights << cell->frame().center().y();
     }
     EXPECT_EQ(sides,
@@ -464,6 +471,33 @@ TEST_F(XSLImporting, OnlyFilesBesideTheSourceOrInTheResourceFolderAreRead)
     }
 }
 
+// The exchange file names a picture by path alone, so an embedded picture
+// does not travel with it: opened again, the map says which picture it lost
+// rather than keeping a link to nothing.
+TEST_F(XSLImporting, AnExportedMapsEmbeddedPictureOpensAsAWarning)
+{
+    auto node = std::make_shared<KPDocumentNode>();
+    auto branch = std::make_shared<KPBranchNode>();
+    branch->setTitle(QStringLiteral("Holiday"));
+    node->addRootBranch(branch);
+    branch->addPicture()->addPictureData(png(Qt::red), QStringLiteral("beach.png"));
+    const QString path = dir.filePath(QStringLiteral("map.xml"));
+    ASSERT_TRUE(KPIntermediateXMLExport::write(*node, {}, path));
+    ASSERT_TRUE(QFile::exists(path));
+
+    const auto document = open(path, KPZTXMLDocumentImporter::KPFormatZTXML);
+    ASSERT_TRUE(document);
+    const auto &read = document->documentNode()->rootBranches();
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_FALSE(read[0]->picture());
+    EXPECT_TRUE(read[0]->attachments().isEmpty());
+    const auto &warnings = document->documentNode()->warnings();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0]->owner(), read[0].get());
+    EXPECT_TRUE(warnings[0]->message().contains(QStringLiteral("Resources/beach.png")))
+        << warnings[0]->message().toStdString();
+}
+
 TEST_F(XSLImporting, MindjetArchivesServeTheirPicturesAndChooseTheLayout)
 {
     const QString map = QStringLiteral(
@@ -621,9 +655,9 @@ TEST_F(XSLImporting, AnImportShowsTheProgressPanelWhileItReads)
         }
     } watch;
     watch.shown = [&](QNProgressPanel *panel) {
-        seen.append({ panel->labelTextField()->text(),
-            !panel->imageView()->pixmap().isNull(), !panel->cancelButton()->isHidden(),
-            panel->progressIndicator()->maximum(), panel->windowModality() });
+        seen.append({ panel->labelTextField()->text(), !panel->imageView()->pixmap().isNull(),
+            !panel->cancelButton()->isHidden(), panel->progressIndicator()->maximum(),
+            panel->windowModality() });
     };
     qApp->installEventFilter(&watch);
     KPAppController controller;
@@ -738,7 +772,8 @@ TEST_F(XSLImporting, TheExportSheetsWriteWhatTheImportersReadBack)
 // calendar alone both would end days earlier.
 TEST_F(XSLImporting, ResourceCalendarsSurviveProjectXMLBothWays)
 {
-    QString path = write(dir, QStringLiteral("survey.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+    QString path
+        = write(dir, QStringLiteral("survey.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <Project xmlns="http://schemas.microsoft.com/project">
  <StartDate>2027-01-04T08:00:00</StartDate><CalendarUID>1</CalendarUID>
  <Calendars>
@@ -759,14 +794,18 @@ TEST_F(XSLImporting, ResourceCalendarsSurviveProjectXMLBothWays)
  <Assignments><Assignment><TaskUID>1</TaskUID><ResourceUID>1</ResourceUID><Units>1</Units>
   <Work>PT24H0M0S</Work></Assignment></Assignments>
 </Project>)");
-    const auto day = [](int number, int hour) { return QNDateTime::initWithYears(2027, 1, number, hour, 0, 0); };
+    const auto day = [](int number, int hour) {
+        return QNDateTime::initWithYears(2027, 1, number, hour, 0, 0);
+    };
     for (const char *round : { "imported", "exported and imported again" }) {
         SCOPED_TRACE(round);
         const auto document = open(path, KPProjectDocumentImporter::KPFormatProjectXML);
         ASSERT_TRUE(document);
         KPDocumentNode &node = *document->documentNode();
-        auto *ann = qobject_cast<KPTaskResourceNode *>(node.taskResourceForName(QStringLiteral("Ann")));
-        auto *bob = qobject_cast<KPTaskResourceNode *>(node.taskResourceForName(QStringLiteral("Bob")));
+        auto *ann
+            = qobject_cast<KPTaskResourceNode *>(node.taskResourceForName(QStringLiteral("Ann")));
+        auto *bob
+            = qobject_cast<KPTaskResourceNode *>(node.taskResourceForName(QStringLiteral("Bob")));
         ASSERT_TRUE(ann && bob);
         KPCalendarNode *calendar = ann->calendar();
         ASSERT_TRUE(calendar);
@@ -793,7 +832,8 @@ TEST_F(XSLImporting, ResourceCalendarsSurviveProjectXMLBothWays)
             (QStringList { QStringLiteral("Standard"), QStringLiteral("Ann") }))
             << written.toStdString();
         // Bob works by the project's calendar.
-        EXPECT_EQ(texts(QStringLiteral("//*[local-name()='Resource']/*[local-name()='CalendarUID']")),
+        EXPECT_EQ(
+            texts(QStringLiteral("//*[local-name()='Resource']/*[local-name()='CalendarUID']")),
             (QStringList { QStringLiteral("2"), QStringLiteral("1") }));
         path = write(dir, QStringLiteral("again.xml"), written);
     }

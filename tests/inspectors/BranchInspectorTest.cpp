@@ -1,6 +1,7 @@
 #include "BranchInspectorTestSupport.h"
 
 #include "foundation/text/FontList.h"
+#include "inspectors/KPPaneControls.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPTextCell.h"
 #include "model/KPPictureNode.h"
@@ -9,6 +10,7 @@
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
 #include "properties/PMStorage.h"
+#include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
 #include "views/KPViewsSetup.h"
 #include "views/KPYellowNoteTool.h"
@@ -731,7 +733,8 @@ TEST_F(BranchInspectorTest, TheAlignmentChoiceAlignsTheTitlesLinesOnTheMap)
     pane->updateControls();
     QComboBox *choice = nullptr;
     for (QComboBox *box : view->findChildren<QComboBox *>())
-        if (box->findText(QStringLiteral("Centre")) >= 0 && box->findText(QStringLiteral("Justified")) >= 0)
+        if (box->findText(QStringLiteral("Centre")) >= 0
+            && box->findText(QStringLiteral("Justified")) >= 0)
             choice = box;
     ASSERT_TRUE(choice);
 
@@ -788,4 +791,75 @@ TEST_F(BranchInspectorTest, TheAlignmentChoiceAlignsTheTitlesLinesOnTheMap)
             break;
         }
     }
+}
+
+// Choosing a pattern fill with nothing else set must leave the topic
+// readable, and the two colour wells say which colour draws the lines.
+TEST_F(BranchInspectorTest, APatternFillDrawsItsLinesInThePatternColour)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    manager->setActiveInspectorType(2);
+    style(a.get())->setBranchBorderType(plainFrame);
+    a->setTitle(QStringLiteral("Pattern"));
+    selectNodes({ a.get() });
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view);
+    pane->updateControls();
+    QComboBox *type = nullptr;
+    for (QComboBox *box : view->findChildren<QComboBox *>())
+        if (box->isVisibleTo(view) && box->count() == 3 && box->findText("Gradient") >= 0)
+            type = box;
+    ASSERT_TRUE(type);
+    const int pattern = type->findText(QStringLiteral("Pattern"));
+    type->setCurrentIndex(pattern);
+    Q_EMIT type->activated(pattern);
+    windowtest::turnRunLoop();
+    ASSERT_EQ(style(a.get())->branchFillType(), 2);
+
+    KPLayoutContext *context = controller->layoutContext();
+    KPMindMapView *map = controller->mapView();
+    ASSERT_TRUE(map);
+    // Shares of the topic's pixels on the screen that are nearly black and red.
+    const auto inks = [&] {
+        context->performLayoutIfNeeded();
+        KPLayoutCell *topic = context->branchCellForNode(a.get())->titleCell();
+        const QRect area
+            = map->widgetRectFromView(context->convertRectFromCell(topic->bounds(), topic))
+                  .toAlignedRect();
+        const QImage shown = map->grab().toImage().copy(area);
+        int dark = 0, red = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                dark += pixel.lightness() < 64;
+                red += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+            }
+        const double all = std::max(1, shown.width() * shown.height());
+        return std::pair(dark / all, red / all);
+    };
+    EXPECT_LT(inks().first, 0.3);
+
+    pane->updateControls();
+    // The wells of the pattern's section, by their labels.
+    const auto wellLabelled = [&](const QWidget *in, const char *label) -> QNPaletteColorWell * {
+        for (QNPaletteColorWell *well : in->findChildren<QNPaletteColorWell *>()) {
+            auto *section = dynamic_cast<KPPaneSection *>(well->parentWidget());
+            auto *name
+                = section ? qobject_cast<QLabel *>(section->form()->labelForField(well)) : nullptr;
+            if (well->isVisibleTo(view) && name && name->text() == QLatin1String(label))
+                return well;
+        }
+        return nullptr;
+    };
+    QNPaletteColorWell *lines = wellLabelled(view, "Pattern colour");
+    ASSERT_TRUE(lines);
+    QNPaletteColorWell *background = wellLabelled(lines->parentWidget(), "Background");
+    ASSERT_TRUE(background);
+    EXPECT_FALSE(background->color().isValid());
+    Q_EMIT lines->colorChanged(QColor(Qt::red));
+    windowtest::turnRunLoop();
+    EXPECT_EQ(style(a.get())->branchFrameFillColor(), QColor(Qt::red));
+    const auto [dark, red] = inks();
+    EXPECT_LT(dark, 0.3);
+    EXPECT_GT(red, 0.05);
 }

@@ -315,10 +315,27 @@ TEST_F(ImporterTest, PicturesAreFittedAndCommentsRead)
         EXPECT_TRUE(branchStyle->boundaryStyle()->boundaryShow());
         EXPECT_EQ(branchStyle->boundaryStyle()->boundaryLineColor(), QColor(255, 0, 0));
     }
-    // A picture whose file is nowhere is left out.
-    const auto missing = read(wrap(roots(branchXML(QStringLiteral("1"), QStringLiteral("A"),
-        QStringLiteral("<tqzt:BranchPicture Path=\"/nowhere/x.png\"/>")))));
-    EXPECT_FALSE(missing->rootBranches()[0]->picture());
+    // A picture whose file is nowhere, such as the embedded picture of an
+    // exported document, is left out and the user told which; no link to
+    // nothing stands in for it.
+    for (const char *path : { "/nowhere/x.png", "Resources/photo.png" }) {
+        SCOPED_TRACE(path);
+        const auto missing = read(
+            wrap(roots(branchXML(QStringLiteral("1"), QStringLiteral("A"),
+                QStringLiteral("<tqzt:BranchPicture Path=\"%1\"/>").arg(QString::fromLatin1(path))
+                    + items(QStringLiteral("<tqzt:FloatingPicture Path=\"%1\"/>")
+                                .arg(QString::fromLatin1(path)))))),
+            folder.path());
+        const auto &branch = missing->rootBranches()[0];
+        EXPECT_FALSE(branch->picture());
+        EXPECT_TRUE(branch->attachments().isEmpty());
+        EXPECT_TRUE(missing->pictures().isEmpty());
+        ASSERT_EQ(missing->warnings().size(), 2);
+        for (const auto &warning : missing->warnings()) {
+            EXPECT_EQ(warning->owner(), branch.get());
+            EXPECT_TRUE(warning->message().contains(QString::fromLatin1(path)));
+        }
+    }
 }
 
 // The clip art of the other platform's edition is found in the media catalog.
@@ -361,7 +378,8 @@ TEST_F(ImporterTest, ProjectCalendarsAndResources)
         "<tqzt:TaskResources><tqzt:Resource Name=\"Ann\" Type=\"1\" Email=\"ann@example.com\" "
         "StandardRate=\"12.5\"/>"
         "<tqzt:Resource Type=\"0\"/><tqzt:Resource Name=\"Sand\" Type=\"0\" MaterialLabel=\"kg\"/>"
-        "<tqzt:Resource Name=\"Free\" Type=\"2\"/><tqzt:Resource Name=\"Odd\" Type=\"7\"/><tqzt:Resource Name=\"Late\" "
+        "<tqzt:Resource Name=\"Free\" Type=\"2\"/><tqzt:Resource Name=\"Odd\" "
+        "Type=\"7\"/><tqzt:Resource Name=\"Late\" "
         "Type=\"1\"/></tqzt:TaskResources>"
         "<tqzt:Project WorkingTimePerDay=\"420\" DefaultStartTime=\"09:00:00\" "
         "StartDate=\"2024-03-04T09:00:00\">"

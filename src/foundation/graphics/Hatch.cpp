@@ -397,6 +397,13 @@ namespace hatch {
         return image;
     }
 
+    // A fill whose second colour was never set hands over no colour: that
+    // part of the tile stays clear rather than painting Qt's black.
+    QColor paintable(const QColor &color)
+    {
+        return color.isValid() ? color : QColor(Qt::transparent);
+    }
+
     // Tile coordinates: origin at the lower left, y up.
     void beginTile(QPainter &painter, double height)
     {
@@ -449,8 +456,8 @@ QImage Hatch::imageWithHatchPattern(
             ((pattern == 2 || pattern == 3) && row->drawer == hatch::Drawer::UpwardDiagonal)
             || row->drawer == hatch::Drawer::DiagonalCross);
         const bool swap = hatch::inverted(pattern, row->drawer);
-        drawing.background(swap ? fore : back);
-        drawing.setColor(swap ? back : fore);
+        drawing.background(hatch::paintable(swap ? fore : back));
+        drawing.setColor(hatch::paintable(swap ? back : fore));
         hatch::draw(drawing, pattern, row->drawer);
     }
     // Partners are the same drawing mirrored or turned as a whole tile, so
@@ -475,9 +482,9 @@ QImage Hatch::imageWithCustomHatch(
     if (pattern == 101) {
         QPainter painter(&tile);
         hatch::beginTile(painter, 3);
-        painter.fillRect(QRectF(0, 0, 3, 3), fore);
+        painter.fillRect(QRectF(0, 0, 3, 3), hatch::paintable(fore));
         for (const QPointF p : { QPointF(1, 0), QPointF(0, 1), QPointF(2, 2) })
-            painter.fillRect(QRectF(p, QSizeF(1, 1)), back);
+            painter.fillRect(QRectF(p, QSizeF(1, 1)), hatch::paintable(back));
     }
     return hatch::scaled(tile, scale);
 }
@@ -485,8 +492,8 @@ QImage Hatch::imageWithCustomHatch(
 qreal Hatch::deviceScaleOf(const QPainter &painter)
 {
     const QTransform &transform = painter.deviceTransform();
-    return std::max(std::hypot(transform.m11(), transform.m12()),
-        std::hypot(transform.m21(), transform.m22()));
+    return std::max(
+        std::hypot(transform.m11(), transform.m12()), std::hypot(transform.m21(), transform.m22()));
 }
 
 QBrush Hatch::uprightFor(const QPainter &painter, QBrush brush)
