@@ -394,6 +394,9 @@ public:
     void drawBackgroundInRect(QPainter &painter, const QRectF &rect);
     // Sets the painter up for canvas coordinates — the one place where y is
     // turned to point up — and draws the canvas rectangle into the image.
+    // Cells place themselves through the view's transform, so a context a
+    // view shows draws them where the view has them, mostly outside the
+    // image: picture a context of its own, or grab the view.
     void drawIntoImage(QImage &image, const QRectF &rect);
     QRectF visibleCellsBounds();
     bool fixAntialiasing() const { return _fixAntialiasing; }

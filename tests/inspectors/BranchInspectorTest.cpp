@@ -739,15 +739,17 @@ TEST_F(BranchInspectorTest, TheAlignmentChoiceAlignsTheTitlesLinesOnTheMap)
     ASSERT_TRUE(choice);
 
     KPLayoutContext *context = controller->layoutContext();
-    // The ink of each line of the title: its left and right edge in canvas
-    // units.
+    KPMindMapView *map = controller->mapView();
+    ASSERT_TRUE(map);
+    // The ink of each line of the title as the map shows it: its left and
+    // right edge in the map's pixels.
     const auto lineInk = [&] {
         context->performLayoutIfNeeded();
         KPTextCell *title = context->branchCellForNode(a.get())->titleCell();
-        const QRectF area = title->transLocalToCanvas().mapRect(title->bounds()).toAlignedRect();
-        QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        context->drawIntoImage(image, area);
+        const QRect area
+            = map->widgetRectFromView(context->convertRectFromCell(title->bounds(), title))
+                  .toAlignedRect();
+        const QImage image = map->grab().toImage().copy(area);
         QList<std::pair<int, int>> lines;
         for (int half = 0; half < 2; ++half) {
             int left = image.width();
@@ -778,6 +780,8 @@ TEST_F(BranchInspectorTest, TheAlignmentChoiceAlignsTheTitlesLinesOnTheMap)
         const auto ink = lineInk();
         const auto [firstLeft, firstRight] = ink[0];
         const auto [secondLeft, secondRight] = ink[1];
+        ASSERT_LE(firstLeft, firstRight) << "the first line shows on the map";
+        ASSERT_LE(secondLeft, secondRight) << "the second line shows on the map";
         ASSERT_LT(secondRight - secondLeft, (firstRight - firstLeft) / 2);
         switch (c.stored) {
         case PMTextAlignment::Left:
