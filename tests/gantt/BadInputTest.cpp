@@ -392,6 +392,11 @@ protected:
         turnRunLoop();
         select({ b.get() });
         turnRunLoop();
+        return sidebarField(column);
+    }
+    // The sidebar's field of a column as it shows now.
+    QLineEdit *sidebarField(int column)
+    {
         QLineEdit *field = nullptr;
         for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
             if (line->isVisible() && line->isEnabled() && columnOfField(line) == column)
@@ -980,15 +985,8 @@ TEST_F(BadInputTest, TheLowestValueTypedOverMixedValuesSetsEveryTask)
     turnRunLoop();
     select({ a1.get(), b.get() });
     turnRunLoop();
-    const auto fieldOf = [this](int column) -> QLineEdit * {
-        for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
-            if (line->isVisible() && line->isEnabled() && columnOfField(line) == column)
-                return line;
-        }
-        return nullptr;
-    };
-    QLineEdit *completion = fieldOf(KPOutlineColumns::Completion);
-    QLineEdit *priority = fieldOf(KPOutlineColumns::Priority);
+    QLineEdit *completion = sidebarField(KPOutlineColumns::Completion);
+    QLineEdit *priority = sidebarField(KPOutlineColumns::Priority);
     ASSERT_TRUE(completion && priority);
     enter(completion, QStringLiteral("0"));
     turnRunLoop();
@@ -1042,12 +1040,7 @@ TEST_F(BadInputTest, ASidebarRefusalLeftWithTabIsAskedOnceTheFocusMovedOn)
 {
     QLineEdit *duration = sidebarDurationOfB();
     ASSERT_TRUE(duration);
-    QLineEdit *begin = nullptr;
-    for (QLineEdit *line : controller->window()->findChildren<QLineEdit *>()) {
-        if (line->objectName() == QLatin1String("beginDateField") && line->isVisible()
-            && line->isEnabled())
-            begin = line;
-    }
+    QLineEdit *begin = sidebarField(KPOutlineColumns::Start);
     ASSERT_TRUE(begin);
     for (QLineEdit *field : { duration, begin }) {
         SCOPED_TRACE(field->objectName().toStdString());
